@@ -1,0 +1,34 @@
+// The four calls that reach the ad networks on the platform side. Fire and
+// forget: no result, no callback, no waiting.
+#pragma once
+
+#include <memory>
+
+namespace ads {
+
+// What carries a call across to the platform (JNI on a device, a recorder on
+// the desktop).
+class AdBackend {
+public:
+    virtual ~AdBackend() = default;
+    virtual void showBanner(int position) = 0;
+    virtual void hideBanner() = 0;
+    virtual void showAdMobInterstitial() = 0;
+    virtual void showChartboostInterstitial() = 0;
+};
+
+class AdBridge {
+public:
+    static constexpr int kDefaultBannerPosition = 1;
+
+    static void showBanner(int position = kDefaultBannerPosition);
+    static void hideBanner();
+    static void showAdMobInterstitial();
+    static void showChartboostInterstitial();
+
+    // Every call is recorded as an "ad" event, then handed to the backend.
+    // Default: the desktop backend, which logs the call and shows nothing.
+    static void setBackend(std::unique_ptr<AdBackend> backend);
+};
+
+}  // namespace ads

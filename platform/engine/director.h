@@ -1,0 +1,122 @@
+// The director: design resolution, the frame loop, the running scene and fades.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "node.h"
+#include "touch.h"
+
+namespace eng {
+
+// Matches the engine enumeration the game was written against: 1 no border,
+// 2 show all.
+enum class ResolutionPolicy { ExactFit = 0, NoBorder = 1, ShowAll = 2, FixedHeight = 3, FixedWidth = 4 };
+
+struct GLContextAttrs {
+    int red = 8, green = 8, blue = 8, alpha = 8, depth = 24, stencil = 8;
+};
+
+// The window or screen the engine draws into.
+class View {
+public:
+    virtual ~View() = default;
+    virtual Size frameSize() const = 0;  // pixels
+    virtual const std::string& title() const = 0;
+};
+
+// The application object the platform drives; the game derives from it.
+class Application {
+public:
+    Application();
+    virtual ~Application();
+    static Application* current();
+
+    virtual void initGLContextAttrs() {}
+    virtual bool applicationDidFinishLaunching() = 0;
+    virtual void applicationDidEnterBackground() = 0;
+    virtual void applicationWillEnterForeground() = 0;
+
+    static void setGLContextAttrs(const GLContextAttrs& attrs);
+    static const GLContextAttrs& glContextAttrs();
+};
+
+class Director {
+public:
+    static Director& instance();
+
+    // --- view and resolution -------------------------------------------------
+    View* getView() const { return view_; }
+    void setView(View* view);
+    void setDesignResolutionSize(float w, float h, ResolutionPolicy policy);
+    Size getDesignSize() const { return design_; }
+    ResolutionPolicy getPolicy() const { return policy_; }
+    Size getVisibleSize() const;
+    Vec2 getVisibleOrigin() const;
+    Size getWinSize() const;  // the design size under show-all
+    // Window pixels (origin top-left) <-> design coordinates (origin lower left).
+    Vec2 screenToDesign(Vec2 pixel) const;
+    Affine designToScreen() const;
+    // The letterboxed design area on the screen, in pixels.
+    Rect viewportPixels() const;
+
+    void setAnimationInterval(double seconds) { interval_ = seconds; }
+    double getAnimationInterval() const { return interval_; }
+    void setDisplayStats(bool on) { stats_ = on; }
+    bool isDisplayStats() const { return stats_; }
+
+    // --- frame loop ----------------------------------------------------------
+    void stopAnimation();
+    void startAnimation();
+    bool isAnimating() const { return animating_; }
+    // One frame: queued touches, then schedules, actions, emitters and the fade
+    // advance by dt; the autorelease pool drains. Does nothing while stopped.
+    void mainLoop(double dt);
+    // Builds the draw list of what the screen shows now (fade included).
+    void buildDrawList(DrawContext& ctx);
+    int64_t frameCount() const { return frames_; }
+    double gameTime() const { return time_; }
+
+    // --- scenes --------------------------------------------------------------
+    void runWithScene(Scene* scene);
+    // The new scene starts running now; the old one is released when the fade
+    // through black ends. No touches are delivered during the fade.
+    void replaceScene(Scene* scene, float fadeSeconds);
+    Scene* getRunningScene() const { return running_; }
+    Scene* getNextScene() const { return next_; }
+    bool isFading() const { return next_ != nullptr; }
+    float fadeDuration() const { return fadeDuration_; }
+    float fadeElapsed() const { return fadeElapsed_; }
+
+    // --- input (from the platform) -------------------------------------------
+    // Pixel coordinates of the view; delivered at the start of the next frame.
+    void queueTouch(TouchPhase phase, int id, Vec2 pixel);
+    // Same, already in design coordinates.
+    void queueTouchDesign(TouchPhase phase, int id, Vec2 design);
+
+    // Drops every scene and schedule (tests, process end).
+    void reset();
+
+private:
+    Director() = default;
+    View* view_ = nullptr;
+    Size design_{768, 1024};
+    ResolutionPolicy policy_ = ResolutionPolicy::ShowAll;
+    double interval_ = 1.0 / 60;
+    bool stats_ = false;
+    bool animating_ = true;
+    int64_t frames_ = 0;
+    double time_ = 0;
+    Scene* running_ = nullptr;
+    Scene* next_ = nullptr;
+    float fadeDuration_ = 0, fadeElapsed_ = 0;
+    struct QueuedTouch {
+        TouchPhase phase;
+        int id;
+        Vec2 design;
+    };
+    std::vector<QueuedTouch> queued_;
+};
+
+}  // namespace eng

@@ -1,0 +1,31 @@
+// The formatted diagnostic log: stderr on the desktop, the platform log on a
+// device. Every line is also recorded as a "log" event.
+#pragma once
+
+#include <cstdarg>
+#include <string>
+
+namespace eng {
+
+enum class LogLevel { Debug, Info, Error };
+
+// printf-style formatting into a std::string.
+std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+std::string vformat(const char* fmt, va_list args);
+
+// The game's log: formats, records a "log" event with the exact text, prints it.
+void log(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// A line under a tag and level, as the platform log takes it (start-up line).
+void logTagged(LogLevel level, const char* tag, const char* fmt, ...)
+    __attribute__((format(printf, 3, 4)));
+
+// Engine diagnostics (missing assets, no sound card). Printed, not recorded as
+// game log events.
+void logError(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// Where printed lines go; defaults to stderr. A sink of nullptr silences.
+using LogSink = void (*)(LogLevel, const char* tag, const std::string& line);
+void setLogSink(LogSink sink);
+
+}  // namespace eng

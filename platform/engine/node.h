@@ -1,0 +1,209 @@
+// The retained scene graph: nodes, layers, scenes.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base.h"
+#include "media.h"
+
+namespace eng {
+
+class Action;
+class TouchListener;
+class Scene;
+
+// Collects a layer's integer and boolean state for the headless dump.
+class FieldSink {
+public:
+    virtual ~FieldSink() = default;
+    virtual void field(const char* name, int value) = 0;
+    virtual void field(const char* name, bool value) = 0;
+};
+
+// 2D affine transform: x' = a x + c y + tx, y' = b x + d y + ty.
+struct Affine {
+    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+    Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+    Affine operator*(const Affine& r) const;  // this after r
+    Affine inverse() const;
+};
+
+// Collects draw quads while the tree is visited.
+struct DrawContext {
+    std::vector<Quad> quads;
+    Affine designToScreen;  // design units (y up) to target pixels (y down)
+};
+
+class Node : public Ref {
+public:
+    static Node* create();
+    ~Node() override;
+
+    // "scene", "layer", "sprite", "menu", "menuItem", "label", "progressBar",
+    // "emitter" or "node", as the state dump names them.
+    virtual const char* typeName() const { return "node"; }
+
+    void setName(const std::string& name) { name_ = name; }
+    const std::string& getName() const { return name_; }
+
+    // --- transform ---------------------------------------------------------
+    void setPosition(Vec2 p) { position_ = p; }
+    void setPosition(float x, float y) { position_ = {x, y}; }
+    Vec2 getPosition() const { return position_; }
+    float getPositionX() const { return position_.x; }
+    float getPositionY() const { return position_.y; }
+    void setPositionX(float x) { position_.x = x; }
+    void setPositionY(float y) { position_.y = y; }
+
+    void setScale(float s) { scaleX_ = scaleY_ = s; }
+    void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; }
+    void setScaleX(float s) { scaleX_ = s; }
+    void setScaleY(float s) { scaleY_ = s; }
+    float getScaleX() const { return scaleX_; }
+    float getScaleY() const { return scaleY_; }
+    // Uniform scale; the horizontal one when the axes differ.
+    float getScale() const { return scaleX_; }
+
+    // Degrees, clockwise positive.
+    void setRotation(float degrees) { rotation_ = degrees; }
+    float getRotation() const { return rotation_; }
+
+    // Anchor in content-size fractions; sprites and labels use (0.5, 0.5).
+    void setAnchorPoint(Vec2 a) { anchor_ = a; }
+    Vec2 getAnchorPoint() const { return anchor_; }
+    void setContentSize(Size s) { contentSize_ = s; }
+    Size getContentSize() const { return contentSize_; }
+    // False for nodes that have no size of their own (the dump writes box null).
+    virtual bool hasSize() const { return false; }
+
+    // --- appearance ----------------------------------------------------------
+    void setVisible(bool v) { visible_ = v; }
+    bool isVisible() const { return visible_; }
+    void setOpacity(int o);  // clamped to 0..255
+    int getOpacity() const { return opacity_; }
+    // Opacity multiplied down the tree (children fade with their parent).
+    void setCascadeOpacity(bool on) { cascadeOpacity_ = on; }
+    void setColor(Color4B c) { color_ = c; }
+    Color4B getColor() const { return color_; }
+
+    // --- tree ----------------------------------------------------------------
+    // Retains the child. Equal z draws in the order of adding.
+    void addChild(Node* child);
+    void addChild(Node* child, int z);
+    void addChild(Node* child, int z, const std::string& name);
+    void removeFromParent();
+    void removeChild(Node* child);
+    void removeAllChildren();
+    void reorderChild(Node* child, int z);
+    void setLocalZOrder(int z);
+    int getLocalZOrder() const { return z_; }
+    // Arrival order among siblings (grows with every add or reorder).
+    unsigned getOrderOfArrival() const { return arrival_; }
+    Node* getParent() const { return parent_; }
+    // Children sorted in drawing order (z, then arrival).
+    const std::vector<Node*>& getChildren();
+    Node* getChildByName(const std::string& name) const;
+
+    // --- geometry ------------------------------------------------------------
+    // The content rectangle through this node's transform, as an axis-aligned
+    // box in the parent's coordinates (scale and rotation included).
+    Rect getBoundingBox() const;
+    // Parent-space <-> node-space.
+    Vec2 convertToNodeSpace(Vec2 worldPoint) const;
+    Vec2 convertToWorldSpace(Vec2 nodePoint) const;
+
+    // --- actions -------------------------------------------------------------
+    // Retains the action and starts it (it runs while the node is running).
+    Action* runAction(Action* action);
+    void stopAction(Action* action);
+    void stopAllActions();
+    int getNumberOfRunningActions() const;
+
+    // --- scheduler -----------------------------------------------------------
+    // Calls fn every `interval` seconds (0 = every frame) under `key`; scheduling
+    // an existing key replaces its interval.
+    void schedule(std::function<void(float)> fn, float interval, const std::string& key);
+    // Calls fn once after `delay` seconds; 0 runs it at the next frame.
+    void scheduleOnce(std::function<void(float)> fn, float delay, const std::string& key);
+    void unschedule(const std::string& key);
+    void unscheduleAll();
+    bool isScheduled(const std::string& key) const;
+
+    // --- touch ---------------------------------------------------------------
+    // Registers a listener with this node's scene-graph priority: the node drawn
+    // on top gets a touch first. The listener lives while the node lives.
+    void addTouchListener(TouchListener* listener);
+
+    // --- lifecycle -----------------------------------------------------------
+    // Called when the node's scene starts running / stops. Subclasses that
+    // override must call the base.
+    virtual void onEnter();
+    virtual void onExit();
+    bool isRunning() const { return running_; }
+
+    // Advanced by the director once per frame for running nodes that need it
+    // (emitters). dt in seconds.
+    virtual void update(float dt);
+
+    // Appends this node's quads; children are visited by the base.
+    virtual void draw(DrawContext& ctx);
+    void visit(DrawContext& ctx, const Affine& parentTransform, float parentOpacity);
+
+    // Local transform to parent space.
+    Affine nodeToParentTransform() const;
+
+protected:
+    Node();
+    void sortChildren();
+
+private:
+    std::string name_;
+    Vec2 position_;
+    float scaleX_ = 1, scaleY_ = 1, rotation_ = 0;
+    Vec2 anchor_{0, 0};
+    Size contentSize_;
+    bool visible_ = true;
+    int opacity_ = 255;
+    bool cascadeOpacity_ = true;
+    Color4B color_;
+    int z_ = 0;
+    unsigned arrival_ = 0;
+    Node* parent_ = nullptr;
+    std::vector<Node*> children_;
+    bool childrenDirty_ = false;
+    bool running_ = false;
+    std::vector<TouchListener*> listeners_;
+    friend class Director;
+    friend class TouchDispatcher;
+};
+
+// A full-screen layer: the base of every scene class of the game.
+class Layer : public Node {
+public:
+    static Layer* create();
+    const char* typeName() const override { return "layer"; }
+    // The layer's initialisation; game scenes override and call the base first.
+    virtual bool init();
+    // The scene class name shown as "scene" in the state dump.
+    virtual const char* className() const { return "Layer"; }
+    // Integer and boolean state fields for the dump.
+    virtual void describeFields(FieldSink&) const {}
+
+protected:
+    Layer();
+};
+
+class Scene : public Node {
+public:
+    static Scene* create();
+    const char* typeName() const override { return "scene"; }
+    // The first child that is a Layer (the scene's game layer), or null.
+    Layer* gameLayer() const;
+
+protected:
+    Scene();
+};
+
+}  // namespace eng

@@ -1,0 +1,48 @@
+// Decoded pictures, shared by every sprite that shows them.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "media.h"
+
+namespace eng {
+
+struct Texture {
+    std::string file;       // flat asset name, "" for generated ones
+    Size size;              // pixels = design units
+    TextureHandle handle = 0;
+    bool placeholder = false;  // stands in for a picture that could not be loaded
+    std::shared_ptr<Image> image;  // kept until a device uploads it
+};
+
+using TexturePtr = std::shared_ptr<Texture>;
+
+class TextureCache {
+public:
+    static TextureCache& instance();
+
+    // The picture by file name; a missing or corrupt one is reported (see
+    // Assets::reportFailure) and replaced by a visible placeholder.
+    TexturePtr get(const std::string& file);
+    // A texture from pixels (labels, embedded particle pictures).
+    TexturePtr fromImage(Image image, const std::string& name = "");
+
+    void setDecoder(MediaDecoder* decoder) { decoder_ = decoder; }
+    MediaDecoder* decoder() const { return decoder_; }
+    void setDevice(RenderDevice* device);
+    RenderDevice* device() const { return device_; }
+    // Uploads (if needed) and returns the device handle.
+    TextureHandle handleFor(Texture& t);
+
+    void clear();
+    size_t size() const { return byName_.size(); }
+
+private:
+    std::unordered_map<std::string, TexturePtr> byName_;
+    MediaDecoder* decoder_ = nullptr;
+    RenderDevice* device_ = nullptr;
+};
+
+}  // namespace eng

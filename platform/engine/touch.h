@@ -1,0 +1,69 @@
+// Touches and single-touch listeners.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "base.h"
+
+namespace eng {
+
+class Node;
+
+struct Touch {
+    int id = 0;
+    Vec2 location;       // design coordinates (origin lower left, y up)
+    Vec2 startLocation;  // where the touch began
+    Vec2 previousLocation;
+    Vec2 getLocation() const { return location; }
+};
+
+// One listener handles one touch at a time per finger: moved, ended and
+// cancelled arrive only for touches whose began it claimed (returned true).
+class TouchListener : public Ref {
+public:
+    static TouchListener* create();
+    std::function<bool(Touch&)> onTouchBegan;
+    std::function<void(Touch&)> onTouchMoved;
+    std::function<void(Touch&)> onTouchEnded;
+    std::function<void(Touch&)> onTouchCancelled;
+    // A claimed touch is not offered to listeners of lower priority.
+    void setSwallowTouches(bool s) { swallow_ = s; }
+    bool isSwallowTouches() const { return swallow_; }
+    void setEnabled(bool e) { enabled_ = e; }
+    bool isEnabled() const { return enabled_; }
+    Node* getNode() const { return node_; }
+
+private:
+    TouchListener() = default;
+    bool swallow_ = false;
+    bool enabled_ = true;
+    Node* node_ = nullptr;
+    friend class Node;
+    friend class TouchDispatcher;
+};
+
+enum class TouchPhase { Began, Moved, Ended, Cancelled };
+
+// Routes touches of the running scene to listeners in scene-graph priority
+// order (the node drawn last is asked first).
+class TouchDispatcher {
+public:
+    static TouchDispatcher& instance();
+    // Called by the director with design coordinates.
+    void dispatch(TouchPhase phase, int id, Vec2 location);
+    // Forgets every claimed touch (a scene change or a fade in progress).
+    void reset();
+    // Removes the node's listeners (node destroyed).
+    void forgetNode(Node* node);
+
+private:
+    struct Claim {
+        TouchListener* listener;
+        Touch touch;
+    };
+    std::map<int, std::vector<Claim>> claims_;
+};
+
+}  // namespace eng
