@@ -28,7 +28,18 @@ public:
 
     // Every call is recorded as an "ad" event, then handed to the backend.
     // Default: the desktop backend, which logs the call and shows nothing.
+    // A null backend puts the desktop backend back.
     static void setBackend(std::unique_ptr<AdBackend> backend);
+};
+
+// Where no ad network exists: prints each call as a diagnostic line
+// ("ad: showBanner(1)") and shows nothing.
+class DesktopAdBackend final : public AdBackend {
+public:
+    void showBanner(int position) override;
+    void hideBanner() override;
+    void showAdMobInterstitial() override;
+    void showChartboostInterstitial() override;
 };
 
 }  // namespace ads

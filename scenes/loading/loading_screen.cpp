@@ -1,10 +1,121 @@
 #include "scenes/loading/loading_screen.h"
 
+#include <string>
+
+#include "app/globals.h"
 #include "app/scene_scaffold.h"
+#include "scenes/dressup/dressup_view.h"
+#include "scenes/makeup/makeup_scene.h"
+#include "scenes/title/hello_world_scene.h"
+
+namespace {
+
+constexpr float kStepSeconds = 0.1f;
+constexpr float kHandOverFade = 1.0f;
+
+struct DotBlink {
+    float x;
+    float firstWait;
+    float shownFor;  // every cycle lasts firstWait + shownFor = 1.5 s
+};
+constexpr DotBlink kDots[3] = {{568, 0.5f, 1.0f}, {588, 0.8f, 0.7f}, {610, 1.0f, 0.5f}};
+constexpr float kDotY = 615;
+
+}  // namespace
 
 LoadingScreen* LoadingScreen::create() { return game::createLayer<LoadingScreen>(); }
 
 eng::Scene* LoadingScreen::createScene() { return game::createSceneWith<LoadingScreen>(); }
 
-// Not built yet: an empty layer.
-bool LoadingScreen::init() { return eng::Layer::init(); }
+bool LoadingScreen::init() {
+    if (!eng::Layer::init()) return false;
+    const eng::Size visible = eng::Director::instance().getVisibleSize();
+    scaleFactorX = visible.width / 768.0f;
+    scaleFactorY = visible.height / 1024.0f;
+    eng::log("%3.0f", static_cast<double>(visible.width));
+
+    buildNodes();
+    startBlinking();
+    percentLabel->setString(eng::format("%d  %%", percentValue));
+    progressBar->setPercentage(0);
+    schedule([this](float dt) { loadingProcess(dt); }, kStepSeconds, "loadingProcess");
+    registerTouches();
+    return true;
+}
+
+eng::Sprite* LoadingScreen::scaledSprite(const char* file, float x, float y) {
+    eng::Sprite* sprite = eng::Sprite::create(file);
+    sprite->setPosition(x * scaleFactorX, y * scaleFactorY);
+    sprite->setScale(scaleFactorX, scaleFactorY);
+    addChild(sprite);
+    return sprite;
+}
+
+void LoadingScreen::buildNodes() {
+    background = scaledSprite("mainbg.png", 384, 512);
+    background->setName("background");
+    portraitSprite = scaledSprite("loading_portrait.png", 384, 512);
+    portraitSprite->setName("portraitSprite");
+    for (int i = 0; i < 3; ++i) {
+        loadingDots[i] = scaledSprite("Loadinddot.png", kDots[i].x, kDotY);
+        loadingDots[i]->setName("loadingDots[" + std::to_string(i) + "]");
+        loadingDots[i]->setVisible(false);
+    }
+
+    percentLabel = eng::Label::createWithTTF(eng::format("%d  %%", 0), "fonts/arial.ttf", 30, eng::Size(0, 0),
+                                             eng::TextAlign::Left, eng::TextVAlign::Top);
+    percentLabel->setPosition(392 * scaleFactorX, 540 * scaleFactorY);
+    percentLabel->setName("percentLabel");
+    addChild(percentLabel);
+
+    barFrame = scaledSprite("Loadindbar_1.png", 392, 455);
+    barFrame->setName("barFrame");
+
+    progressBar = eng::ProgressBar::create(eng::Sprite::create("Loadindbar_2.png"));
+    progressBar->setMidpoint({0, 0});
+    progressBar->setBarChangeRate({1, 0});
+    progressBar->setPosition(396 * scaleFactorX, 455 * scaleFactorY);
+    progressBar->setScale(scaleFactorX, scaleFactorY);
+    progressBar->setName("progressBar");
+    addChild(progressBar);
+}
+
+void LoadingScreen::startBlinking() {
+    for (int i = 0; i < 3; ++i) {
+        auto* blink = eng::Sequence::create({eng::DelayTime::create(kDots[i].firstWait), eng::Show::create(),
+                                             eng::DelayTime::create(kDots[i].shownFor), eng::Hide::create()});
+        loadingDots[i]->runAction(eng::RepeatForever::create(blink));
+    }
+}
+
+void LoadingScreen::registerTouches() {
+    auto* listener = eng::TouchListener::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [](eng::Touch&) { return true; };
+    listener->onTouchMoved = [](eng::Touch& touch) {
+        eng::log("%3.0f %3.0f", static_cast<double>(touch.location.x), static_cast<double>(touch.location.y));
+    };
+    listener->onTouchEnded = [](eng::Touch&) {};
+    addTouchListener(listener);
+}
+
+void LoadingScreen::loadingProcess(float /*elapsed*/) {
+    if (progressBar->getPercentage() == 100) {
+        unschedule("loadingProcess");
+        scheduleOnce([this](float dt) { replaceScreen(dt); }, 0, "replaceScreen");
+        return;
+    }
+    percentValue = static_cast<int>(progressBar->getPercentage());
+    percentLabel->setString(eng::format("%d %%", percentValue));
+    progressBar->setPercentage(progressBar->getPercentage() + 1);
+}
+
+void LoadingScreen::replaceScreen(float /*elapsed*/) {
+    auto& director = eng::Director::instance();
+    const int32_t level = levelNo;
+    if (level == 0) director.replaceScene(HelloWorldScene::createScene(), kHandOverFade);
+    if (level == 1) director.replaceScene(MakeUpScene::createScene(), kHandOverFade);
+    if (level == 2) director.replaceScene(dressup_view::createScene(), kHandOverFade);
+}
+
+void LoadingScreen::describeFields(eng::FieldSink& sink) const { sink.field("percentValue", percentValue); }

@@ -1,3 +1,5 @@
+// The loading screen: a bar that fills in about ten seconds while a label
+// counts and three dots blink, then the scene that levelNo names.
 #pragma once
 
 #include "platform/engine/engine.h"
@@ -8,4 +10,26 @@ public:
     static eng::Scene* createScene();
     bool init() override;
     const char* className() const override { return "LoadingScreen"; }
+    void describeFields(eng::FieldSink& sink) const override;
+
+    // Every 0.1 s: raise the bar by one and show its previous value.
+    void loadingProcess(float elapsed);
+    // Once, after the bar is full: open the scene levelNo names.
+    void replaceScreen(float elapsed);
+
+private:
+    void buildNodes();
+    void startBlinking();
+    void registerTouches();
+    eng::Sprite* scaledSprite(const char* file, float x, float y);
+
+    float scaleFactorX;
+    float scaleFactorY;
+    eng::Sprite* background;
+    eng::Sprite* portraitSprite;
+    eng::Sprite* loadingDots[3];
+    eng::Sprite* barFrame;
+    eng::ProgressBar* progressBar;
+    int percentValue;
+    eng::Label* percentLabel;
 };

@@ -1,10 +1,162 @@
 #include "scenes/title/hello_world_scene.h"
 
+#include "app/globals.h"
 #include "app/scene_scaffold.h"
+#include "platform/ads/ad_bridge.h"
+#include "scenes/spa/spa_view.h"
+
+namespace {
+
+constexpr float kPlayFade = 1.0f;
+constexpr int kWobbleSteps = 6;
+constexpr float kStepSeconds = 0.1f;
+
+// Scale steps (a, b): horizontal scaleFactorX * a, vertical scaleFactorY * b.
+constexpr float kWobbleA[kWobbleSteps][2] = {{0.7f, 0.9f}, {0.9f, 0.7f}, {0.7f, 0.9f},
+                                             {0.9f, 0.7f}, {0.9f, 0.7f}, {1, 1}};
+constexpr float kWobbleB[kWobbleSteps][2] = {{0.7f, 1}, {1, 0.7f}, {0.7f, 1}, {1, 0.7f}, {1, 0.7f}, {1, 1}};
+
+}  // namespace
 
 HelloWorldScene* HelloWorldScene::create() { return game::createLayer<HelloWorldScene>(); }
 
 eng::Scene* HelloWorldScene::createScene() { return game::createSceneWith<HelloWorldScene>(); }
 
-// Not built yet: an empty layer.
-bool HelloWorldScene::init() { return eng::Layer::init(); }
+eng::Vec2 HelloWorldScene::at(float x, float y) const { return game::designPoint(visibleSize, x, y); }
+
+bool HelloWorldScene::init() {
+    if (!eng::Layer::init()) return false;
+    visibleSize = eng::Director::instance().getVisibleSize();
+    eng::log("Width=%f", static_cast<double>(visibleSize.width));
+    eng::log("Height=%f", static_cast<double>(visibleSize.height));
+    scaleFactorX = visibleSize.width / 768.0f;
+    scaleFactorY = visibleSize.height / 1024.0f;
+    eng::log("scaleFactorx==%f", static_cast<double>(scaleFactorX));
+    eng::log("scaleFactory==%f", static_cast<double>(scaleFactorY));
+
+    ads::AdBridge::showBanner(1);
+
+    background = addSprite("mainbg.png", {384, 512}, 1, 1);
+    background->setName("background");
+    spinSprite = addSprite("round_ms.png", {384, 512}, 1, 1);
+    spinSprite->setName("spinSprite");
+    spinSprite->runAction(eng::RepeatForever::create(eng::RotateBy::create(5, 360)));
+    charSprite = addSprite("ms_char.png", {190, 2023}, 1, 1);
+    charSprite->setName("charSprite");
+    slideIn(charSprite, 1.5f, {190, 523});
+    playButton = addSprite("btn_play.png", {490, 1600}, 1, 1);
+    playButton->setName("playButton");
+    slideIn(playButton, 1.5f, {490, 375});
+    titleText = addSprite("text.png", {518, 2057}, 0.9f, 0.9f);
+    titleText->setName("titleText");
+    slideIn(titleText, 1.0f, {518, 705});
+    moreButton = addSprite("more_btn.png", {490, 200}, 1, 1);
+    moreButton->setName("moreButton");
+    startPulse();
+
+    matchSoundState();
+    addChild(soundButton);
+    return true;
+}
+
+eng::Sprite* HelloWorldScene::addSprite(const char* file, eng::Vec2 start, float scaleA, float scaleB) {
+    eng::Sprite* sprite = eng::Sprite::create(file);
+    sprite->setPosition(at(start.x, start.y));
+    sprite->setScale(scaleFactorX * scaleA, scaleFactorY * scaleB);
+    addChild(sprite);
+    return sprite;
+}
+
+void HelloWorldScene::slideIn(eng::Sprite* sprite, float seconds, eng::Vec2 end) {
+    sprite->runAction(eng::EaseBackInOut::create(eng::MoveTo::create(seconds, at(end.x, end.y))));
+}
+
+void HelloWorldScene::startPulse() {
+    const float rest = (scaleFactorX + scaleFactorY) / 2 * 0.7f;
+    moreButton->setScale(rest);
+    std::vector<eng::FiniteTimeAction*> steps{eng::DelayTime::create(1.0f)};
+    for (const auto& step : kWobbleA) {
+        steps.push_back(eng::ScaleTo::create(kStepSeconds, scaleFactorX * step[0], scaleFactorY * step[1]));
+    }
+    steps.push_back(eng::ScaleTo::create(kStepSeconds, rest));
+    moreButton->runAction(eng::RepeatForever::create(eng::Sequence::create(steps)));
+}
+
+// The sound button's picture follows MUSIC; it is placed and slides in last.
+void HelloWorldScene::matchSoundState() {
+    auto& audio = eng::Audio::instance();
+    const char* picture;
+    if (MUSIC == 1) {
+        audio.resumeAllEffects();
+        audio.resumeBackgroundMusic();
+        audio.playBackgroundMusic("BG.mp3", true);
+        picture = "main_Sound_On.png";
+    } else {
+        audio.stopAllEffects();
+        audio.stopBackgroundMusic();
+        picture = "main_Sound_Off.png";
+    }
+    soundButton = eng::Sprite::create(picture);
+    soundButton->setName("soundButton");
+    soundButton->setPosition(at(490, 1600));
+    slideIn(soundButton, 1.5f, {490, 66});
+    soundButton->setScale(scaleFactorX, scaleFactorY);
+}
+
+void HelloWorldScene::onEnter() {
+    eng::Layer::onEnter();
+    touchListener = eng::TouchListener::create();
+    touchListener->setSwallowTouches(true);
+    touchListener->onTouchBegan = [this](eng::Touch& touch) { return onTouchBegan(touch); };
+    touchListener->onTouchMoved = [](eng::Touch&) {};
+    touchListener->onTouchEnded = [](eng::Touch&) {};
+    addTouchListener(touchListener);
+}
+
+eng::FiniteTimeAction* HelloWorldScene::wobble(const float (*steps)[2]) {
+    std::vector<eng::FiniteTimeAction*> scales;
+    for (int i = 0; i < kWobbleSteps; ++i) {
+        scales.push_back(eng::ScaleTo::create(kStepSeconds, scaleFactorX * steps[i][0], scaleFactorY * steps[i][1]));
+    }
+    return eng::Sequence::create(scales);
+}
+
+// Three independent tests: a touch inside two boxes acts on both.
+bool HelloWorldScene::onTouchBegan(eng::Touch& touch) {
+    const eng::Vec2 location = touch.getLocation();
+    if (moreButton->getBoundingBox().containsPoint(location)) {
+        moreButton->runAction(wobble(kWobbleA));
+        ads::AdBridge::showChartboostInterstitial();
+    }
+    if (soundButton->getBoundingBox().containsPoint(location)) {
+        isSound();
+        soundButton->runAction(wobble(kWobbleB));
+    }
+    if (playButton->getBoundingBox().containsPoint(location)) {
+        playButton->runAction(wobble(kWobbleB));
+        tap_Button_Sound();
+        eng::Director::instance().replaceScene(spa_view::createScene(), kPlayFade);
+    }
+    return true;
+}
+
+void HelloWorldScene::isSound() {
+    eng::log("clicked sound button");
+    auto& audio = eng::Audio::instance();
+    if (MUSIC == 1) {
+        soundButton->setTexture("main_Sound_Off.png");
+        MUSIC = 0;
+        audio.stopAllEffects();
+        audio.stopBackgroundMusic();
+    } else {
+        soundButton->setTexture("main_Sound_On.png");
+        MUSIC = 1;
+        audio.resumeAllEffects();
+        audio.resumeBackgroundMusic();
+        audio.playBackgroundMusic("BG.mp3", true);
+    }
+}
+
+void HelloWorldScene::tap_Button_Sound() {
+    if (MUSIC == 1) eng::Audio::instance().playEffect("Button.mp3", false, 1.0f, 0.0f, 1.0f);
+}

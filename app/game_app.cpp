@@ -1,0 +1,42 @@
+#include "app/game_app.h"
+
+#include "platform/engine/audio.h"
+#include "platform/engine/default_view.h"
+#include "platform/engine/log.h"
+#include "scenes/loading/loading_screen.h"
+
+namespace {
+constexpr float kDesignWidth = 768;
+constexpr float kDesignHeight = 1024;
+constexpr double kFrameInterval = 1.0 / 60;  // 0.016666666666666666
+}  // namespace
+
+void GameApp::initGLContextAttrs() {
+    eng::GLContextAttrs attrs;
+    attrs.red = attrs.green = attrs.blue = attrs.alpha = 8;
+    attrs.depth = 24;
+    attrs.stencil = 8;
+    eng::Application::setGLContextAttrs(attrs);
+}
+
+bool GameApp::applicationDidFinishLaunching() {
+    auto& director = eng::Director::instance();
+    if (!director.getView()) director.setView(eng::createDefaultView("My Game"));
+    director.setDesignResolutionSize(kDesignWidth, kDesignHeight, eng::ResolutionPolicy::ShowAll);
+    director.setDisplayStats(false);
+    director.setAnimationInterval(kFrameInterval);
+    eng::Audio::instance().playBackgroundMusic("BG.mp3", true);
+    director.runWithScene(LoadingScreen::createScene());
+    return true;
+}
+
+// The music keeps playing in the background; only drawing stops.
+void GameApp::applicationDidEnterBackground() { eng::Director::instance().stopAnimation(); }
+
+void GameApp::applicationWillEnterForeground() { eng::Director::instance().startAnimation(); }
+
+extern "C" void glimmer_native_start(void* /*env*/, void* /*caller*/) {
+    eng::logTagged(eng::LogLevel::Debug, "main", "native start-up: creating the application");
+    // Held by the engine as the current application for the life of the process.
+    new GameApp();
+}
