@@ -1,6 +1,7 @@
 #include "app/globals.h"
 
 #include <cstring>
+#include <iterator>
 
 int32_t MUSIC = 1;
 int32_t levelNo = 0;
