@@ -1,0 +1,217 @@
+"""Asset generation: determinism, the listing, reruns, emitter checks and sound shapes."""
+
+import contextlib
+import io
+import math
+import shutil
+import struct
+import subprocess
+import tempfile
+import unittest
+from pathlib import Path
+
+import build_assets
+from assetgen import manifest, particles, sounds
+
+REAL_PARTICLES = Path(__file__).resolve().parents[1] / "particles"
+FONT = Path(subprocess.run(["fc-match", "-f", "%{file}", "Liberation Sans"], capture_output=True,
+                           text=True).stdout)
+
+PICTURES = [
+    "picture | mainbg.png | 768 | 1024 | #f7d6e6",
+    "picture | plate_1..png | 120 | 80 | #303040",
+    "picture | close eyes.png | 280 | 80 | #8a5c48",
+    "picture | Loadinddot.png | 14 | 14 | #d6387a",
+]
+SHORT_SOUNDS = [f"sound | {preset}.mp3 | {preset} | {0.3 if preset not in sounds.LOOPS else 1.0}"
+                for preset in manifest.SOUND_PRESETS if preset != "tune"]
+TUNE = ["sound | Towel (4).mp3 | tune | 4"]
+
+
+def png_size(path: Path) -> tuple[int, int]:
+    data = path.read_bytes()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", path
+    return struct.unpack(">II", data[16:24])
+
+
+def peak_db(samples: list[int]) -> float:
+    return 20 * math.log10(max(abs(s) for s in samples) / 32768)
+
+
+class Fixture:
+    """A source tree (manifests, one emitter file) and a place to build it."""
+
+    def __init__(self, root: Path, lines: list[str]):
+        self.root = root
+        self.manifests = root / "manifest"
+        self.particles = root / "particles"
+        self.manifests.mkdir()
+        self.particles.mkdir()
+        shutil.copy(REAL_PARTICLES / "Clean Stars.plist", self.particles)
+        self.set_lines(lines)
+
+    def set_lines(self, lines: list[str]) -> None:
+        (self.manifests / "area.txt").write_text("\n".join(lines) + "\n")
+
+    def build(self, name: str) -> tuple[Path, tuple[int, int]]:
+        out = self.root / name / "out"
+        result = build_assets.build(self.manifests, self.particles, FONT, out,
+                                    self.root / name / "state.json", workers=4)
+        return out, result
+
+
+def all_files(folder: Path) -> dict[str, bytes]:
+    return {p.relative_to(folder).as_posix(): p.read_bytes() for p in folder.rglob("*") if p.is_file()}
+
+
+class Build(unittest.TestCase):
+    LINES = PICTURES + SHORT_SOUNDS + TUNE + ["particles | Clean Stars.plist"]
+
+    @classmethod
+    def setUpClass(cls):
+        cls._tmp = tempfile.TemporaryDirectory()
+        cls.fixture = Fixture(Path(cls._tmp.name), cls.LINES)
+        cls.out, _ = cls.fixture.build("first")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls._tmp.cleanup()
+
+    def test_same_sources_give_byte_identical_files(self):
+        again, _ = self.fixture.build("second")
+        first, second = all_files(self.out), all_files(again)
+        self.assertEqual(sorted(first), sorted(second))
+        for name in first:
+            self.assertEqual(first[name], second[name], name)
+
+    def test_every_asset_is_built_at_its_size_and_listed(self):
+        listing = {}
+        for line in (self.out / "manifest.txt").read_text().splitlines():
+            if not line.startswith("#"):
+                kind, name, size, length = line.split(" | ")
+                listing[name] = (kind, size, int(length))
+        expected = {line.split(" | ")[1] for line in self.LINES}
+        expected |= {"particle_star.png", "fonts/arial.ttf"}
+        self.assertEqual(set(listing), expected)
+        self.assertEqual(set(all_files(self.out)), expected | {"manifest.txt"})
+        for line in PICTURES:
+            _, name, width, height, _ = line.split(" | ")
+            self.assertEqual(png_size(self.out / name), (int(width), int(height)), name)
+            self.assertEqual(listing[name][:2], ("picture", f"{width}x{height}"))
+        self.assertEqual(listing["Towel (4).mp3"][:2], ("sound", "4.000 s"))
+        self.assertEqual(listing["click.mp3"][:2], ("sound", "0.300 s"))
+        self.assertEqual(listing["particle_star.png"][:2], ("texture", "64x64"))
+        self.assertEqual(listing["fonts/arial.ttf"][2], FONT.stat().st_size)
+        for name, (_, _, length) in listing.items():
+            self.assertEqual((self.out / name).stat().st_size, length, name)
+        self.assertEqual((self.out / "Clean Stars.plist").read_bytes(),
+                         (REAL_PARTICLES / "Clean Stars.plist").read_bytes())
+        for name in ("click.mp3", "Towel (4).mp3"):
+            header = (self.out / name).read_bytes()[:3]
+            self.assertTrue(header[:2] == b"\xff\xfb" or header == b"ID3", name)
+
+
+class Rerun(unittest.TestCase):
+    def test_only_changed_assets_are_made_and_dropped_ones_removed(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            lines = PICTURES[:3] + ["sound | Button.mp3 | click | 0.2"]
+            fixture = Fixture(Path(tmp), lines)
+            out, made = fixture.build("b")
+            self.assertEqual(made, (5, 0))  # three pictures, a sound, the font
+            before = (out / "Button.mp3").stat().st_mtime_ns
+            self.assertEqual(fixture.build("b")[1], (0, 5))
+            fixture.set_lines([lines[0].replace("#f7d6e6", "#000000")] + lines[2:])
+            self.assertEqual(fixture.build("b")[1], (1, 3))
+            self.assertFalse((out / "plate_1..png").exists())
+            self.assertEqual((out / "Button.mp3").stat().st_mtime_ns, before)
+            self.assertNotIn("plate_1..png", (out / "manifest.txt").read_text())
+
+
+class EmitterFiles(unittest.TestCase):
+    def setUp(self):
+        self._tmp = tempfile.TemporaryDirectory()
+        self.fixture = Fixture(Path(self._tmp.name), ["particles | Clean Stars.plist"])
+        self.plist = self.fixture.particles / "Clean Stars.plist"
+
+    def tearDown(self):
+        self._tmp.cleanup()
+
+    def test_every_shipped_emitter_is_valid(self):
+        for path in sorted(REAL_PARTICLES.glob("*.plist")):
+            with self.subTest(path.name):
+                self.assertIn(particles.check_emitter(path), build_assets.textures.TEXTURES)
+
+    def test_broken_emitters_fail_the_build_naming_the_file(self):
+        text = self.plist.read_text()
+        cases = [
+            (text.replace("<key>speed</key>", "<key>spead</key>"), "key 'speed' is missing"),
+            (text.replace("particle_star.png", "star.png"), "textureFileName 'star.png'"),
+            (text.replace("<real>0.5</real>", "<real>0</real>", 1), "duration must be -1"),
+            ("<plist><dict><key>a</key>", "not an XML property list"),
+        ]
+        for broken, reason in cases:
+            with self.subTest(reason):
+                self.plist.write_text(broken)
+                with self.assertRaises(particles.ParticleError) as caught:
+                    self.fixture.build("x")
+                self.assertIn(str(self.plist), str(caught.exception))
+                self.assertIn(reason, str(caught.exception))
+
+    def test_missing_emitter_file_and_texture_name_clash_fail(self):
+        self.fixture.set_lines(["particles | Clean Stars.plist", "particles | gone.plist"])
+        with self.assertRaisesRegex(particles.ParticleError, "gone.plist: missing"):
+            self.fixture.build("x")
+        self.fixture.set_lines(["particles | Clean Stars.plist",
+                                "picture | particle_star.png | 64 | 64 | #ffffff"])
+        with self.assertRaisesRegex(manifest.ManifestError, r"area.txt:2: 'particle_star.png' is "
+                                                            "the particle texture"):
+            self.fixture.build("x")
+
+    def test_command_line_reports_a_bad_manifest_line_and_fails(self):
+        self.fixture.set_lines(["# fine", "picture | a.png | 10 | ten | #ffffff"])
+        errors = io.StringIO()
+        with contextlib.redirect_stderr(errors):
+            code = build_assets.main(["--manifests", str(self.fixture.manifests),
+                                      "--particles", str(self.fixture.particles),
+                                      "--font", str(FONT), "--out", self._tmp.name + "/o",
+                                      "--state", self._tmp.name + "/s.json"])
+        self.assertEqual(code, 1)
+        self.assertIn(f"{self.fixture.manifests / 'area.txt'}:2: height 'ten'", errors.getvalue())
+
+
+class SoundShapes(unittest.TestCase):
+    def render(self, preset: str, seconds: float) -> list[int]:
+        with tempfile.TemporaryDirectory() as tmp:
+            wav = Path(tmp) / "s.wav"
+            sounds.render_wav(preset, seconds, Path(tmp), wav)
+            return sounds.wav_samples(wav)
+
+    def test_music_is_whole_bars_opening_and_closing_at_silence(self):
+        bar = round(sounds.BAR_SECONDS * sounds.SAMPLE_RATE)
+        for seconds, bars in ((4, 2), (5.2, 3)):
+            with self.subTest(seconds=seconds):
+                music = self.render("tune", seconds)
+                self.assertEqual(len(music), bars * bar)
+                self.assertLess(max(abs(s) for s in music[:1] + music[-8:]), 100)
+                self.assertAlmostEqual(peak_db(music), sounds.MUSIC_PEAK_DB, delta=0.2)
+
+    def test_noise_loops_run_on_from_their_end_into_their_start(self):
+        for preset in sounds.LOOPS:
+            with self.subTest(preset):
+                loop = self.render(preset, 1.0)
+                self.assertEqual(len(loop), sounds.SAMPLE_RATE)
+                steps = sorted(abs(a - b) for a, b in zip(loop, loop[1:]))
+                self.assertLessEqual(abs(loop[-1] - loop[0]), steps[int(len(steps) * 0.99)])
+                self.assertAlmostEqual(peak_db(loop), sounds.EFFECT_PEAK_DB, delta=0.2)
+
+    def test_effects_have_their_length_and_peak_and_end_silent(self):
+        for preset in sounds.EFFECTS:
+            with self.subTest(preset):
+                effect = self.render(preset, 0.4)
+                self.assertEqual(len(effect), round(0.4 * sounds.SAMPLE_RATE))
+                self.assertAlmostEqual(peak_db(effect), sounds.EFFECT_PEAK_DB, delta=0.2)
+                self.assertLess(max(abs(s) for s in effect[-4:]), 100)
+
+
+if __name__ == "__main__":
+    unittest.main()

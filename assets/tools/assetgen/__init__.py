@@ -1,0 +1,1 @@
+"""Asset generator: placeholder pictures, synthesised sounds, particle lists and the font."""

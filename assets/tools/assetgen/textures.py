@@ -1,0 +1,105 @@
+"""Particle textures: soft white shapes on transparency, tinted by the emitters."""
+
+from __future__ import annotations
+
+import math
+
+import cairo
+
+from .pictures import png_bytes
+
+
+def _soft_glow(ctx: cairo.Context, cx: float, cy: float, radius: float, alpha: float) -> None:
+    glow = cairo.RadialGradient(cx, cy, 0, cx, cy, radius)
+    glow.add_color_stop_rgba(0.0, 1, 1, 1, alpha)
+    glow.add_color_stop_rgba(1.0, 1, 1, 1, 0)
+    ctx.set_source(glow)
+    ctx.arc(cx, cy, radius, 0, 2 * math.pi)
+    ctx.fill()
+
+
+def _fill_soft(ctx: cairo.Context, cx: float, cy: float, radius: float) -> None:
+    """Fills the current path white, opaque at the centre and fading outwards."""
+    body = cairo.RadialGradient(cx, cy, 0, cx, cy, radius)
+    body.add_color_stop_rgba(0.0, 1, 1, 1, 1.0)
+    body.add_color_stop_rgba(0.6, 1, 1, 1, 0.85)
+    body.add_color_stop_rgba(1.0, 1, 1, 1, 0.35)
+    ctx.set_source(body)
+    ctx.fill()
+
+
+def _drop(ctx: cairo.Context, size: int) -> None:
+    """A falling drop: round below, pointed above (the picture's top is up)."""
+    cx, r = size / 2, size * 0.27
+    cy = size * 0.64
+    ctx.move_to(cx, size * 0.06)
+    ctx.curve_to(cx + r * 0.35, cy - r * 1.6, cx + r, cy - r * 0.9, cx + r, cy)
+    ctx.arc(cx, cy, r, 0, math.pi)
+    ctx.curve_to(cx - r, cy - r * 0.9, cx - r * 0.35, cy - r * 1.6, cx, size * 0.06)
+    ctx.close_path()
+    _fill_soft(ctx, cx - r * 0.3, cy - r * 0.2, r * 1.6)
+
+
+def _star_path(ctx: cairo.Context, cx: float, cy: float, outer: float, inner: float, points: int):
+    for index in range(points * 2):
+        radius = outer if index % 2 == 0 else inner
+        angle = -math.pi / 2 + index * math.pi / points
+        x, y = cx + radius * math.cos(angle), cy + radius * math.sin(angle)
+        (ctx.move_to if index == 0 else ctx.line_to)(x, y)
+    ctx.close_path()
+
+
+def _star(ctx: cairo.Context, size: int) -> None:
+    c = size / 2
+    _soft_glow(ctx, c, c, c, 0.45)
+    _star_path(ctx, c, c * 1.05, c * 0.82, c * 0.36, 5)
+    _fill_soft(ctx, c, c, c * 0.82)
+
+
+def _sparkle(ctx: cairo.Context, size: int) -> None:
+    """A four-pointed twinkle with curved sides and a glow."""
+    c = size / 2
+    _soft_glow(ctx, c, c, c * 0.7, 0.6)
+    tip, waist = c * 0.95, c * 0.12
+    tips = ((0, -1), (1, 0), (0, 1), (-1, 0))
+    ctx.move_to(c, c - tip)
+    for index, (dx, dy) in enumerate(tips):
+        nx, ny = tips[(index + 1) % 4]
+        # Both control points at the waist between two tips give the curved sides.
+        wx, wy = c + waist * (dx + nx), c + waist * (dy + ny)
+        ctx.curve_to(wx, wy, wx, wy, c + tip * nx, c + tip * ny)
+    ctx.close_path()
+    _fill_soft(ctx, c, c, tip)
+
+
+def _glow(ctx: cairo.Context, size: int) -> None:
+    c = size / 2
+    glow = cairo.RadialGradient(c, c, 0, c, c, c)
+    glow.add_color_stop_rgba(0.0, 1, 1, 1, 1.0)
+    glow.add_color_stop_rgba(0.35, 1, 1, 1, 0.8)
+    glow.add_color_stop_rgba(1.0, 1, 1, 1, 0.0)
+    ctx.set_source(glow)
+    ctx.paint()
+
+
+# name -> (side in pixels, drawing)
+TEXTURES = {
+    "particle_drop.png": (32, _drop),
+    "particle_star.png": (64, _star),
+    "particle_sparkle.png": (64, _sparkle),
+    "particle_glow.png": (32, _glow),
+}
+
+
+def texture_size(name: str) -> tuple[int, int]:
+    side = TEXTURES[name][0]
+    return side, side
+
+
+def render_texture(name: str) -> bytes:
+    side, draw = TEXTURES[name]
+    surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, side, side)
+    ctx = cairo.Context(surface)
+    ctx.set_antialias(cairo.ANTIALIAS_GRAY)
+    draw(ctx, side)
+    return png_bytes(surface)
