@@ -19,8 +19,8 @@ void recordCall(const char* call) {
 }
 
 void recordCall(const char* call, int arg) {
-    eng::EventLog::instance().record(
-        "ad", eng::jsonMember("call", eng::jsonString(call)) + "," + eng::jsonMember("arg", std::to_string(arg)));
+    eng::EventLog::instance().record("ad", eng::jsonMember("call", eng::jsonString(call)) + "," +
+                                               eng::jsonMember("arg", std::to_string(arg)));
 }
 
 }  // namespace

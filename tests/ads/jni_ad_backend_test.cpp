@@ -15,6 +15,19 @@
 #include "platform/ads/ad_bridge.h"
 #include "platform/engine/events.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GLIMMER_ADS_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(GLIMMER_ADS_ASAN)
+// The JVM keeps its start-up allocations until the process ends; the leak
+// checker is told to look past them, and only them.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libjvm.so\nleak:libjava.so\nleak:libjli.so\n";
+}
+#endif
+
 namespace {
 
 constexpr const char* kRecordingClass = "org/glimmer/game/AdBridge";
@@ -28,7 +41,7 @@ JavaVM* sharedVm() {
         JavaVMOption options[3];
         options[0].optionString = classPath.data();
         options[1].optionString = const_cast<char*>("-Xcheck:jni");  // JNI misuse is reported
-        options[2].optionString = const_cast<char*>("-Xrs");         // leave SIGINT/SIGTERM to the test runner
+        options[2].optionString = const_cast<char*>("-Xrs");  // leave SIGINT/SIGTERM to the test runner
         JavaVMInitArgs args{};
         args.version = JNI_VERSION_1_8;
         args.nOptions = 3;
