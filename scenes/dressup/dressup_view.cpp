@@ -1,10 +1,225 @@
+// Creation of the dress-up scene: every sprite in its drawing order, the
+// toolbar, and the face carried over from the makeup table.
 #include "scenes/dressup/dressup_view.h"
 
+#include <cstdint>
+#include <iterator>
+#include <string>
+
+#include "app/globals.h"
 #include "app/scene_scaffold.h"
+#include "platform/ads/ad_bridge.h"
+#include "scenes/dressup/dressup_common.h"
+
+namespace {
+
+using SpriteField = eng::Sprite* dressup_view::*;
+
+// A sprite made at creation: where it stands, its z and its start opacity.
+// The more button is the one sprite with a uniform scale of its own.
+struct SpriteRow {
+    SpriteField field;
+    const char* name;
+    const char* file;
+    float x, y;
+    int z;
+    int opacity;
+    bool moreButtonScale = false;
+};
+
+// Figure, worn items, face pieces, arrows and desk, bottom to top.
+const SpriteRow kFigureRows[] = {
+    {&dressup_view::background, "background", "bg of dressup section.png", 384, 512, 0, 255},
+    {&dressup_view::body, "body", "body_DU.png", 380, 450, 0, 255},
+    {&dressup_view::shoeBig, "shoeBig", "big_shoo_1.png", 347, 56, 0, 0},
+    {&dressup_view::moreButton, "moreButton", "more_btn.png", 710, 270, 100, 255, true},
+    {&dressup_view::braceletBig, "braceletBig", "big_bracelet_1.png", 351, 510, 11, 0},
+    {&dressup_view::dressBig, "dressBig", "big_dress_1.png", 350, 375, 0, 255},
+    {&dressup_view::necklaceBig, "necklaceBig", "big_neackless_1.png", 353, 708, 0, 0},
+    {&dressup_view::shadowBig, "shadowBig", "Du_shadow_1.png", 352, 809, 0, 0},
+    {&dressup_view::eyeWhite, "eyeWhite", "Du_eyeswhite.png", 379, 449, 0, 255},
+    {&dressup_view::lashesBig, "lashesBig", "Du_Eyes_1.png", 353, 804, 0, 255},
+    {&dressup_view::eyelinerBig, "eyelinerBig", "Du_EyeLiner_1.png", 352, 805, 0, 255},
+    {&dressup_view::eyebrowBig, "eyebrowBig", "Du_EyeBrow_1.png", 352, 821, 0, 255},
+    {&dressup_view::lipsBig, "lipsBig", "Du_lips_1.png", 353, 761, 0, 0},
+    {&dressup_view::glassesBig, "glassesBig", "big_gogals_1.png", 350, 802, 0, 0},
+    {&dressup_view::hairBig, "hairBig", "Du_hair_1.png", 331, 755, 0, 255},
+    {&dressup_view::earringsBig, "earringsBig", "Du_Earings_1.png", 353, 758, 0, 255},
+    {&dressup_view::bagBig, "bagBig", "big_bags_1.png", 493, 596, 0, 0},
+    // The desk and its arrows start left of the screen; desk_in slides them in.
+    {&dressup_view::scrollDownButton, "scrollDownButton", "down_btn.png", -40, 235, 10, 255},
+    {&dressup_view::scrollUpButton, "scrollUpButton", "up_btn.png", -40, 825, 10, 100},
+    {&dressup_view::drawerPanel, "drawerPanel", "desk dressup objects.png", -60, 530, 0, 255},
+};
+
+// Made after the drawer items, so they draw above them.
+const SpriteRow kIconAndButtonRows[] = {
+    {&dressup_view::dressIcon, "dressIcon", "dress_icon.png", 60, 70, 0, 255},
+    {&dressup_view::necklaceIcon, "necklaceIcon", "neackless_icon.png", 160, 70, 0, 255},
+    {&dressup_view::braceletIcon, "braceletIcon", "bracelet_icon.png", 105, 167, 0, 255},
+    {&dressup_view::glassesIcon, "glassesIcon", "gogals_icon.png", 500, 70, 0, 255},
+    {&dressup_view::bagIcon, "bagIcon", "bag_icon.png", 600, 70, 0, 255},
+    {&dressup_view::shoeIcon, "shoeIcon", "shoo_icon.png", 700, 70, 0, 255},
+    // Dimmed, and nothing in the scene tests it.
+    {&dressup_view::forwardButton, "forwardButton", "Prew_btn.png", 730, 860, 150, 100},
+    {&dressup_view::backButton, "backButton", "next_btn.png", 660, 860, 150, 255},
+};
+
+// The small pictures of each drawer, numbered from 1, in creation order.
+struct ItemRow {
+    const char* arrayName;
+    const char* filePattern;
+};
+
+const ItemRow kItemRows[] = {
+    {"dressItems", "small_dress_%d.png"},       {"necklaceItems", "small_neackless_%d.png"},
+    {"braceletItems", "small_bracelet_%d.png"}, {"glassesItems", "small_gogals_%d.png"},
+    {"bagItems", "small_bag_%d.png"},           {"shoeItems", "small_shoo_%d.png"},
+};
+
+// One face piece that follows a makeup choice. Values outside 1..last leave
+// the sprite as created; a hidden piece is shown only for a handled value.
+struct FaceRule {
+    const int32_t* global;
+    SpriteField sprite;
+    int32_t last;
+    const char* filePattern;
+    bool showWhenChosen;
+};
+
+// Read in this order.
+const FaceRule kFaceRules[] = {
+    {&FLAG_HAIR, &dressup_view::hairBig, 10, "Du_hair_%d.png", false},
+    {&FLAG_EYES, &dressup_view::lashesBig, 9, "Du_Eyes_%d.png", false},
+    {&FLAG_EYELINER, &dressup_view::eyelinerBig, 6, "Du_EyeLiner_%d.png", false},
+    {&FLAG_LIPS, &dressup_view::lipsBig, 16, "Du_lips_%d.png", true},
+    {&FLAG_EYESHADOW, &dressup_view::shadowBig, 10, "Du_shadow_%d.png", true},
+    {&FLAG_EARING, &dressup_view::earringsBig, 10, "Du_Earings_%d.png", false},
+    {&FLAG_EYEBROW, &dressup_view::eyebrowBig, 4, "Du_EyeBrow_%d.png", false},
+};
+
+}  // namespace
 
 dressup_view* dressup_view::create() { return game::createLayer<dressup_view>(); }
 
 eng::Scene* dressup_view::createScene() { return game::createSceneWith<dressup_view>(); }
 
-// Not built yet: an empty layer.
-bool dressup_view::init() { return eng::Layer::init(); }
+dressup_view::~dressup_view() = default;
+
+bool dressup_view::init() {
+    if (!eng::Layer::init()) return false;
+    registerTouchListener();
+    dressOpen = necklaceOpen = braceletOpen = glassesOpen = bagOpen = shoeOpen = 0;
+    scrollPage = 0;
+    ads::AdBridge::showAdMobInterstitial();
+    readWindowSize();
+    createFigure();
+    createDrawerItems();
+    createIconsAndButtons();
+    buildToolbar(scaleFactorX, scaleFactorY);
+    applyCarriedOverFace();
+    return true;
+}
+
+void dressup_view::describeFields(eng::FieldSink& sink) const {
+    sink.field("scrollPage", scrollPage);
+    sink.field("dressOpen", dressOpen);
+    sink.field("necklaceOpen", necklaceOpen);
+    sink.field("braceletOpen", braceletOpen);
+    sink.field("glassesOpen", glassesOpen);
+    sink.field("bagOpen", bagOpen);
+    sink.field("shoeOpen", shoeOpen);
+    sink.field("toolbarClosed", toolbarClosed);
+}
+
+void dressup_view::registerTouchListener() {
+    touchListener = eng::TouchListener::create();
+    touchListener->setSwallowTouches(true);
+    touchListener->onTouchBegan = [this](eng::Touch& t) { return onTouchBegan(t); };
+    touchListener->onTouchMoved = [this](eng::Touch& t) { onTouchMoved(t); };
+    touchListener->onTouchEnded = [this](eng::Touch& t) { onTouchEnded(t); };
+    addTouchListener(touchListener);
+}
+
+void dressup_view::readWindowSize() {
+    visibleSize = eng::Director::instance().getWinSize();
+    eng::log("Width=%f", static_cast<double>(visibleSize.width));
+    eng::log("Height=%f", static_cast<double>(visibleSize.height));
+    scaleFactorX = visibleSize.width / 768;
+    scaleFactorY = visibleSize.height / 1024;
+    eng::log("scaleFactorx==%f", static_cast<double>(scaleFactorX));
+    eng::log("scaleFactory==%f", static_cast<double>(scaleFactorY));
+}
+
+eng::Vec2 dressup_view::designPoint(float x, float y) const { return game::designPoint(visibleSize, x, y); }
+
+eng::Sprite* dressup_view::addScaledSprite(const std::string& file, const char* name, float x, float y,
+                                           int z) {
+    eng::Sprite* sprite = eng::Sprite::create(file);
+    sprite->setName(name);
+    sprite->setPosition(designPoint(x, y));
+    sprite->setScale(scaleFactorX, scaleFactorY);
+    addChild(sprite, z);
+    return sprite;
+}
+
+void dressup_view::createFigure() {
+    for (const SpriteRow& row : kFigureRows) {
+        eng::Sprite* sprite = addScaledSprite(row.file, row.name, row.x, row.y, row.z);
+        if (row.moreButtonScale) sprite->setScale(meanScale() * 0.7f);
+        if (row.opacity != 255) sprite->setOpacity(row.opacity);
+        this->*row.field = sprite;
+    }
+    startMoreButtonIdleWobble();
+}
+
+void dressup_view::createDrawerItems() {
+    for (size_t d = 0; d < std::size(kItemRows); ++d) {
+        const ItemRow& row = kItemRows[d];
+        std::span<eng::Sprite*> items = drawer(kDrawerOrder[d]).items;
+        for (size_t i = 0; i < items.size(); ++i) {
+            const std::string file = eng::format(row.filePattern, static_cast<int>(i + 1));
+            const std::string name = eng::format("%s[%zu]", row.arrayName, i);
+            eng::Sprite* item = eng::Sprite::create(file);
+            item->setName(name);
+            item->setPosition(dressup::kParked);
+            item->setScale(scaleFactorX, scaleFactorY);
+            addChild(item, 0);
+            items[i] = item;
+        }
+    }
+}
+
+void dressup_view::createIconsAndButtons() {
+    for (const SpriteRow& row : kIconAndButtonRows) {
+        eng::Sprite* sprite = addScaledSprite(row.file, row.name, row.x, row.y, row.z);
+        if (row.opacity != 255) sprite->setOpacity(row.opacity);
+        this->*row.field = sprite;
+    }
+}
+
+// Every second or so the more button squashes and stretches to draw the eye.
+void dressup_view::startMoreButtonIdleWobble() {
+    const float sx = scaleFactorX, sy = scaleFactorY;
+    auto* wobble = eng::Sequence::create({
+        eng::DelayTime::create(1.0f),
+        eng::ScaleTo::create(0.1f, sx * 0.7f, sy * 0.9f),
+        eng::ScaleTo::create(0.1f, sx * 0.9f, sy * 0.7f),
+        eng::ScaleTo::create(0.1f, sx * 0.7f, sy * 0.9f),
+        eng::ScaleTo::create(0.1f, sx * 0.9f, sy * 0.7f),
+        eng::ScaleTo::create(0.1f, sx * 0.9f, sy * 0.7f),
+        eng::ScaleTo::create(0.1f, sx, sy),
+        eng::ScaleTo::create(0.1f, meanScale() * 0.7f),
+    });
+    moreButton->runAction(eng::RepeatForever::create(wobble));
+}
+
+void dressup_view::applyCarriedOverFace() {
+    for (const FaceRule& rule : kFaceRules) {
+        const int32_t value = *rule.global;
+        if (value < 1 || value > rule.last) continue;
+        eng::Sprite* sprite = this->*rule.sprite;
+        if (rule.showWhenChosen) sprite->setOpacity(255);
+        sprite->setTexture(eng::format(rule.filePattern, static_cast<int>(value)));
+    }
+}
