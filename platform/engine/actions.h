@@ -39,12 +39,13 @@ public:
     bool isDone() const override;
     // t in 0..1 (eased by wrappers).
     virtual void update(float t) = 0;
+    // Time stepped beyond the end once done (flows into what runs next).
+    virtual float leftover() const;
 
 protected:
     explicit FiniteTimeAction(float duration);
     float duration_ = 0;
-    float elapsed_ = 0;
-    bool firstTick_ = true;
+    double elapsed_ = 0;
 };
 
 class MoveTo : public FiniteTimeAction {
@@ -125,6 +126,7 @@ private:
 class CallFunc : public FiniteTimeAction {
 public:
     static CallFunc* create(std::function<void()> fn);
+    void startWithTarget(Node* target) override;
     void update(float t) override;
 
 private:
@@ -145,12 +147,14 @@ public:
     bool isDone() const override;
     void update(float t) override;
     void stop() override;
+    float leftover() const override;
 
 private:
     explicit Sequence(const std::vector<FiniteTimeAction*>& actions);
+    // Starts the current step, completing instant steps at once.
+    void runSteps(double budget);
     std::vector<FiniteTimeAction*> actions_;
     size_t current_ = 0;
-    bool started_ = false;
 };
 
 // Restarts its action forever; never done.

@@ -38,6 +38,8 @@ public:
 
     // One error line naming the file, once per file; throws AssetError when strict.
     void reportFailure(const std::string& name, const std::string& reason);
+    // Forgets which files were reported (a new process, tests).
+    void forgetReports() { reported_.clear(); }
 
 private:
     std::string root_ = ".";

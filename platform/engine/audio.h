@@ -39,8 +39,8 @@ public:
 
     // Returns the effect's id (never 0). pitch/pan/gain are accepted as the
     // game passes them; only 1, 0, 1 are ever used.
-    unsigned playEffect(const std::string& file, bool loop = false, float pitch = 1.0f,
-                        float pan = 0.0f, float gain = 1.0f);
+    unsigned playEffect(const std::string& file, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
+                        float gain = 1.0f);
     void stopEffect(unsigned id);
     void stopAllEffects();
     void pauseAllEffects();
@@ -54,16 +54,21 @@ public:
     std::vector<PlayingEffect> playingEffects() const;
     // Drops finished one-shots; called by the director each frame.
     void tick(double now);
-    void reset();  // a new process (tests)
+    // A new process (tests): state, ids and the device are forgotten.
+    void reset();
 
 private:
+    // Length of a usable effect file in seconds: -1 unknown, -2 unusable.
+    double effectLength(const std::string& file);
     AudioDevice* device_ = nullptr;
     MusicState music_;
     float effectsVolume_ = 1.0f;
     bool effectsPaused_ = false;
     unsigned nextId_ = 1;
     std::vector<PlayingEffect> effects_;
-    std::unordered_map<std::string, double> lengths_;  // file -> seconds, -1 unknown/unusable
+    std::unordered_map<std::string, double> lengths_;  // file -> seconds, -1 unknown, -2 unusable
+    double now_ = 0;                                   // game time of the last tick
+    std::vector<unsigned> startedSinceTick_;           // one-shots of unknown length
 };
 
 }  // namespace eng

@@ -87,7 +87,7 @@ public:
     Scene* getNextScene() const { return next_; }
     bool isFading() const { return next_ != nullptr; }
     float fadeDuration() const { return fadeDuration_; }
-    float fadeElapsed() const { return fadeElapsed_; }
+    float fadeElapsed() const { return static_cast<float>(fadeElapsed_); }
 
     // --- input (from the platform) -------------------------------------------
     // Pixel coordinates of the view; delivered at the start of the next frame.
@@ -100,6 +100,22 @@ public:
 
 private:
     Director() = default;
+    // Design area to screen: per-axis scale and the offset of its top-left corner.
+    struct Mapping {
+        float scaleX = 1, scaleY = 1, offsetX = 0, offsetY = 0;
+        Size visible;
+        Vec2 visibleOrigin;
+    };
+    Mapping mapping() const;
+    void deliverTouches();
+    void runSchedules(double dt);
+    void runActions(double dt);
+    void runUpdates(double dt);
+    void advanceFade(double dt);
+    // The old scene leaves and is released; the incoming one takes over.
+    void finishFade();
+    static void releaseScene(Scene* scene);
+    static const char* classNameOf(Scene* scene);
     View* view_ = nullptr;
     Size design_{768, 1024};
     ResolutionPolicy policy_ = ResolutionPolicy::ShowAll;
@@ -110,7 +126,8 @@ private:
     double time_ = 0;
     Scene* running_ = nullptr;
     Scene* next_ = nullptr;
-    float fadeDuration_ = 0, fadeElapsed_ = 0;
+    float fadeDuration_ = 0;
+    double fadeElapsed_ = 0;
     struct QueuedTouch {
         TouchPhase phase;
         int id;

@@ -1,7 +1,9 @@
 // TrueType text.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "sprite.h"
 
@@ -22,14 +24,20 @@ public:
 
     void draw(DrawContext& ctx) override;
 
+    // The label's picture is made now if it is out of date (and a decoder exists).
+    void updateContent();
+
 private:
     Label();
+    ~Label() override;
     void render();
+    void estimateSize();
     std::string text_, font_;
     float size_ = 12;
     Size box_;
     TextAlign align_ = TextAlign::Left;
     TextVAlign valign_ = TextVAlign::Top;
+    std::shared_ptr<const std::vector<uint8_t>> fontBytes_;  // null if unreadable
     TexturePtr texture_;
     bool dirty_ = true;
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sprite.h"
+#include "touch.h"
 
 namespace eng {
 
@@ -34,6 +35,8 @@ public:
 
 private:
     MenuItemImage();
+    // Content size follows the normal picture; both pictures sit centred on it.
+    void layoutPictures();
     Sprite* normal_ = nullptr;
     Sprite* selectedSprite_ = nullptr;
     std::function<void(Node*)> callback_;
@@ -52,11 +55,20 @@ public:
     void setEnabled(bool e) { enabled_ = e; }
     bool isEnabled() const { return enabled_; }
 
+    // The enabled, visible item under a point of the scene (design
+    // coordinates), the one drawn on top first; null if none.
+    MenuItemImage* itemAt(Vec2 designPoint);
+
 private:
     Menu();
-    MenuItemImage* itemAt(Vec2 designPoint);
+    void registerListener();
+    bool touchBegan(Touch& touch);
+    void touchMoved(Touch& touch);
+    void touchEnded(Touch& touch);
+    void touchCancelled(Touch& touch);
     bool enabled_ = true;
-    MenuItemImage* pressed_ = nullptr;
+    MenuItemImage* pressed_ = nullptr;  // the item the tracked touch began on
+    int trackingId_ = -1;               // the finger being tracked, -1 = none
 };
 
 }  // namespace eng

@@ -1,7 +1,9 @@
 // The retained scene graph: nodes, layers, scenes.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,17 @@ struct DrawContext {
     Affine designToScreen;  // design units (y up) to target pixels (y down)
 };
 
+// A texture sub-rectangle: u0,v0 the top-left corner, u1,v1 the bottom-right.
+struct UvRect {
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+};
+
+// Appends one quad covering `rect` (node coordinates) through nodeToDesign and
+// the context's designToScreen. Texture 0 draws a solid colour. A fully
+// transparent quad is skipped.
+void appendQuad(DrawContext& ctx, const Affine& nodeToDesign, const Rect& rect, TextureHandle texture,
+                const UvRect& uv, Color4B color, BlendMode blend);
+
 class Node : public Ref {
 public:
     static Node* create();
@@ -58,7 +71,10 @@ public:
     void setPositionY(float y) { position_.y = y; }
 
     void setScale(float s) { scaleX_ = scaleY_ = s; }
-    void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; }
+    void setScale(float sx, float sy) {
+        scaleX_ = sx;
+        scaleY_ = sy;
+    }
     void setScaleX(float s) { scaleX_ = s; }
     void setScaleY(float s) { scaleY_ = s; }
     float getScaleX() const { return scaleX_; }
@@ -110,9 +126,12 @@ public:
     // The content rectangle through this node's transform, as an axis-aligned
     // box in the parent's coordinates (scale and rotation included).
     Rect getBoundingBox() const;
-    // Parent-space <-> node-space.
+    // Scene (design) space <-> node space, through every ancestor. Under
+    // full-screen layers at the origin this is the same as the parent's space.
     Vec2 convertToNodeSpace(Vec2 worldPoint) const;
     Vec2 convertToWorldSpace(Vec2 nodePoint) const;
+    // Node space to scene (design) space, through every ancestor.
+    Affine nodeToWorldTransform() const;
 
     // --- actions -------------------------------------------------------------
     // Retains the action and starts it (it runs while the node is running).
@@ -153,12 +172,30 @@ public:
 
     // Local transform to parent space.
     Affine nodeToParentTransform() const;
+    // Set by visit() for the current frame: node space to design space, and
+    // the opacity (0..1) after cascading from the parents.
+    const Affine& drawTransform() const { return drawTransform_; }
+    float displayedOpacity() const { return displayedOpacity_; }
 
 protected:
     Node();
     void sortChildren();
+    // The node's colour with the displayed opacity as alpha.
+    Color4B displayedColor() const;
 
 private:
+    struct RunningAction {
+        Action* action;
+        uint64_t bornPass;  // the action pass it was started in (0 = outside any)
+    };
+    struct ScheduleEntry;
+    // Stops actions, schedules and touch listeners of this node and its subtree.
+    void cleanup();
+    void stepActions(float dt);
+    void runSchedules(double dt);
+    void removeListeners();
+    ScheduleEntry* findSchedule(const std::string& key) const;
+
     std::string name_;
     Vec2 position_;
     float scaleX_ = 1, scaleY_ = 1, rotation_ = 0;
@@ -173,8 +210,13 @@ private:
     Node* parent_ = nullptr;
     std::vector<Node*> children_;
     bool childrenDirty_ = false;
+    unsigned nextArrival_ = 0;
     bool running_ = false;
     std::vector<TouchListener*> listeners_;
+    std::vector<RunningAction> actions_;
+    std::vector<std::shared_ptr<ScheduleEntry>> schedules_;
+    Affine drawTransform_;
+    float displayedOpacity_ = 1;
     friend class Director;
     friend class TouchDispatcher;
 };

@@ -18,7 +18,7 @@ enum class EmitterMode { Gravity = 0, Radius = 1 };
 // Every property an emitter file can hold; missing keys keep these defaults.
 struct EmitterConfig {
     int maxParticles = 100;
-    float duration = -1;  // seconds; -1 = endless
+    float duration = -1;     // seconds; -1 = endless
     float emissionRate = 0;  // particles per second; 0 = maxParticles / life
     float life = 1, lifeVar = 0;
     float angle = 90, angleVar = 0;  // degrees, 0 = right, counter-clockwise
@@ -72,6 +72,10 @@ public:
     // Default true: once inactive with no particles left, leaves its parent.
     void setAutoRemoveOnFinish(bool on) { autoRemove_ = on; }
     const EmitterConfig& config() const { return config_; }
+    // Live particles; positions are offsets from startPos, which is where the
+    // emitter stood in its parent when the particle was born.
+    const std::vector<Particle>& getParticles() const { return particles_; }
+    const TexturePtr& getTexture() const { return texture_; }
 
     void update(float dt) override;
     void draw(DrawContext& ctx) override;
@@ -85,12 +89,23 @@ private:
     ParticleSystem();
     void emit(int count);
     void initParticle(Particle& p);
+    void loadTexture();
+    float emissionRate() const;
+    void emitFor(float dt);
+    void advanceParticles(float dt);
+    void moveByGravity(Particle& p, float dt) const;
+    void moveByRadius(Particle& p, float dt) const;
+    void leaveParent();
+    bool failed() const { return failed_; }
     std::string plist_;
     EmitterConfig config_;
     TexturePtr texture_;
+    // The pool: reserved for maxParticles once, live particles kept dense.
     std::vector<Particle> particles_;
     float emitCounter_ = 0, elapsed_ = 0;
     bool active_ = true, autoRemove_ = true;
+    bool failed_ = false;  // the file was unusable: never emits
+    bool removalPending_ = false;
 };
 
 }  // namespace eng

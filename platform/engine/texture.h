@@ -10,10 +10,10 @@
 namespace eng {
 
 struct Texture {
-    std::string file;       // flat asset name, "" for generated ones
-    Size size;              // pixels = design units
+    std::string file;  // flat asset name, "" for generated ones
+    Size size;         // pixels = design units
     TextureHandle handle = 0;
-    bool placeholder = false;  // stands in for a picture that could not be loaded
+    bool placeholder = false;      // stands in for a picture that could not be loaded
     std::shared_ptr<Image> image;  // kept until a device uploads it
 };
 
@@ -35,11 +35,17 @@ public:
     RenderDevice* device() const { return device_; }
     // Uploads (if needed) and returns the device handle.
     TextureHandle handleFor(Texture& t);
+    // Frees the device copy of a texture nobody draws any more (labels re-render).
+    void discard(Texture& t);
+    // The visible stand-in for a picture that cannot be loaded: magenta with a
+    // white cross, 64 x 64.
+    static Image placeholderImage();
 
     void clear();
     size_t size() const { return byName_.size(); }
 
 private:
+    TexturePtr load(const std::string& file);
     std::unordered_map<std::string, TexturePtr> byName_;
     MediaDecoder* decoder_ = nullptr;
     RenderDevice* device_ = nullptr;

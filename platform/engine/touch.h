@@ -1,6 +1,7 @@
 // Touches and single-touch listeners.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <vector>
@@ -59,11 +60,16 @@ public:
     void forgetNode(Node* node);
 
 private:
-    struct Claim {
-        TouchListener* listener;
+    struct Finger {
         Touch touch;
+        std::vector<TouchListener*> claims;  // retained, in the order they claimed
     };
-    std::map<int, std::vector<Claim>> claims_;
+    void began(int id, Vec2 location);
+    void followUp(TouchPhase phase, int id, Vec2 location);
+    // Retained listeners of the running scene, the one asked first first.
+    static std::vector<TouchListener*> listenersByPriority();
+    std::map<int, Finger> fingers_;
+    uint64_t generation_ = 0;  // grows with every reset
 };
 
 }  // namespace eng

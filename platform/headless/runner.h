@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <istream>
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,7 @@ public:
 
     // The start-up entry, GameApp's launch callbacks and the first scene.
     void launch();
+    bool launched() const { return launched_; }
 
     // Script commands; coordinates in design units (origin lower left).
     void wait(double seconds);  // round(seconds * 60) frames
@@ -41,6 +44,9 @@ public:
     void cancel(float x, float y, int finger = 0);
     void tap(float x, float y, int finger = 0);
     void drag(float x1, float y1, float x2, float y2, int steps, int finger = 0);
+    // While in the background, wait and frames advance no game time, and touch
+    // commands are dropped (there is no screen to touch). A second background
+    // or foreground in a row changes nothing.
     void background();
     void foreground();
     // False if there is no such global.
@@ -48,6 +54,8 @@ public:
     // False (with a reason in *error) if the file cannot be written.
     bool shot(const std::string& file, std::string* error = nullptr);
     std::string dumpJson() const;
+    // What the screen shows now, at the window size (what shot writes).
+    std::optional<eng::Image> renderImage();
 
     // In-process access for tests.
     eng::Layer* runningLayer() const;
@@ -57,6 +65,7 @@ private:
     void touch(eng::TouchPhase phase, float x, float y, int finger);
     Options options_;
     bool background_ = false;
+    bool launched_ = false;
     struct Backend;
     std::unique_ptr<Backend> backend_;
 };
@@ -74,6 +83,17 @@ bool parseScript(std::istream& in, std::vector<Command>* out, std::string* error
 
 // Runs parsed commands; returns the process exit code (0, 1 or 3) and writes
 // a one-line reason to *error for 1 and 3.
+// A runner not yet launched is launched first. A set of an unknown global is a
+// failure (exit 1); parseScript already rejects it as malformed.
 int runCommands(Runner& runner, const std::vector<Command>& commands, std::string* error);
+// Same, with `dump -` written to `out` instead of standard output.
+int runCommands(Runner& runner, const std::vector<Command>& commands, std::ostream& out, std::string* error);
+
+// The one line naming the file that ends a strict run.
+std::string assetFailureLine(const eng::AssetError& e);
+
+// Where the packaged assets are when no folder is given: $GLIMMER_ASSETS if set,
+// else the folder the game was built with.
+std::string defaultAssetsDir();
 
 }  // namespace headless

@@ -1,11 +1,218 @@
+// The spa treatment: the girl's face above a desk of tools in five phases.
+// Tools are picked up when a touch begins on them, follow the finger and work
+// on the face while it moves, and slide back to the desk when it ends.
 #pragma once
 
 #include "platform/engine/engine.h"
+#include "scenes/toolbar/scene_toolbar.h"
 
-class spa_view : public eng::Layer {
+class spa_view : public eng::Layer, public SceneToolbar<spa_view> {
 public:
+    static constexpr float kToolbarColumnX = -300;
+    static constexpr ToolbarSound kToolbarSound = ToolbarSound::Spa;
+
+    static constexpr int kHairCount = 8;
+    static constexpr int kPimpleCount = 10;
+    static constexpr int kDropCount = 10;
+
+    // A looping tool sound: the effect id while it plays, and whether it plays.
+    struct LoopSound {
+        unsigned id;
+        int playing;
+    };
+
     static spa_view* create();
     static eng::Scene* createScene();
     bool init() override;
     const char* className() const override { return "spa_view"; }
+    void describeFields(eng::FieldSink& sink) const override;
+
+    // --- touch handlers --------------------------------------------------------
+    bool touchBegan(eng::Touch& touch);
+    void touchMoved(eng::Touch& touch);
+    void touchEnded(eng::Touch& touch);
+
+    // --- phases and the small operations the touch handlers call ---------------
+    void Remove_Phase_1();
+    void Remove_Phase_2();
+    void Remove_Phase_3();
+    void Remove_Phase_4();
+    void Return_Phase_1();
+    void Return_Phase_2();
+    void Return_Phase_3();
+    void Return_Phase_4();
+    void Next_MakeUp();
+    void Prev_MakeUp();
+    void EyeMask1();
+    void EyeMask2();
+    void TapSound2();
+    void ParticalCleanStars();
+    void loadparticals();
+
+    // --- nodes, in the order the scene creates them ------------------------------
+    eng::Sprite* background;
+    eng::Sprite* moreButton;
+    eng::Sprite* face;
+    eng::Sprite* eyesOpen;
+    eng::Sprite* eyesClosed;
+    eng::Sprite* towelHead;
+    eng::Sprite* dirtLayer;
+    eng::Sprite* eyebrows;
+    eng::Sprite* browHairs[kHairCount];
+    eng::Sprite* soapMask;
+    eng::Sprite* scrubMask;
+    eng::Sprite* pinkMask;
+    eng::Sprite* faceMask;
+    eng::Sprite* faceArea;
+    eng::Sprite* desk;
+    eng::Sprite* soapPlate;
+    eng::Sprite* soap;
+    eng::Sprite* shower1;
+    eng::Sprite* deskTowel1;
+    eng::Sprite* bigTowel1;
+    eng::Weak<eng::ParticleSystem> spray1;
+    eng::Sprite* phaseForwardButton;
+    eng::Sprite* phaseBackButton;
+    eng::Sprite* scrubPlate;
+    eng::Sprite* scrubber;
+    eng::Sprite* clumberTool;
+    eng::Sprite* eyeMaskToolLeft;
+    eng::Sprite* eyeMaskToolRight;
+    eng::Sprite* eyeMaskOnLeft;
+    eng::Sprite* eyeMaskOnRight;
+    eng::Sprite* shower2;
+    eng::Sprite* deskTowel2;
+    eng::Weak<eng::ParticleSystem> spray2;
+    eng::Sprite* bigTowel2;
+    eng::Sprite* pinkMaskBowl;
+    eng::Sprite* pinkBrush;
+    eng::Sprite* shower3;
+    eng::Sprite* deskTowel3;
+    eng::Weak<eng::ParticleSystem> spray3;
+    eng::Sprite* bigTowel3;
+    eng::Sprite* faceMaskBowl;
+    eng::Sprite* faceMaskBrush;
+    eng::Sprite* shower4;
+    eng::Sprite* deskTowel4;
+    eng::Weak<eng::ParticleSystem> spray4;
+    eng::Sprite* bigTowel4;
+    eng::Sprite* tweezers;
+    eng::Sprite* pimpleRemover;
+    eng::Sprite* pimpleBrush;
+    eng::Sprite* brushTip;
+    eng::Sprite* tweezerTip;
+    eng::Sprite* eyeTargetLeft;
+    eng::Sprite* eyeTargetRight;
+    eng::Sprite* pimples[kPimpleCount];
+    eng::Sprite* drops[kDropCount];
+    eng::Sprite* backButton;
+    eng::Sprite* forwardButton;
+
+    // --- state -----------------------------------------------------------------
+    eng::Size visibleSize;
+    float scaleFactorX;
+    float scaleFactorY;
+    eng::TouchListener* touchListener;
+
+    int phase;
+    int phaseStep;
+    int activeTool;
+    int soapApplied;
+    int scrubApplied;
+    int pinkMaskApplied;
+    int faceMaskApplied;
+
+    LoopSound soapLoop;
+    LoopSound shower1Loop;
+    LoopSound scrubberLoop;
+    LoopSound shower2Loop;
+    LoopSound pinkBrushLoop;
+    LoopSound shower3Loop;
+    LoopSound faceMaskBrushLoop;
+    LoopSound shower4Loop;
+
+    // "Towel (4).mp3" has sounded for this mask.
+    int soapMaskChimed;
+    int scrubMaskChimed;
+    int pinkMaskChimed;
+    int faceMaskChimed;
+
+    int tweezerSoundPlayed;
+    int pimpleSoundPlayed;
+
+    eng::Weak<eng::ParticleSystem> starsEmitter;
+    eng::Weak<eng::Animation> pinchAnimation;
+    eng::Weak<eng::Animate> pinchAction;
+
+    // What picking up and putting down a tool involves, by tool number.
+    struct ToolSpec {
+        int phase;
+        eng::Sprite* spa_view::*hit;                      // picked by a touch inside it
+        eng::Sprite* spa_view::*held;                     // raised, and put back on release
+        eng::Weak<eng::ParticleSystem> spa_view::*spray;  // a shower's water, or null
+        LoopSound spa_view::*loop;                        // its looping sound, or null
+        bool towel;       // grabs `held` to the finger; falls off-screen on release
+        bool closesEyes;  // the eyes close as soon as it is picked up
+        float homeX, homeY;
+    };
+    static constexpr int kToolCount = 16;
+    // Tool 1..16.
+    static const ToolSpec& toolSpec(int tool);
+
+private:
+    // layout
+    eng::Vec2 at(float x, float y) const;
+    eng::Vec2 offsetBy(eng::Vec2 point, float dx, float dy) const;
+    // A 0.1 s scaling to (scaleFactorX * a, scaleFactorY * b).
+    eng::FiniteTimeAction* scaleStep(float a, float b) const;
+    eng::Sprite* addSprite(const std::string& name, const char* file, eng::Vec2 position, int z);
+    eng::ParticleSystem* addSpray(const char* name);
+    void createFaceNodes();
+    void createPhaseOneNodes();
+    void createPhaseTwoNodes();
+    void createPhaseThreeAndFourNodes();
+    void createPhaseFiveNodes();
+    void createFaceDetails();
+    void startMoreButtonIdleWobble();
+
+    // phases
+    void sceneForward();
+    void sceneBack();
+    void phaseForward();
+    void phaseBack();
+    void wobbleSceneButton(eng::Sprite* button);
+    void placeMask(eng::Sprite* mask, float x);
+    void moveDeskSet(int setPhase, float x);
+    void bringDeskSet(int setPhase);
+
+    // touches
+    bool hits(const eng::Sprite* node, eng::Vec2 point) const;
+    void tapMoreButton();
+    void tryPickUp(int tool, eng::Vec2 point);
+    void tryTakeEyeMaskOff(eng::Sprite* maskOnFace, const eng::Sprite* deskTool, eng::Vec2 point);
+    void releaseTool(int tool);
+    void openEyes();
+    void closeEyes();
+    void startLoop(LoopSound& slot, const char* file);
+    void stopLoop(LoopSound& slot);
+
+    // effects
+    void applyTool(int tool, eng::Vec2 point);
+    void lather(int tool, eng::Vec2 point);
+    void shower(int tool, eng::Vec2 point);
+    void dryWithTowel(int tool, eng::Vec2 point);
+    void dragEyeMask(int tool, eng::Vec2 point);
+    void pluckWithTweezers(eng::Vec2 point);
+    void brushPimples(eng::Vec2 point);
+    void rinseChime(const eng::Sprite* mask, int& chimed);
+    void rinseDirt(eng::Vec2 point);
+    void wetDrops();
+    void dryDrops();
 };
+
+// Opacity arithmetic of the treatment, one step per move event.
+namespace spa {
+int latherStep(int opacity);  // +5 below 250, else 255
+int rinseStep(int opacity);   // -3 above 4, else 0
+int wetStep(int opacity);     // +3 up to 244, else 255
+}  // namespace spa

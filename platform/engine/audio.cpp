@@ -1,0 +1,190 @@
+#include "platform/engine/audio.h"
+
+#include <algorithm>
+
+#include "platform/engine/assets.h"
+#include "platform/engine/director.h"
+#include "platform/engine/events.h"
+
+namespace eng {
+namespace {
+
+constexpr double kUnknownLength = -1;
+constexpr double kUnusable = -2;
+// Absorbs the rounding of summed frame times.
+constexpr double kTimeEpsilon = 1e-6;
+
+void recordMusic(const std::string& op, const std::string& more = {}) {
+    EventLog::instance().record("music", jsonMember("op", jsonString(op)) + more);
+}
+
+void recordEffects(const std::string& op, const std::string& more = {}) {
+    EventLog::instance().record("effects", jsonMember("op", jsonString(op)) + more);
+}
+
+const char* jsonBool(bool b) { return b ? "true" : "false"; }
+
+float deviceVolume(float v) { return std::clamp(v, 0.0f, 1.0f); }
+
+}  // namespace
+
+Audio& Audio::instance() {
+    static Audio audio;
+    return audio;
+}
+
+void Audio::setDevice(AudioDevice* device) {
+    device_ = device;
+    lengths_.clear();  // a new device decodes again
+    if (device_) {
+        device_->setMusicVolume(deviceVolume(music_.volume));
+        device_->setEffectsVolume(deviceVolume(effectsVolume_));
+    }
+}
+
+// --- music -----------------------------------------------------------------------
+
+void Audio::playBackgroundMusic(const std::string& file, bool loop) {
+    recordMusic("play",
+                "," + jsonMember("file", jsonString(file)) + "," + jsonMember("loop", jsonBool(loop)));
+    music_.file = file;
+    music_.playing = true;
+    music_.paused = false;
+    music_.loop = loop;
+    auto bytes = Assets::instance().read(file);
+    if (!bytes) {
+        Assets::instance().reportFailure(file, "sound file not found");
+        return;
+    }
+    if (device_ && device_->available() &&
+        !device_->playMusic(Assets::instance().pathOf(file), *bytes, loop)) {
+        Assets::instance().reportFailure(file, "not a usable sound");
+    }
+}
+
+void Audio::stopBackgroundMusic() {
+    recordMusic("stop");
+    music_.playing = false;
+    music_.paused = false;
+    if (device_) device_->stopMusic();
+}
+
+void Audio::pauseBackgroundMusic() {
+    recordMusic("pause");
+    if (music_.playing) music_.paused = true;
+    if (device_) device_->pauseMusic();
+}
+
+void Audio::resumeBackgroundMusic() {
+    recordMusic("resume");
+    music_.paused = false;
+    if (device_) device_->resumeMusic();
+}
+
+void Audio::setBackgroundMusicVolume(float volume) {
+    recordMusic("volume", "," + jsonMember("value", jsonNumber(volume)));
+    music_.volume = deviceVolume(volume);
+    if (device_) device_->setMusicVolume(music_.volume);
+}
+
+// --- effects ---------------------------------------------------------------------
+
+double Audio::effectLength(const std::string& file) {
+    auto it = lengths_.find(file);
+    if (it != lengths_.end()) return it->second;
+    double length = kUnknownLength;
+    auto bytes = Assets::instance().read(file);
+    std::string failure;
+    if (!bytes) {
+        failure = "sound file not found";
+    } else if (device_ && device_->available()) {
+        double seconds = -1;
+        if (!device_->loadEffect(Assets::instance().pathOf(file), *bytes, &seconds)) {
+            failure = "not a usable sound";
+        } else if (seconds > 0) {
+            length = seconds;
+        }
+    }
+    if (!failure.empty()) length = kUnusable;
+    lengths_[file] = length;
+    // Cached first: under strict assets the report throws.
+    if (!failure.empty()) Assets::instance().reportFailure(file, failure);
+    return length;
+}
+
+unsigned Audio::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
+    const unsigned id = nextId_++;
+    if (nextId_ == 0) nextId_ = 1;
+    EventLog::instance().record("effect", jsonMember("file", jsonString(file)) + "," +
+                                              jsonMember("loop", jsonBool(loop)) + "," +
+                                              jsonMember("id", std::to_string(id)));
+    const double length = effectLength(file);
+    if (length == kUnusable) return id;  // silent, the game goes on
+    const double now = Director::instance().gameTime();
+    const double endsAt = loop || length < 0 ? -1 : now + length;
+    effects_.push_back(PlayingEffect{id, file, loop, endsAt});
+    if (!loop && endsAt < 0) startedSinceTick_.push_back(id);
+    if (device_ && device_->available()) {
+        device_->playEffect(id, Assets::instance().pathOf(file), loop, deviceVolume(effectsVolume_) * gain);
+    }
+    return id;
+}
+
+void Audio::stopEffect(unsigned id) {
+    recordEffects("stop", "," + jsonMember("id", std::to_string(id)));
+    std::erase_if(effects_, [id](const PlayingEffect& e) { return e.id == id; });
+    if (device_) device_->stopEffect(id);
+}
+
+void Audio::stopAllEffects() {
+    recordEffects("stopAll");
+    if (device_) {
+        for (const PlayingEffect& e : effects_) device_->stopEffect(e.id);
+    }
+    effects_.clear();
+}
+
+void Audio::pauseAllEffects() {
+    recordEffects("pauseAll");
+    effectsPaused_ = true;
+    if (device_) device_->pauseEffects();
+}
+
+void Audio::resumeAllEffects() {
+    recordEffects("resumeAll");
+    effectsPaused_ = false;
+    if (device_) device_->resumeEffects();
+}
+
+void Audio::setEffectsVolume(float volume) {
+    recordEffects("volume", "," + jsonMember("value", jsonNumber(volume)));
+    effectsVolume_ = volume;
+    if (device_) device_->setEffectsVolume(deviceVolume(volume));
+}
+
+std::vector<PlayingEffect> Audio::playingEffects() const { return effects_; }
+
+void Audio::tick(double now) {
+    now_ = now;
+    // One-shots of unknown length count as sounding for the frame they start in.
+    std::erase_if(effects_, [&](const PlayingEffect& e) {
+        if (e.loop) return false;
+        if (e.endsAt >= 0) return e.endsAt <= now + kTimeEpsilon;
+        return std::find(startedSinceTick_.begin(), startedSinceTick_.end(), e.id) == startedSinceTick_.end();
+    });
+    startedSinceTick_.clear();
+}
+
+void Audio::reset() {
+    device_ = nullptr;
+    music_ = MusicState{};
+    effectsVolume_ = 1.0f;
+    effectsPaused_ = false;
+    nextId_ = 1;
+    effects_.clear();
+    lengths_.clear();
+    startedSinceTick_.clear();
+    now_ = 0;
+}
+
+}  // namespace eng

@@ -1,0 +1,323 @@
+#include "platform/engine/director.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/audio.h"
+#include "platform/engine/events.h"
+#include "platform/engine/frame_pass.h"
+
+namespace eng {
+namespace {
+
+// Absorbs the rounding of summed frame times at the end of a fade.
+constexpr double kFadeEpsilon = 1e-6;
+
+Application* g_application = nullptr;
+GLContextAttrs g_glAttrs;
+
+// Every node of a scene, retained for one frame phase: callbacks may remove
+// (and so free) nodes while the phase walks over them.
+class NodeSnapshot {
+public:
+    explicit NodeSnapshot(std::initializer_list<Scene*> scenes) {
+        for (Scene* s : scenes) {
+            if (s) collect(s);
+        }
+    }
+    ~NodeSnapshot() {
+        for (Node* n : nodes_) n->release();
+    }
+    NodeSnapshot(const NodeSnapshot&) = delete;
+    NodeSnapshot& operator=(const NodeSnapshot&) = delete;
+    const std::vector<Node*>& nodes() const { return nodes_; }
+
+private:
+    void collect(Node* node) {
+        node->retain();
+        nodes_.push_back(node);
+        for (Node* child : node->getChildren()) collect(child);
+    }
+    std::vector<Node*> nodes_;
+};
+
+// Marks a frame phase as running for as long as it lives.
+class PhaseGuard {
+public:
+    PhaseGuard(bool& flag, uint64_t& counter) : flag_(flag) {
+        ++counter;
+        flag_ = true;
+    }
+    ~PhaseGuard() { flag_ = false; }
+    PhaseGuard(const PhaseGuard&) = delete;
+    PhaseGuard& operator=(const PhaseGuard&) = delete;
+
+private:
+    bool& flag_;
+};
+
+}  // namespace
+
+// --- Application ----------------------------------------------------------------
+
+Application::Application() { g_application = this; }
+
+Application::~Application() {
+    if (g_application == this) g_application = nullptr;
+}
+
+Application* Application::current() { return g_application; }
+
+void Application::setGLContextAttrs(const GLContextAttrs& attrs) { g_glAttrs = attrs; }
+
+const GLContextAttrs& Application::glContextAttrs() { return g_glAttrs; }
+
+// --- view and resolution ------------------------------------------------------------
+
+Director& Director::instance() {
+    static Director director;
+    return director;
+}
+
+void Director::setView(View* view) { view_ = view; }
+
+void Director::setDesignResolutionSize(float w, float h, ResolutionPolicy policy) {
+    if (w > 0 && h > 0) design_ = Size(w, h);
+    policy_ = policy;
+}
+
+Director::Mapping Director::mapping() const {
+    Mapping m;
+    Size frame = view_ ? view_->frameSize() : design_;
+    if (frame.width <= 0 || frame.height <= 0) frame = design_;
+    const float ratioX = frame.width / design_.width, ratioY = frame.height / design_.height;
+    m.visible = design_;
+    switch (policy_) {
+        case ResolutionPolicy::ExactFit:
+            m.scaleX = ratioX;
+            m.scaleY = ratioY;
+            break;
+        case ResolutionPolicy::ShowAll:
+            m.scaleX = m.scaleY = std::min(ratioX, ratioY);
+            break;
+        case ResolutionPolicy::NoBorder:
+            m.scaleX = m.scaleY = std::max(ratioX, ratioY);
+            break;
+        case ResolutionPolicy::FixedHeight:
+            m.scaleX = m.scaleY = ratioY;
+            break;
+        case ResolutionPolicy::FixedWidth:
+            m.scaleX = m.scaleY = ratioX;
+            break;
+    }
+    m.offsetX = (frame.width - design_.width * m.scaleX) / 2;
+    m.offsetY = (frame.height - design_.height * m.scaleY) / 2;
+    if (policy_ != ResolutionPolicy::ShowAll && policy_ != ResolutionPolicy::ExactFit) {
+        // Only part of the design area is on the screen, or more than it.
+        m.visible = Size(frame.width / m.scaleX, frame.height / m.scaleY);
+        m.visibleOrigin =
+            Vec2((design_.width - m.visible.width) / 2, (design_.height - m.visible.height) / 2);
+    }
+    return m;
+}
+
+Size Director::getVisibleSize() const { return mapping().visible; }
+
+Vec2 Director::getVisibleOrigin() const { return mapping().visibleOrigin; }
+
+Size Director::getWinSize() const { return design_; }
+
+Affine Director::designToScreen() const {
+    const Mapping m = mapping();
+    Affine a;
+    a.a = m.scaleX;
+    a.d = -m.scaleY;
+    a.tx = m.offsetX;
+    a.ty = m.offsetY + design_.height * m.scaleY;
+    return a;
+}
+
+Vec2 Director::screenToDesign(Vec2 pixel) const { return designToScreen().inverse().apply(pixel); }
+
+Rect Director::viewportPixels() const {
+    const Mapping m = mapping();
+    return Rect(m.offsetX, m.offsetY, design_.width * m.scaleX, design_.height * m.scaleY);
+}
+
+// --- frame loop ---------------------------------------------------------------------
+
+void Director::stopAnimation() { animating_ = false; }
+
+void Director::startAnimation() { animating_ = true; }
+
+void Director::mainLoop(double dt) {
+    if (!animating_) return;
+    deliverTouches();
+    ++frames_;
+    time_ += dt;
+    runSchedules(dt);
+    runActions(dt);
+    runUpdates(dt);
+    advanceFade(dt);
+    Audio::instance().tick(time_);
+    AutoreleasePool::instance().drain();
+}
+
+void Director::deliverTouches() {
+    std::vector<QueuedTouch> touches;
+    touches.swap(queued_);
+    for (const QueuedTouch& t : touches) {
+        if (isFading()) {
+            TouchDispatcher::instance().reset();
+            continue;
+        }
+        TouchDispatcher::instance().dispatch(t.phase, t.id, t.design);
+    }
+}
+
+void Director::runSchedules(double dt) {
+    auto& pass = detail::framePass();
+    PhaseGuard guard(pass.inSchedules, pass.schedules);
+    NodeSnapshot snapshot{running_, next_};
+    for (Node* n : snapshot.nodes()) {
+        if (n->isRunning()) n->runSchedules(dt);
+    }
+}
+
+void Director::runActions(double dt) {
+    auto& pass = detail::framePass();
+    PhaseGuard guard(pass.inActions, pass.actions);
+    NodeSnapshot snapshot{running_, next_};
+    for (Node* n : snapshot.nodes()) {
+        if (n->isRunning()) n->stepActions(static_cast<float>(dt));
+    }
+}
+
+void Director::runUpdates(double dt) {
+    NodeSnapshot snapshot{running_, next_};
+    for (Node* n : snapshot.nodes()) {
+        if (n->isRunning()) n->update(static_cast<float>(dt));
+    }
+}
+
+void Director::advanceFade(double dt) {
+    if (!next_) return;
+    fadeElapsed_ += dt;
+    if (fadeElapsed_ + kFadeEpsilon >= fadeDuration_) finishFade();
+}
+
+void Director::finishFade() {
+    if (!next_) return;
+    Scene* old = running_;
+    running_ = next_;
+    next_ = nullptr;
+    fadeDuration_ = 0;
+    fadeElapsed_ = 0;
+    TouchDispatcher::instance().reset();
+    releaseScene(old);
+}
+
+void Director::releaseScene(Scene* scene) {
+    if (!scene) return;
+    if (scene->isRunning()) scene->onExit();
+    scene->cleanup();
+    scene->release();
+}
+
+void Director::buildDrawList(DrawContext& ctx) {
+    ctx.designToScreen = designToScreen();
+    const Affine identity;
+    if (!next_) {
+        if (running_) running_->visit(ctx, identity, 1.0f);
+        return;
+    }
+    // Through black: the old scene darkens in the first half, the new one
+    // brightens in the second.
+    const double half = fadeDuration_ / 2.0;
+    double darkness;
+    if (fadeElapsed_ + kFadeEpsilon < half) {
+        if (running_) running_->visit(ctx, identity, 1.0f);
+        darkness = fadeElapsed_ / half;
+    } else {
+        next_->visit(ctx, identity, 1.0f);
+        darkness = 1.0 - (fadeElapsed_ - half) / half;
+    }
+    Color4B black{0, 0, 0, static_cast<uint8_t>(std::lround(std::clamp(darkness, 0.0, 1.0) * 255))};
+    appendQuad(ctx, identity, Rect(0, 0, design_.width, design_.height), 0, UvRect{}, black,
+               BlendMode::Alpha);
+}
+
+// --- scenes ----------------------------------------------------------------------------
+
+const char* Director::classNameOf(Scene* scene) {
+    const Layer* layer = scene ? scene->gameLayer() : nullptr;
+    return layer ? layer->className() : "";
+}
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene) return;
+    EventLog::instance().record("scene", jsonMember("op", jsonString("run")) + "," +
+                                             jsonMember("to", jsonString(classNameOf(scene))) + "," +
+                                             jsonMember("fade", jsonNumber(0)));
+    scene->retain();
+    TouchDispatcher::instance().reset();
+    Scene* old = running_;
+    running_ = scene;
+    scene->onEnter();
+    releaseScene(old);
+}
+
+void Director::replaceScene(Scene* scene, float fadeSeconds) {
+    if (!scene) return;
+    // A fade already under way ends at once.
+    if (next_) finishFade();
+    EventLog::instance().record("scene", jsonMember("op", jsonString("replace")) + "," +
+                                             jsonMember("to", jsonString(classNameOf(scene))) + "," +
+                                             jsonMember("fade", jsonNumber(fadeSeconds)));
+    scene->retain();
+    TouchDispatcher::instance().reset();
+    if (!running_ || fadeSeconds <= 0) {
+        Scene* old = running_;
+        running_ = scene;
+        scene->onEnter();
+        releaseScene(old);
+        return;
+    }
+    next_ = scene;
+    fadeDuration_ = fadeSeconds;
+    fadeElapsed_ = 0;
+    scene->onEnter();
+}
+
+// --- input --------------------------------------------------------------------------------
+
+void Director::queueTouch(TouchPhase phase, int id, Vec2 pixel) {
+    queued_.push_back({phase, id, screenToDesign(pixel)});
+}
+
+void Director::queueTouchDesign(TouchPhase phase, int id, Vec2 design) {
+    queued_.push_back({phase, id, design});
+}
+
+void Director::reset() {
+    queued_.clear();
+    TouchDispatcher::instance().reset();
+    Scene* incoming = next_;
+    Scene* running = running_;
+    next_ = running_ = nullptr;
+    releaseScene(incoming);
+    releaseScene(running);
+    frames_ = 0;
+    time_ = 0;
+    fadeDuration_ = 0;
+    fadeElapsed_ = 0;
+    animating_ = true;
+    view_ = nullptr;
+    design_ = Size(768, 1024);
+    policy_ = ResolutionPolicy::ShowAll;
+    interval_ = 1.0 / 60;
+    stats_ = false;
+    AutoreleasePool::instance().drain();
+}
+
+}  // namespace eng

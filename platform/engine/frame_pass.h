@@ -1,0 +1,19 @@
+// Engine-internal: which frame phase is running, so that work started during a
+// phase (an action run from an action's callback, a schedule made inside a
+// scheduled call) waits for the next frame instead of running out of order.
+#pragma once
+
+#include <cstdint>
+
+namespace eng::detail {
+
+struct FramePass {
+    uint64_t actions = 0;    // number of the current (or last) action pass
+    uint64_t schedules = 0;  // number of the current (or last) schedule pass
+    bool inActions = false;
+    bool inSchedules = false;
+};
+
+FramePass& framePass();
+
+}  // namespace eng::detail

@@ -1,0 +1,115 @@
+#include "platform/engine/label.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "platform/engine/assets.h"
+
+namespace eng {
+namespace {
+
+// Width of an average glyph in font sizes, for sizing text nobody can render.
+constexpr float kGlyphWidthPerSize = 0.6f;
+
+// Font files by path, read once; null for a font that cannot be read.
+std::shared_ptr<const std::vector<uint8_t>> fontBytes(const std::string& file) {
+    static std::unordered_map<std::string, std::shared_ptr<const std::vector<uint8_t>>> fonts;
+    const std::string path = Assets::instance().pathOf(file);
+    auto it = fonts.find(path);
+    if (it == fonts.end()) {
+        std::shared_ptr<const std::vector<uint8_t>> bytes;
+        if (auto read = Assets::instance().read(file); read && !read->empty()) {
+            bytes = std::make_shared<const std::vector<uint8_t>>(std::move(*read));
+        }
+        it = fonts.emplace(path, std::move(bytes)).first;
+    }
+    // Reported at every use: logged once, and thrown each time under strict assets.
+    if (!it->second) Assets::instance().reportFailure(file, "font file not found");
+    return it->second;
+}
+
+}  // namespace
+
+Label::Label() { setAnchorPoint({0.5f, 0.5f}); }
+
+Label::~Label() {
+    if (texture_) TextureCache::instance().discard(*texture_);
+}
+
+Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float size, Size box,
+                            TextAlign align, TextVAlign valign) {
+    auto* label = new Label();
+    label->autorelease();
+    label->text_ = text;
+    label->font_ = fontFile;
+    label->size_ = size;
+    label->box_ = box;
+    label->align_ = align;
+    label->valign_ = valign;
+    label->fontBytes_ = fontBytes(fontFile);
+    label->updateContent();
+    return label;
+}
+
+void Label::setString(const std::string& text) {
+    if (text == text_ && !dirty_) return;
+    text_ = text;
+    dirty_ = true;
+    updateContent();
+}
+
+void Label::updateContent() {
+    if (!dirty_) return;
+    if (TextureCache::instance().decoder()) {
+        render();
+    } else {
+        estimateSize();  // rendered once a decoder is there
+    }
+}
+
+void Label::estimateSize() {
+    size_t longest = 0, current = 0, lines = 1;
+    for (char c : text_) {
+        if (c == '\n') {
+            ++lines;
+            current = 0;
+        } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {  // count code points
+            longest = std::max(longest, ++current);
+        }
+    }
+    Size size(kGlyphWidthPerSize * size_ * static_cast<float>(longest), size_ * static_cast<float>(lines));
+    if (box_.width > 0) size.width = box_.width;
+    if (box_.height > 0) size.height = box_.height;
+    setContentSize(size);
+}
+
+void Label::render() {
+    dirty_ = false;
+    TextureCache& cache = TextureCache::instance();
+    if (texture_) cache.discard(*texture_);
+    texture_.reset();
+    MediaDecoder* decoder = cache.decoder();
+    std::optional<Image> image;
+    if (decoder && fontBytes_ && !text_.empty()) {
+        image = decoder->renderText(*fontBytes_, static_cast<int>(size_ + 0.5f), text_, box_.width,
+                                    box_.height, align_, valign_);
+    }
+    if (image && image->width > 0 && image->height > 0) {
+        texture_ = cache.fromImage(std::move(*image));
+        setContentSize(texture_->size);
+    } else if (text_.empty()) {
+        setContentSize(Size(box_.width, box_.height > 0 ? box_.height : 0));
+    } else {
+        estimateSize();
+    }
+}
+
+void Label::draw(DrawContext& ctx) {
+    if (dirty_ && TextureCache::instance().decoder()) render();
+    if (!texture_) return;
+    const Size size = getContentSize();
+    appendQuad(ctx, drawTransform(), Rect(0, 0, size.width, size.height),
+               TextureCache::instance().handleFor(*texture_), UvRect{}, displayedColor(), BlendMode::Alpha);
+}
+
+}  // namespace eng

@@ -1,0 +1,43 @@
+#include "platform/engine/sprite.h"
+
+namespace eng {
+
+Sprite::Sprite() { setAnchorPoint({0.5f, 0.5f}); }
+
+Sprite* Sprite::create(const std::string& file) {
+    auto* s = new Sprite();
+    s->autorelease();
+    s->setTexture(file);
+    return s;
+}
+
+Sprite* Sprite::createWithTexture(TexturePtr texture) {
+    auto* s = new Sprite();
+    s->autorelease();
+    s->setTexture(std::move(texture));
+    return s;
+}
+
+void Sprite::setTexture(const std::string& file) { setTexture(TextureCache::instance().get(file)); }
+
+void Sprite::setTexture(TexturePtr texture) {
+    texture_ = std::move(texture);
+    setContentSize(texture_ ? texture_->size : Size());
+}
+
+const std::string& Sprite::getPictureFile() const {
+    static const std::string none;
+    return texture_ ? texture_->file : none;
+}
+
+void Sprite::draw(DrawContext& ctx) {
+    if (!texture_) return;
+    const Size size = getContentSize();
+    UvRect uv;
+    if (flipX_) std::swap(uv.u0, uv.u1);
+    if (flipY_) std::swap(uv.v0, uv.v1);
+    appendQuad(ctx, drawTransform(), Rect(0, 0, size.width, size.height),
+               TextureCache::instance().handleFor(*texture_), uv, displayedColor(), blend_);
+}
+
+}  // namespace eng

@@ -1,0 +1,36 @@
+#include "platform/headless/app_lifecycle.h"
+
+#include "app/game_app.h"
+#include "platform/engine/events.h"
+
+namespace headless {
+namespace {
+
+void recordAppEvent(const char* op) {
+    eng::EventLog::instance().record("app", eng::jsonMember("op", eng::jsonString(op)));
+}
+
+}  // namespace
+
+bool launchApplication() {
+    recordAppEvent("launch");
+    glimmer_native_start(nullptr, nullptr);
+    eng::Application* app = eng::Application::current();
+    if (!app) return false;
+    app->initGLContextAttrs();
+    return app->applicationDidFinishLaunching();
+}
+
+void enterBackground() {
+    recordAppEvent("background");
+    if (eng::Application* app = eng::Application::current()) app->applicationDidEnterBackground();
+}
+
+void enterForeground() {
+    recordAppEvent("foreground");
+    if (eng::Application* app = eng::Application::current()) app->applicationWillEnterForeground();
+}
+
+void destroyApplication() { delete eng::Application::current(); }
+
+}  // namespace headless

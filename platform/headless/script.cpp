@@ -1,0 +1,272 @@
+// The script language of headless runs: parsing (all of it before anything
+// runs) and running parsed commands on a Runner.
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <limits>
+#include <sstream>
+
+#include "app/globals.h"
+#include "platform/headless/runner.h"
+
+namespace headless {
+namespace {
+
+enum class Arg { Coord, Seconds, Count, Finger, Name, Integer, File };
+
+struct Syntax {
+    const char* name;
+    std::vector<Arg> args;
+    size_t required;  // the rest are optional
+};
+
+const std::vector<Syntax>& syntaxTable() {
+    using enum Arg;
+    static const std::vector<Syntax> table = {
+        {"wait", {Seconds}, 1},
+        {"frames", {Count}, 1},
+        {"down", {Coord, Coord, Finger}, 2},
+        {"move", {Coord, Coord, Finger}, 2},
+        {"up", {Coord, Coord, Finger}, 2},
+        {"cancel", {Coord, Coord, Finger}, 2},
+        {"tap", {Coord, Coord, Finger}, 2},
+        {"drag", {Coord, Coord, Coord, Coord, Count, Finger}, 5},
+        {"background", {}, 0},
+        {"foreground", {}, 0},
+        {"set", {Name, Integer}, 2},
+        {"shot", {File}, 1},
+        {"dump", {File}, 1},
+    };
+    return table;
+}
+
+const Syntax* findSyntax(const std::string& name) {
+    for (const Syntax& s : syntaxTable()) {
+        if (name == s.name) return &s;
+    }
+    return nullptr;
+}
+
+std::string trim(const std::string& s) {
+    const size_t first = s.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return "";
+    const size_t last = s.find_last_not_of(" \t\r");
+    return s.substr(first, last - first + 1);
+}
+
+// Plain decimals only: an optional sign, digits, an optional fraction.
+bool parseDecimal(const std::string& word, double* out) {
+    if (word.empty()) return false;
+    const bool signed_ = word[0] == '-' || word[0] == '+';
+    size_t digits = 0, dots = 0;
+    for (size_t j = signed_ ? 1 : 0; j < word.size(); ++j) {
+        if (word[j] == '.') {
+            ++dots;
+        } else if (word[j] >= '0' && word[j] <= '9') {
+            ++digits;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0 || dots > 1) return false;
+    const char* begin = word.data() + (word[0] == '+' ? 1 : 0);  // from_chars takes no plus sign
+    const char* end = word.data() + word.size();
+    auto [stop, ec] = std::from_chars(begin, end, *out);
+    return ec == std::errc() && stop == end && std::isfinite(*out);
+}
+
+std::string countText(const Syntax& s) {
+    const size_t most = s.args.size();
+    std::string n = std::to_string(s.required);
+    if (most != s.required) n += (most - s.required == 1 ? " or " : " to ") + std::to_string(most);
+    return n + (most == 1 ? " argument" : " arguments");
+}
+
+class LineParser {
+public:
+    LineParser(int line, std::string* error) : line_(line), error_(error) {}
+
+    bool fail(const std::string& reason) {
+        if (error_) *error_ = "script:" + std::to_string(line_) + ": " + reason;
+        return false;
+    }
+
+    bool parse(const std::string& text, Command* out) {
+        std::istringstream words(text);
+        std::string name;
+        words >> name;
+        const Syntax* syntax = findSyntax(name);
+        if (!syntax) return fail("unknown command '" + name + "'");
+        out->line = line_;
+        out->name = name;
+        std::vector<std::string> args = argumentsOf(*syntax, words);
+        if (args.size() < syntax->required || args.size() > syntax->args.size()) {
+            return fail(name + " takes " + countText(*syntax) + ", got " + std::to_string(args.size()));
+        }
+        for (size_t i = 0; i < args.size(); ++i) {
+            if (!parseArgument(syntax->args[i], args[i], out)) return false;
+        }
+        return true;
+    }
+
+private:
+    static std::vector<std::string> argumentsOf(const Syntax& syntax, std::istringstream& words) {
+        std::vector<std::string> args;
+        if (!syntax.args.empty() && syntax.args[0] == Arg::File) {
+            // A file name is the rest of the line and may hold spaces.
+            std::string rest;
+            std::getline(words, rest);
+            rest = trim(rest);
+            if (!rest.empty()) args.push_back(rest);
+            return args;
+        }
+        for (std::string w; words >> w;) args.push_back(w);
+        return args;
+    }
+
+    bool wholeNumber(const std::string& word, double* value, const char* what) {
+        if (!parseDecimal(word, value)) return fail("bad number '" + word + "'");
+        if (*value != std::floor(*value)) return fail(std::string(what) + " must be a whole number, got " + word);
+        return true;
+    }
+
+    bool parseArgument(Arg kind, const std::string& word, Command* out) {
+        double value = 0;
+        switch (kind) {
+            case Arg::Name:
+                if (!game::findGlobal(word.c_str())) return fail("unknown global '" + word + "'");
+                out->text = word;
+                return true;
+            case Arg::File:
+                out->text = word;
+                return true;
+            case Arg::Coord:
+                if (!parseDecimal(word, &value)) return fail("bad number '" + word + "'");
+                break;
+            case Arg::Seconds:
+                if (!parseDecimal(word, &value)) return fail("bad number '" + word + "'");
+                if (std::lround(value * 60) < 0) return fail("negative frame count");
+                if (value * 60 > std::numeric_limits<int>::max()) return fail("too many frames");
+                break;
+            case Arg::Count:
+                if (!wholeNumber(word, &value, "a frame count")) return false;
+                if (value < 0) return fail("negative frame count");
+                if (value > std::numeric_limits<int>::max()) return fail("too many frames");
+                break;
+            case Arg::Finger:
+                if (!wholeNumber(word, &value, "a finger")) return false;
+                if (value < 0 || value > std::numeric_limits<int>::max()) return fail("bad finger " + word);
+                break;
+            case Arg::Integer:
+                if (!wholeNumber(word, &value, "a value")) return false;
+                if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) {
+                    return fail("value out of range: " + word);
+                }
+                break;
+        }
+        out->numbers.push_back(value);
+        return true;
+    }
+
+    int line_;
+    std::string* error_;
+};
+
+float coord(const Command& c, size_t i) { return static_cast<float>(c.numbers[i]); }
+int whole(const Command& c, size_t i, int fallback = 0) {
+    return i < c.numbers.size() ? static_cast<int>(c.numbers[i]) : fallback;
+}
+
+bool writeDump(Runner& runner, const std::string& file, std::ostream& out, std::string* error) {
+    const std::string json = runner.dumpJson();
+    if (file == "-") {
+        out << json << '\n';
+        out.flush();
+        return true;
+    }
+    std::ofstream f(file, std::ios::binary | std::ios::trunc);
+    if (f) f << json << '\n';
+    if (!f) {
+        if (error) *error = "cannot write dump " + file;
+        return false;
+    }
+    return true;
+}
+
+// Runs one command; false (with *error) if it could not be carried out.
+bool execute(Runner& runner, const Command& c, std::ostream& out, std::string* error) {
+    const std::string& n = c.name;
+    if (n == "wait") {
+        runner.wait(c.numbers[0]);
+    } else if (n == "frames") {
+        runner.frames(whole(c, 0));
+    } else if (n == "down") {
+        runner.down(coord(c, 0), coord(c, 1), whole(c, 2));
+    } else if (n == "move") {
+        runner.move(coord(c, 0), coord(c, 1), whole(c, 2));
+    } else if (n == "up") {
+        runner.up(coord(c, 0), coord(c, 1), whole(c, 2));
+    } else if (n == "cancel") {
+        runner.cancel(coord(c, 0), coord(c, 1), whole(c, 2));
+    } else if (n == "tap") {
+        runner.tap(coord(c, 0), coord(c, 1), whole(c, 2));
+    } else if (n == "drag") {
+        runner.drag(coord(c, 0), coord(c, 1), coord(c, 2), coord(c, 3), whole(c, 4), whole(c, 5));
+    } else if (n == "background") {
+        runner.background();
+    } else if (n == "foreground") {
+        runner.foreground();
+    } else if (n == "set") {
+        if (!runner.set(c.text, whole(c, 0))) {
+            if (error) *error = "script:" + std::to_string(c.line) + ": unknown global '" + c.text + "'";
+            return false;
+        }
+    } else if (n == "shot") {
+        return runner.shot(c.text, error);
+    } else if (n == "dump") {
+        return writeDump(runner, c.text, out, error);
+    } else {
+        if (error) *error = "script:" + std::to_string(c.line) + ": unknown command '" + n + "'";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool parseScript(std::istream& in, std::vector<Command>* out, std::string* error) {
+    std::vector<Command> commands;
+    std::string text;
+    for (int line = 1; std::getline(in, text); ++line) {
+        const std::string trimmed = trim(text);
+        if (trimmed.empty() || trimmed[0] == '#') continue;
+        Command command;
+        if (!LineParser(line, error).parse(trimmed, &command)) return false;
+        commands.push_back(std::move(command));
+    }
+    if (out) *out = std::move(commands);
+    return true;
+}
+
+int runCommands(Runner& runner, const std::vector<Command>& commands, std::string* error) {
+    return runCommands(runner, commands, std::cout, error);
+}
+
+int runCommands(Runner& runner, const std::vector<Command>& commands, std::ostream& out, std::string* error) {
+    try {
+        if (!runner.launched()) runner.launch();
+        for (const Command& c : commands) {
+            if (!execute(runner, c, out, error)) return 1;
+        }
+    } catch (const eng::AssetError& e) {
+        if (error) *error = assetFailureLine(e);
+        return 3;
+    } catch (const std::exception& e) {
+        if (error) *error = e.what();
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace headless

@@ -1,0 +1,176 @@
+#include "platform/headless/state_dump.h"
+
+#include <cmath>
+
+#include "app/globals.h"
+
+namespace headless {
+namespace {
+
+class JsonFieldSink : public eng::FieldSink {
+public:
+    explicit JsonFieldSink(Json& out) : out_(out) {}
+    void field(const char* name, int value) override { out_[name] = value; }
+    void field(const char* name, bool value) override { out_[name] = value; }
+
+private:
+    Json& out_;
+};
+
+Json textOrNull(const std::string& s) { return s.empty() ? Json(nullptr) : Json(s); }
+
+Json boxJson(const eng::Node& node) {
+    if (!node.hasSize()) return nullptr;
+    const eng::Rect r = node.getBoundingBox();
+    return Json::array({round4(r.minX()), round4(r.minY()), round4(r.maxX()), round4(r.maxY())});
+}
+
+Json pictureOf(eng::Node& node) {
+    if (auto* sprite = dynamic_cast<eng::Sprite*>(&node)) return sprite->getPictureFile();
+    if (auto* item = dynamic_cast<eng::MenuItemImage*>(&node)) return item->getNormalFile();
+    if (auto* bar = dynamic_cast<eng::ProgressBar*>(&node)) {
+        if (eng::Sprite* sprite = bar->getSprite()) return sprite->getPictureFile();
+    }
+    return nullptr;
+}
+
+void addTypeSpecific(eng::Node& node, Json& out) {
+    if (auto* item = dynamic_cast<eng::MenuItemImage*>(&node)) {
+        out["enabled"] = item->isEnabled();
+        out["selected"] = item->isSelected();
+        out["selectedPicture"] = textOrNull(item->getSelectedFile());
+    } else if (auto* label = dynamic_cast<eng::Label*>(&node)) {
+        out["text"] = label->getString();
+    } else if (auto* bar = dynamic_cast<eng::ProgressBar*>(&node)) {
+        out["percent"] = round4(bar->getPercentage());
+    } else if (auto* emitter = dynamic_cast<eng::ParticleSystem*>(&node)) {
+        out["plist"] = emitter->getPlistFile();
+        out["active"] = emitter->isActive();
+        out["particles"] = emitter->getParticleCount();
+    }
+}
+
+// Drawing order: children below z 0, the node itself, then the rest.
+void appendInDrawingOrder(eng::Node& node, Json& list) {
+    const std::vector<eng::Node*>& children = node.getChildren();
+    size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) appendInDrawingOrder(*children[i], list);
+    list.push_back(nodeJson(node));
+    for (; i < children.size(); ++i) appendInDrawingOrder(*children[i], list);
+}
+
+const char* className(eng::Scene* scene) {
+    eng::Layer* layer = scene ? scene->gameLayer() : nullptr;
+    return layer ? layer->className() : nullptr;
+}
+
+Json transitionJson(const eng::Director& director) {
+    if (!director.isFading()) return nullptr;
+    const char* to = className(director.getNextScene());
+    return Json{{"to", to ? Json(to) : Json(nullptr)},
+                {"duration", round4(director.fadeDuration())},
+                {"elapsed", round4(director.fadeElapsed())}};
+}
+
+Json fieldsJson(eng::Scene* scene) {
+    eng::Layer* layer = scene ? scene->gameLayer() : nullptr;
+    if (!layer) return nullptr;
+    Json fields = Json::object();
+    JsonFieldSink sink(fields);
+    layer->describeFields(sink);
+    return fields;
+}
+
+}  // namespace
+
+double round4(double v) {
+    const double r = std::round(v * 10000.0) / 10000.0;
+    return r == 0 ? 0.0 : r;
+}
+
+Json nodeJson(eng::Node& node) {
+    eng::Node* parent = node.getParent();
+    Json out{
+        {"name", node.getName()},
+        {"type", node.typeName()},
+        {"parent", parent ? parent->getName() : std::string()},
+        {"picture", pictureOf(node)},
+        {"x", round4(node.getPositionX())},
+        {"y", round4(node.getPositionY())},
+        {"scaleX", round4(node.getScaleX())},
+        {"scaleY", round4(node.getScaleY())},
+        {"rotation", round4(node.getRotation())},
+        {"opacity", node.getOpacity()},
+        {"visible", node.isVisible()},
+        {"z", node.getLocalZOrder()},
+        {"order", node.getOrderOfArrival()},
+        {"box", boxJson(node)},
+        {"actions", node.getNumberOfRunningActions()},
+    };
+    addTypeSpecific(node, out);
+    return out;
+}
+
+Json nodeListJson(eng::Node& root) {
+    Json list = Json::array();
+    appendInDrawingOrder(root, list);
+    return list;
+}
+
+Json globalsJson() {
+    Json out = Json::object();
+    for (const game::GlobalRef* g = game::globalsBegin(); g != game::globalsEnd(); ++g) out[g->name] = *g->value;
+    return out;
+}
+
+Json audioJson() {
+    const eng::Audio& audio = eng::Audio::instance();
+    const eng::MusicState& m = audio.music();
+    Json playing = Json::array();
+    for (const eng::PlayingEffect& e : audio.playingEffects()) {
+        playing.push_back(Json{{"id", e.id}, {"file", e.file}, {"loop", e.loop}});
+    }
+    return Json{{"music",
+                 {{"file", textOrNull(m.file)},
+                  {"playing", m.playing},
+                  {"paused", m.paused},
+                  {"loop", m.loop},
+                  {"volume", round4(m.volume)}}},
+                {"effectsVolume", round4(audio.getEffectsVolume())},
+                {"playing", std::move(playing)}};
+}
+
+Json eventsJson() {
+    Json list = Json::array();
+    for (const eng::Event& e : eng::EventLog::instance().events()) {
+        Json event{{"frame", e.frame}, {"time", round4(e.time)}, {"kind", e.kind}};
+        Json extra = Json::parse("{" + e.extra + "}", nullptr, false);
+        if (extra.is_object()) {
+            for (auto& [key, value] : extra.items()) event[key] = value;
+        } else {
+            event["extra"] = e.extra;  // not valid JSON members: kept verbatim
+        }
+        list.push_back(std::move(event));
+    }
+    return list;
+}
+
+Json stateJson(bool background) {
+    eng::Director& director = eng::Director::instance();
+    eng::Scene* scene = director.getRunningScene();
+    const char* name = className(scene);
+    return Json{
+        {"frame", director.frameCount()},
+        {"time", round4(director.gameTime())},
+        {"background", background},
+        {"scene", name ? Json(name) : Json(nullptr)},
+        {"transition", transitionJson(director)},
+        {"globals", globalsJson()},
+        {"fields", fieldsJson(scene)},
+        {"nodes", scene ? nodeListJson(*scene) : Json::array()},
+        {"audio", audioJson()},
+        {"events", eventsJson()},
+    };
+}
+
+}  // namespace headless

@@ -1,0 +1,106 @@
+#include "platform/sdl/sdl_media_decoder.h"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <cmath>
+
+#include "platform/engine/log.h"
+#include "platform/sdl/sdl_surface.h"
+
+namespace sdl {
+namespace {
+
+struct FontCloser {
+    void operator()(TTF_Font* f) const { TTF_CloseFont(f); }
+};
+using FontPtr = std::unique_ptr<TTF_Font, FontCloser>;
+
+int wrappedAlignFor(eng::TextAlign align) {
+    switch (align) {
+        case eng::TextAlign::Center: return TTF_WRAPPED_ALIGN_CENTER;
+        case eng::TextAlign::Right: return TTF_WRAPPED_ALIGN_RIGHT;
+        case eng::TextAlign::Left: break;
+    }
+    return TTF_WRAPPED_ALIGN_LEFT;
+}
+
+int offsetFor(eng::TextAlign align, int room) {
+    switch (align) {
+        case eng::TextAlign::Center: return room / 2;
+        case eng::TextAlign::Right: return room;
+        case eng::TextAlign::Left: break;
+    }
+    return 0;
+}
+
+int offsetFor(eng::TextVAlign valign, int room) {
+    switch (valign) {
+        case eng::TextVAlign::Center: return room / 2;
+        case eng::TextVAlign::Bottom: return room;
+        case eng::TextVAlign::Top: break;
+    }
+    return 0;
+}
+
+SurfacePtr transparentSurface(int w, int h) {
+    SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
+    if (s) SDL_FillRect(s.get(), nullptr, SDL_MapRGBA(s->format, 255, 255, 255, 0));
+    return s;
+}
+
+// The rendered text placed inside a box of the given size, clipped to it.
+SurfacePtr placeInBox(SDL_Surface* text, int boxW, int boxH, eng::TextAlign align, eng::TextVAlign valign) {
+    SurfacePtr box = transparentSurface(boxW, boxH);
+    if (!box || !text) return box;
+    SDL_Rect at{offsetFor(align, boxW - text->w), offsetFor(valign, boxH - text->h), text->w, text->h};
+    SDL_SetSurfaceBlendMode(text, SDL_BLENDMODE_NONE);
+    SDL_BlitSurface(text, nullptr, box.get(), &at);
+    return box;
+}
+
+}  // namespace
+
+SdlMediaDecoder::SdlMediaDecoder() {
+    ttfReady_ = TTF_Init() == 0;
+    if (!ttfReady_) eng::logError("text rendering unavailable: %s", TTF_GetError());
+}
+
+SdlMediaDecoder::~SdlMediaDecoder() {
+    if (ttfReady_) TTF_Quit();
+}
+
+std::optional<eng::Image> SdlMediaDecoder::decodeImage(const std::vector<uint8_t>& bytes) {
+    if (bytes.empty()) return std::nullopt;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SurfacePtr decoded(IMG_Load_RW(rw, 1));
+    if (!decoded) return std::nullopt;
+    return imageFromSurface(decoded.get());
+}
+
+std::optional<eng::Image> SdlMediaDecoder::renderText(const std::vector<uint8_t>& fontBytes, int pointSize,
+                                                      const std::string& text, float boxWidth,
+                                                      float boxHeight, eng::TextAlign align,
+                                                      eng::TextVAlign valign) {
+    if (!ttfReady_ || fontBytes.empty() || pointSize <= 0) return std::nullopt;
+    SDL_RWops* rw = SDL_RWFromConstMem(fontBytes.data(), static_cast<int>(fontBytes.size()));
+    FontPtr font(TTF_OpenFontRW(rw, 1, pointSize));
+    if (!font) return std::nullopt;
+    TTF_SetFontWrappedAlign(font.get(), wrappedAlignFor(align));
+
+    const int wrapWidth = boxWidth > 0 ? static_cast<int>(std::ceil(boxWidth)) : 0;
+    const SDL_Color white{255, 255, 255, 255};
+    // Empty text renders nothing (SDL_ttf refuses zero width); it still takes a line's height.
+    SurfacePtr rendered;
+    if (!text.empty()) rendered.reset(TTF_RenderUTF8_Blended_Wrapped(font.get(), text.c_str(), white, wrapWidth));
+
+    const int textW = rendered ? rendered->w : 0;
+    const int textH = rendered ? rendered->h : TTF_FontLineSkip(font.get());
+    const int boxW = wrapWidth > 0 ? wrapWidth : textW;
+    const int boxH = boxHeight > 0 ? static_cast<int>(std::ceil(boxHeight)) : textH;
+    if (boxW == 0 || boxH == 0) return eng::Image{boxW, boxH, {}};
+    SurfacePtr boxed = placeInBox(rendered.get(), boxW, boxH, align, valign);
+    return imageFromSurface(boxed.get());
+}
+
+}  // namespace sdl

@@ -1,0 +1,146 @@
+// Routing of a new touch, picking up a tool and putting it back.
+#include "app/globals.h"
+#include "platform/ads/ad_bridge.h"
+#include "scenes/spa/spa_view.h"
+
+namespace {
+
+constexpr int kRaisedZ = 500;
+constexpr float kReleaseSeconds = 1.0f;
+constexpr float kFallenY = -600;
+constexpr eng::Vec2 kParkedEmitter{2000, 2000};
+
+using S = spa_view;
+
+// Indexed by tool number - 1. Towels hold their big towel; the rest hold the
+// node that was touched.
+const S::ToolSpec kTools[S::kToolCount] = {
+    {1, &S::soap, &S::soap, nullptr, &S::soapLoop, false, false, 149, 102},
+    {1, &S::shower1, &S::shower1, &S::spray1, &S::shower1Loop, false, false, 406, 90},
+    {1, &S::deskTowel1, &S::bigTowel1, nullptr, nullptr, true, false, 0, 0},
+    {2, &S::scrubber, &S::scrubber, nullptr, &S::scrubberLoop, false, false, 140, 80},
+    {2, &S::eyeMaskToolLeft, &S::eyeMaskToolLeft, nullptr, nullptr, false, true, 270, 90},
+    {2, &S::eyeMaskToolRight, &S::eyeMaskToolRight, nullptr, nullptr, false, true, 360, 90},
+    {2, &S::shower2, &S::shower2, &S::spray2, &S::shower2Loop, false, false, 485, 90},
+    {2, &S::deskTowel2, &S::bigTowel2, nullptr, nullptr, true, false, 0, 0},
+    {3, &S::pinkBrush, &S::pinkBrush, nullptr, &S::pinkBrushLoop, false, false, 190, 80},
+    {3, &S::shower3, &S::shower3, &S::spray3, &S::shower3Loop, false, false, 406, 90},
+    {3, &S::deskTowel3, &S::bigTowel3, nullptr, nullptr, true, false, 0, 0},
+    {4, &S::faceMaskBrush, &S::faceMaskBrush, nullptr, &S::faceMaskBrushLoop, false, false, 190, 80},
+    {4, &S::shower4, &S::shower4, &S::spray4, &S::shower4Loop, false, false, 406, 90},
+    {4, &S::deskTowel4, &S::bigTowel4, nullptr, nullptr, true, false, 0, 0},
+    {5, &S::tweezers, &S::tweezers, nullptr, nullptr, false, false, 260, 60},
+    {5, &S::pimpleBrush, &S::pimpleBrush, nullptr, nullptr, false, false, 540, 60},
+};
+
+eng::FiniteTimeAction* easedMove(eng::Vec2 to) {
+    return eng::EaseSineIn::create(eng::MoveTo::create(kReleaseSeconds, to));
+}
+
+}  // namespace
+
+const spa_view::ToolSpec& spa_view::toolSpec(int tool) { return kTools[tool - 1]; }
+
+bool spa_view::hits(const eng::Sprite* node, eng::Vec2 point) const {
+    return node->getBoundingBox().containsPoint(point);
+}
+
+void spa_view::openEyes() {
+    eyesOpen->setVisible(true);
+    eyesClosed->setVisible(false);
+}
+
+void spa_view::closeEyes() {
+    eyesOpen->setVisible(false);
+    eyesClosed->setVisible(true);
+}
+
+// Every test whose box holds the point acts; a later tool overwrites an
+// earlier one, and a phase button may change the phase the tool tests read.
+bool spa_view::touchBegan(eng::Touch& touch) {
+    const eng::Vec2 point = touch.getLocation();
+
+    if (hits(moreButton, point)) tapMoreButton();
+    foldOnTouch();
+    if (hits(forwardButton, point)) sceneForward();
+    if (hits(backButton, point)) sceneBack();
+    if (hits(phaseForwardButton, point)) phaseForward();
+    if (hits(phaseBackButton, point)) phaseBack();
+
+    for (int tool = 1; tool <= 6; ++tool) tryPickUp(tool, point);
+    tryTakeEyeMaskOff(eyeMaskOnLeft, eyeMaskToolLeft, point);
+    tryTakeEyeMaskOff(eyeMaskOnRight, eyeMaskToolRight, point);
+    for (int tool = 7; tool <= kToolCount; ++tool) tryPickUp(tool, point);
+    return true;
+}
+
+// Its own squash-and-stretch on top of the idle one, then the interstitial.
+void spa_view::tapMoreButton() {
+    moreButton->runAction(eng::Sequence::create({
+        scaleStep(0.7f, 0.9f),
+        scaleStep(0.9f, 0.7f),
+        scaleStep(0.7f, 0.9f),
+        scaleStep(0.9f, 0.7f),
+        scaleStep(0.9f, 0.7f),
+        scaleStep(1.0f, 1.0f),
+    }));
+    ads::AdBridge::showChartboostInterstitial();
+}
+
+void spa_view::tryPickUp(int tool, eng::Vec2 point) {
+    const ToolSpec& spec = toolSpec(tool);
+    if (phase != spec.phase || !hits(this->*spec.hit, point)) return;
+
+    eng::Sprite* held = this->*spec.held;
+    reorderChild(held, kRaisedZ);
+    if (spec.spray) {
+        if (eng::ParticleSystem* spray = (this->*spec.spray).get()) reorderChild(spray, kRaisedZ);
+    }
+    if (spec.towel) {
+        held->setPosition(point);
+        closeEyes();
+        if (MUSIC == 1) eng::Audio::instance().playEffect("towel touch.mp3", false, 1.0f, 0.0f, 1.0f);
+    }
+    if (spec.closesEyes) closeEyes();
+    activeTool = tool;
+}
+
+// The mask falls off the bottom of the screen below its desk tool.
+void spa_view::tryTakeEyeMaskOff(eng::Sprite* maskOnFace, const eng::Sprite* deskTool, eng::Vec2 point) {
+    if (phase != 2 || !hits(maskOnFace, point)) return;
+    const eng::Vec2 fallen{deskTool->getPositionX(), at(0, kFallenY).y};
+    maskOnFace->runAction(easedMove(fallen));
+    TapSound2();
+}
+
+void spa_view::touchEnded(eng::Touch&) {
+    if (activeTool >= 1 && activeTool <= kToolCount) releaseTool(activeTool);
+}
+
+void spa_view::releaseTool(int tool) {
+    const ToolSpec& spec = toolSpec(tool);
+    eng::Sprite* held = this->*spec.held;
+    if (spec.towel) {
+        held->runAction(easedMove({held->getPositionX(), at(0, kFallenY).y}));
+    } else {
+        held->runAction(easedMove(at(spec.homeX, spec.homeY)));
+    }
+    if (spec.spray) {
+        if (eng::ParticleSystem* spray = (this->*spec.spray).get()) spray->setPosition(kParkedEmitter);
+    }
+    if (spec.loop) stopLoop(this->*spec.loop);
+    activeTool = 0;
+    openEyes();
+}
+
+void spa_view::startLoop(LoopSound& slot, const char* file) {
+    if (MUSIC != 1 || slot.playing != 0) return;
+    slot.playing = 1;
+    slot.id = eng::Audio::instance().playEffect(file, true, 1.0f, 0.0f, 1.0f);
+}
+
+void spa_view::stopLoop(LoopSound& slot) {
+    if (slot.playing != 1) return;
+    slot.playing = 0;
+    eng::Audio::instance().stopEffect(slot.id);
+}

@@ -1,0 +1,159 @@
+#include "tests/engine/engine_fixture.h"
+
+namespace enginetest {
+namespace {
+
+using namespace eng;
+
+TEST(JsonNumber, RoundsToFourDecimalsAndKeepsOneDecimal) {
+    const std::pair<double, const char*> cases[] = {{0, "0.0"},
+                                                    {1, "1.0"},
+                                                    {0.1, "0.1"},
+                                                    {1.5, "1.5"},
+                                                    {-2, "-2.0"},
+                                                    {1.0 / 60, "0.0167"},
+                                                    {10.1166666, "10.1167"},
+                                                    {0.00004, "0.0"},
+                                                    {-0.00004, "0.0"},
+                                                    {380, "380.0"},
+                                                    {5.0f, "5.0"},
+                                                    {0.7f, "0.7"},
+                                                    {123456.78901, "123456.789"}};
+    for (const auto& [value, text] : cases) EXPECT_EQ(jsonNumber(value), text) << value;
+    EXPECT_EQ(jsonNumber(std::numeric_limits<double>::infinity()), "null");
+}
+
+TEST(JsonString, QuotesAndEscapes) {
+    EXPECT_EQ(jsonString("BG.mp3"), R"("BG.mp3")");
+    EXPECT_EQ(jsonString("a\"b\\c\nd\x01"), R"("a\"b\\c\nd\u0001")");
+    EXPECT_EQ(jsonString("100 %"), R"("100 %")");
+    EXPECT_EQ(jsonMember("file", jsonString("x")), R"("file":"x")");
+}
+
+class LogTest : public EngineTest {};
+
+TEST_F(LogTest, GameLogIsFormattedPrintedAndRecorded) {
+    log("Width=%f", 768.0);
+    log("%d  %%", 0);
+    logError("engine trouble");
+    EXPECT_EQ(loggedLines(), (std::vector<std::string>{"Width=768.000000", "0  %", "engine trouble"}));
+    EXPECT_EQ(eventsOf("log"),
+              (std::vector<std::string>{R"("text":"Width=768.000000")", R"("text":"0  %")"}));
+}
+
+TEST_F(LogTest, TaggedLineIsRecordedToo) {
+    logTagged(LogLevel::Debug, "main", "start %s", "here");
+    EXPECT_EQ(eventsOf("log"), std::vector<std::string>{R"("text":"start here")"});
+}
+
+TEST_F(LogTest, EventsCarryTheDirectorsFrameAndTime) {
+    frames(6);
+    log("now");
+    const Event& e = EventLog::instance().events().back();
+    EXPECT_EQ(e.frame, 6);
+    EXPECT_NEAR(e.time, 0.1, 1e-9);
+    EventLog::instance().setLimit(2);
+    log("a");
+    log("b");
+    EXPECT_EQ(EventLog::instance().events().size(), 2u);
+    EXPECT_EQ(EventLog::instance().events().front().extra, R"("text":"a")");
+    EventLog::instance().setLimit(0);
+}
+
+class AssetsTest : public EngineTest {};
+
+TEST_F(AssetsTest, ReadsByFlatNameAndReportsEachFailureOnce) {
+    writeFile("data.bin", "abc");
+    const auto bytes = Assets::instance().read("data.bin");
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "abc");
+    EXPECT_FALSE(Assets::instance().read("none.bin"));
+    Assets::instance().reportFailure("none.bin", "file not found");
+    Assets::instance().reportFailure("none.bin", "file not found");
+    ASSERT_EQ(loggedLines().size(), 1u);
+    EXPECT_NE(loggedLines()[0].find("none.bin"), std::string::npos);
+    Assets::instance().setStrict(true);
+    EXPECT_THROW(Assets::instance().reportFailure("none.bin", "file not found"), AssetError);
+}
+
+class LabelTest : public EngineTest {};
+
+TEST_F(LabelTest, RendersThroughTheDecoderAndResizesWithItsText) {
+    writeFile("font.ttf", "font bytes");
+    Label* label = Label::createWithTTF("0  %", "font.ttf", 30);
+    EXPECT_EQ(label->getContentSize(), Size(40, 30));
+    label->setString("99 %");
+    EXPECT_EQ(label->getString(), "99 %");
+    label->setString("100 %");
+    EXPECT_EQ(label->getContentSize(), Size(50, 30));  // right away, for hit tests
+    EXPECT_EQ(label->getAnchorPoint(), Vec2(0.5f, 0.5f));
+    const int renders = decoder_.textRenders;
+    label->setString("100 %");
+    EXPECT_EQ(decoder_.textRenders, renders);
+}
+
+TEST_F(LabelTest, WithoutFontOrDecoderTheSizeIsEstimated) {
+    Label* missing = Label::createWithTTF("abcd", "nofont.ttf", 10);
+    EXPECT_EQ(missing->getContentSize(), Size(24, 10));  // 0.6 * size per character
+    EXPECT_EQ(loggedLines().size(), 1u);
+    TextureCache::instance().setDecoder(nullptr);
+    writeFile("font.ttf", "font bytes");
+    Label* undecoded = Label::createWithTTF("ab", "font.ttf", 20);
+    EXPECT_EQ(undecoded->getContentSize(), Size(24, 20));
+}
+
+struct BarCase {
+    Vec2 midpoint, rate;
+    float percent;
+    Rect expected;
+};
+
+class ProgressBarFill : public EngineTest, public ::testing::WithParamInterface<BarCase> {};
+
+// Over a 200 x 20 picture.
+TEST_P(ProgressBarFill, ShowsThePartOfThePictureThePercentageGives) {
+    const BarCase& c = GetParam();
+    ProgressBar* bar = ProgressBar::create(Sprite::create(picture(200, 20)));
+    bar->setMidpoint(c.midpoint);
+    bar->setBarChangeRate(c.rate);
+    bar->setPercentage(c.percent);
+    const Rect r = bar->filledRect();
+    EXPECT_FLOAT_EQ(r.minX(), c.expected.minX());
+    EXPECT_FLOAT_EQ(r.minY(), c.expected.minY());
+    EXPECT_FLOAT_EQ(r.size.width, c.expected.size.width);
+    EXPECT_FLOAT_EQ(r.size.height, c.expected.size.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(MidpointRateAndPercent, ProgressBarFill,
+                         ::testing::Values(BarCase{{0, 0}, {1, 0}, 0, Rect(0, 0, 0, 20)},
+                                           BarCase{{0, 0}, {1, 0}, 25, Rect(0, 0, 50, 20)},
+                                           BarCase{{0, 0}, {1, 0}, 100, Rect(0, 0, 200, 20)},
+                                           BarCase{{0, 0}, {1, 0}, 150, Rect(0, 0, 200, 20)},
+                                           BarCase{{0, 0}, {1, 0}, -5, Rect(0, 0, 0, 20)},
+                                           BarCase{{1, 0}, {1, 0}, 25, Rect(150, 0, 50, 20)},
+                                           BarCase{{0.5f, 0.5f}, {1, 1}, 50, Rect(50, 5, 100, 10)},
+                                           BarCase{{0, 0}, {0, 1}, 50, Rect(0, 0, 200, 10)}));
+
+TEST_F(EngineTest, ProgressBarDrawsTheCroppedPicture) {
+    Layer* layer = runScene();
+    ProgressBar* bar = ProgressBar::create(Sprite::create(picture(200, 20)));
+    bar->setMidpoint({0, 0});
+    bar->setBarChangeRate({1, 0});
+    bar->setPercentage(25);
+    bar->setPosition(100, 10);  // centred: spans x 0..200
+    layer->addChild(bar);
+    EXPECT_EQ(bar->getPercentage(), 25);
+    DrawContext ctx;
+    Director::instance().buildDrawList(ctx);
+    ASSERT_EQ(ctx.quads.size(), 1u);
+    const Quad& q = ctx.quads[0];
+    EXPECT_FLOAT_EQ(q.v[0].x, 0);
+    EXPECT_FLOAT_EQ(q.v[3].x, 50);
+    EXPECT_FLOAT_EQ(q.v[0].u, 0);
+    EXPECT_FLOAT_EQ(q.v[3].u, 0.25f);
+    EXPECT_FLOAT_EQ(q.v[0].v, 0);
+    EXPECT_FLOAT_EQ(q.v[3].v, 1);
+}
+
+}  // namespace
+}  // namespace enginetest

@@ -1,0 +1,99 @@
+// Parsing headless scripts: what is accepted, and every kind of malformed line.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "platform/headless/runner.h"
+
+namespace {
+
+struct Parsed {
+    bool ok;
+    std::vector<headless::Command> commands;
+    std::string error;
+};
+
+Parsed parse(const std::string& script) {
+    std::istringstream in(script);
+    Parsed p;
+    p.ok = headless::parseScript(in, &p.commands, &p.error);
+    return p;
+}
+
+TEST(ScriptParse, SkipsBlankAndCommentLinesAndKeepsLineNumbers) {
+    Parsed p = parse("\n# a comment\n   # indented comment\nwait 1.5\n\t\nframes 3\r\n");
+    ASSERT_TRUE(p.ok) << p.error;
+    ASSERT_EQ(p.commands.size(), 2u);
+    EXPECT_EQ(p.commands[0].name, "wait");
+    EXPECT_EQ(p.commands[0].line, 4);
+    EXPECT_DOUBLE_EQ(p.commands[0].numbers[0], 1.5);
+    EXPECT_EQ(p.commands[1].name, "frames");
+    EXPECT_EQ(p.commands[1].line, 6);
+}
+
+TEST(ScriptParse, ReadsEveryCommandWithItsArguments) {
+    Parsed p = parse(
+        "wait 0.25\nframes 10\ndown 1 2\nmove 3.5 -4 1\nup 5 6 2\ncancel 7 8\ntap .5 +9\n"
+        "drag 10 20 30 40 5 3\nbackground\nforeground\nset levelNo -2\nshot out dir/my shot.png\ndump -\n");
+    ASSERT_TRUE(p.ok) << p.error;
+    ASSERT_EQ(p.commands.size(), 13u);
+    EXPECT_EQ(p.commands[3].numbers, (std::vector<double>{3.5, -4, 1}));
+    EXPECT_EQ(p.commands[6].numbers, (std::vector<double>{0.5, 9}));
+    EXPECT_EQ(p.commands[7].numbers, (std::vector<double>{10, 20, 30, 40, 5, 3}));
+    EXPECT_TRUE(p.commands[8].numbers.empty());
+    EXPECT_EQ(p.commands[10].text, "levelNo");
+    EXPECT_EQ(p.commands[10].numbers, (std::vector<double>{-2}));
+    EXPECT_EQ(p.commands[11].text, "out dir/my shot.png");  // a file name may hold spaces
+    EXPECT_EQ(p.commands[12].text, "-");
+}
+
+TEST(ScriptParse, AcceptsEveryGlobalByName) {
+    for (const char* name : {"MUSIC", "levelNo", "FLAG_EYES", "FLAG_EYELINER", "FLAG_EYEBROW", "FLAG_BLUSH",
+                             "FLAG_LIPS", "FLAG_EYESHADOW", "FLAG_HAIR", "FLAG_EARING"}) {
+        EXPECT_TRUE(parse(std::string("set ") + name + " 1").ok) << name;
+    }
+}
+
+struct Malformed {
+    const char* script;
+    const char* error;
+};
+
+class ScriptParseMalformed : public ::testing::TestWithParam<Malformed> {};
+
+TEST_P(ScriptParseMalformed, NamesTheLineAndTheReason) {
+    Parsed p = parse(GetParam().script);
+    EXPECT_FALSE(p.ok);
+    EXPECT_EQ(p.error, GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScriptParseMalformed,
+    ::testing::Values(
+        Malformed{"wait 1\njump 3 4\n", "script:2: unknown command 'jump'"},
+        Malformed{"Wait 1", "script:1: unknown command 'Wait'"},
+        Malformed{"wait", "script:1: wait takes 1 argument, got 0"},
+        Malformed{"wait 1 2", "script:1: wait takes 1 argument, got 2"},
+        Malformed{"\n\ntap 1", "script:3: tap takes 2 or 3 arguments, got 1"},
+        Malformed{"drag 1 2 3 4", "script:1: drag takes 5 or 6 arguments, got 4"},
+        Malformed{"background now", "script:1: background takes 0 arguments, got 1"},
+        Malformed{"set MUSIC", "script:1: set takes 2 arguments, got 1"},
+        Malformed{"shot", "script:1: shot takes 1 argument, got 0"},
+        Malformed{"dump   ", "script:1: dump takes 1 argument, got 0"},
+        Malformed{"wait x", "script:1: bad number 'x'"},
+        Malformed{"tap 1e3 4", "script:1: bad number '1e3'"},
+        Malformed{"tap 1..2 4", "script:1: bad number '1..2'"},
+        Malformed{"tap nan 4", "script:1: bad number 'nan'"},
+        Malformed{"tap - 4", "script:1: bad number '-'"},
+        Malformed{"frames -1", "script:1: negative frame count"},
+        Malformed{"wait -0.5", "script:1: negative frame count"},
+        Malformed{"drag 1 2 3 4 -2", "script:1: negative frame count"},
+        Malformed{"frames 1.5", "script:1: a frame count must be a whole number, got 1.5"},
+        Malformed{"tap 1 2 0.5", "script:1: a finger must be a whole number, got 0.5"},
+        Malformed{"tap 1 2 -1", "script:1: bad finger -1"},
+        Malformed{"set nothing 1", "script:1: unknown global 'nothing'"},
+        Malformed{"set MUSIC on", "script:1: bad number 'on'"},
+        Malformed{"set MUSIC 0.5", "script:1: a value must be a whole number, got 0.5"},
+        Malformed{"set MUSIC 99999999999", "script:1: value out of range: 99999999999"}));
+
+}  // namespace
