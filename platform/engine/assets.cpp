@@ -1,6 +1,9 @@
 #include "platform/engine/assets.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <string_view>
 #include <iterator>
 
 #include "platform/engine/log.h"
@@ -22,8 +25,24 @@ std::string Assets::pathOf(const std::string& name) const {
     return root_ + "/" + name;
 }
 
+// Asset names are relative to the package root and never leave it: a name read
+// from an asset file (a particle list's picture) cannot reach other files.
+bool Assets::isPackagedName(const std::string& name) {
+    if (name.empty() || name.front() == '/' || name.find('\\') != std::string::npos) return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        const size_t end = std::min(name.find('/', start), name.size());
+        const std::string_view part(name.data() + start, end - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 std::optional<std::vector<uint8_t>> Assets::read(const std::string& name) const {
-    if (name.empty()) return std::nullopt;
+    if (!isPackagedName(name)) return std::nullopt;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(pathOf(name), ec)) return std::nullopt;
     std::ifstream in(pathOf(name), std::ios::binary);
     if (!in) return std::nullopt;
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
