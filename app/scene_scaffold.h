@@ -17,7 +17,15 @@ T* createLayer() {
     if (!memory) return nullptr;
     std::memset(memory, 0, sizeof(T));
     T* layer = new (memory) T();
-    if (!layer->init()) {
+    bool built = false;
+    try {
+        built = layer->init();
+    } catch (...) {
+        // An asset error under strict assets ends the run; the half-built layer goes.
+        delete layer;
+        throw;
+    }
+    if (!built) {
         delete layer;
         return nullptr;
     }
