@@ -14,6 +14,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/ads/ad_bridge.h"
 #include "platform/engine/engine.h"
 #include "platform/headless/app_lifecycle.h"
 #include "platform/headless/runner.h"
@@ -140,6 +141,16 @@ void printError(const std::string& line) { std::fprintf(stderr, "glimmer: %s\n",
 
 // --- headless ----------------------------------------------------------------
 
+// A headless run reaches no ad network: the calls are in the dump's events, and
+// standard error keeps to diagnostics.
+class NoAdNetwork : public ads::AdBackend {
+public:
+    void showBanner(int) override {}
+    void hideBanner() override {}
+    void showAdMobInterstitial() override {}
+    void showChartboostInterstitial() override {}
+};
+
 bool readScript(const std::string& source, std::vector<headless::Command>* commands, std::string* error,
                 bool* malformed) {
     std::ifstream file;
@@ -173,6 +184,7 @@ int runHeadless(const CommandLine& cl) {
     options.strictAssets = cl.strictAssets;
     options.seed = cl.seed.value_or(1);
     if (cl.window) std::tie(options.windowWidth, options.windowHeight) = *cl.window;
+    ads::AdBridge::setBackend(std::make_unique<NoAdNetwork>());
     try {
         headless::Runner runner(options);
         const int code = headless::runCommands(runner, commands, &error);
@@ -196,17 +208,30 @@ public:
 
     void handle(const SDL_Event& e) {
         switch (e.type) {
-            case SDL_QUIT: quit_ = true; break;
+            case SDL_QUIT:
+                quit_ = true;
+                break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
-            case SDL_MOUSEMOTION: handleMouse(e); break;
+            case SDL_MOUSEMOTION:
+                handleMouse(e);
+                break;
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
-            case SDL_FINGERUP: handleFinger(e.tfinger); break;
-            case SDL_WINDOWEVENT: handleWindow(e.window); break;
-            case SDL_APP_WILLENTERBACKGROUND: toBackground(); break;
-            case SDL_APP_DIDENTERFOREGROUND: toForeground(); break;
-            default: break;
+            case SDL_FINGERUP:
+                handleFinger(e.tfinger);
+                break;
+            case SDL_WINDOWEVENT:
+                handleWindow(e.window);
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                toBackground();
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                toForeground();
+                break;
+            default:
+                break;
         }
     }
 
@@ -241,7 +266,7 @@ private:
         if (!began && it == fingers_.end()) return;
         if (began) it = fingers_.emplace(f.fingerId, Finger{freeFingerId(), pixel}).first;
         it->second.last = pixel;
-        const eng::TouchPhase phase = began                     ? eng::TouchPhase::Began
+        const eng::TouchPhase phase = began                    ? eng::TouchPhase::Began
                                       : f.type == SDL_FINGERUP ? eng::TouchPhase::Ended
                                                                : eng::TouchPhase::Moved;
         queue(phase, it->second.id, pixel.x, pixel.y);
@@ -252,7 +277,8 @@ private:
     // free id from 1 up (0 is the mouse).
     int freeFingerId() const {
         int id = 1;
-        while (std::any_of(fingers_.begin(), fingers_.end(), [id](const auto& f) { return f.second.id == id; })) {
+        while (std::any_of(fingers_.begin(), fingers_.end(),
+                           [id](const auto& f) { return f.second.id == id; })) {
             ++id;
         }
         return id;
@@ -261,16 +287,15 @@ private:
     void handleWindow(const SDL_WindowEvent& w) {
         switch (w.event) {
             case SDL_WINDOWEVENT_MINIMIZED:
-            case SDL_WINDOWEVENT_FOCUS_LOST: toBackground(); break;
-            case SDL_WINDOWEVENT_RESTORED:
-            case SDL_WINDOWEVENT_FOCUS_GAINED: toForeground(); break;
-            case SDL_WINDOWEVENT_SIZE_CHANGED: {
-                // The letterbox follows the new window size.
-                eng::Director& d = eng::Director::instance();
-                d.setDesignResolutionSize(d.getDesignSize().width, d.getDesignSize().height, d.getPolicy());
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                toBackground();
                 break;
-            }
-            default: break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                toForeground();
+                break;
+            default:
+                break;
         }
     }
 
@@ -278,7 +303,9 @@ private:
     void cancelHeldTouches() {
         if (mouseDown_) queue(eng::TouchPhase::Cancelled, 0, mouse_.x, mouse_.y);
         mouseDown_ = false;
-        for (const auto& [sdlId, finger] : fingers_) queue(eng::TouchPhase::Cancelled, finger.id, finger.last.x, finger.last.y);
+        for (const auto& [sdlId, finger] : fingers_) {
+            queue(eng::TouchPhase::Cancelled, finger.id, finger.last.x, finger.last.y);
+        }
         fingers_.clear();
     }
 
@@ -388,7 +415,8 @@ int runWindow(const CommandLine& cl) {
 
     int code = 0;
     try {
-        if (!headless::launchApplication()) throw std::runtime_error("the application did not finish launching");
+        if (!headless::launchApplication())
+            throw std::runtime_error("the application did not finish launching");
         WindowInput input(*view);
         runFrames(input, *renderer);
     } catch (const eng::AssetError& e) {

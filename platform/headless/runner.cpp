@@ -58,6 +58,13 @@ void resetProcessState() {
     game::resetGlobals();
 }
 
+// Closing SDL's dummy audio driver waits for its thread (about 0.1 s), so one
+// mixer serves every runner of the process.
+sdl::SdlAudioDevice& processAudio() {
+    static sdl::SdlAudioDevice audio("dummy");
+    return audio;
+}
+
 }  // namespace
 
 std::string defaultAssetsDir() {
@@ -75,7 +82,7 @@ struct Runner::Backend {
     ScreenView view;
     sdl::SdlMediaDecoder decoder;
     std::unique_ptr<sdl::SdlRenderDevice> renderer;
-    sdl::SdlAudioDevice audio{"dummy"};
+    sdl::SdlAudioDevice& audio = processAudio();
 
     Backend(int w, int h) : view(w, h) {
         std::string error;
@@ -111,6 +118,7 @@ Runner::~Runner() {
     if (launched_) destroyApplication();
     eng::Audio::instance().reset();
     eng::Audio::instance().setDevice(nullptr);
+    backend_->audio.haltAll();
     eng::TextureCache::instance().clear();
     eng::TextureCache::instance().setDevice(nullptr);
     eng::TextureCache::instance().setDecoder(nullptr);

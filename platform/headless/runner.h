@@ -72,12 +72,14 @@ private:
 
 struct Command {
     int line = 0;
-    std::string name;              // wait, frames, down, ..., dump
-    std::vector<double> numbers;   // numeric arguments
-    std::string text;              // NAME for set, FILE for shot and dump
+    std::string name;             // wait, frames, down, ..., dump
+    std::vector<double> numbers;  // numeric arguments
+    std::string text;             // NAME for set, FILE for shot and dump
 };
 
-// Parses the whole script; on a malformed line returns false with
+// Parses the whole script; on a malformed line (unknown command, wrong argument
+// count, bad number, negative or fractional frame count, fractional finger, set of
+// an unknown global or a value outside 32 bits) returns false with
 // "script:LINE: reason" in *error.
 bool parseScript(std::istream& in, std::vector<Command>* out, std::string* error);
 

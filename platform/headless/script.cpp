@@ -127,7 +127,8 @@ private:
 
     bool wholeNumber(const std::string& word, double* value, const char* what) {
         if (!parseDecimal(word, value)) return fail("bad number '" + word + "'");
-        if (*value != std::floor(*value)) return fail(std::string(what) + " must be a whole number, got " + word);
+        if (*value != std::floor(*value))
+            return fail(std::string(what) + " must be a whole number, got " + word);
         return true;
     }
 
@@ -160,7 +161,8 @@ private:
                 break;
             case Arg::Integer:
                 if (!wholeNumber(word, &value, "a value")) return false;
-                if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) {
+                if (value < std::numeric_limits<int32_t>::min() ||
+                    value > std::numeric_limits<int32_t>::max()) {
                     return fail("value out of range: " + word);
                 }
                 break;

@@ -54,7 +54,8 @@ void addTypeSpecific(eng::Node& node, Json& out) {
 void appendInDrawingOrder(eng::Node& node, Json& list) {
     const std::vector<eng::Node*>& children = node.getChildren();
     size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) appendInDrawingOrder(*children[i], list);
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
+        appendInDrawingOrder(*children[i], list);
     list.push_back(nodeJson(node));
     for (; i < children.size(); ++i) appendInDrawingOrder(*children[i], list);
 }
@@ -119,7 +120,8 @@ Json nodeListJson(eng::Node& root) {
 
 Json globalsJson() {
     Json out = Json::object();
-    for (const game::GlobalRef* g = game::globalsBegin(); g != game::globalsEnd(); ++g) out[g->name] = *g->value;
+    for (const game::GlobalRef* g = game::globalsBegin(); g != game::globalsEnd(); ++g)
+        out[g->name] = *g->value;
     return out;
 }
 

@@ -82,7 +82,9 @@ bool SdlAudioDevice::loadEffect(const std::string& path, const std::vector<uint8
     auto known = chunks_.find(path);
     if (known == chunks_.end()) {
         SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-        Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
+        // Closed here: the mixer leaks the stream of a sound it cannot decode.
+        Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 0);
+        SDL_RWclose(rw);
         if (!chunk) return false;
         known = chunks_.emplace(path, chunk).first;
     }
@@ -123,6 +125,14 @@ void SdlAudioDevice::resumeEffects() {
 
 void SdlAudioDevice::setEffectsVolume(float volume0to1) {
     if (open_) Mix_Volume(-1, mixerVolume(volume0to1));
+}
+
+void SdlAudioDevice::haltAll() {
+    if (!open_) return;
+    Mix_HaltChannel(-1);
+    releaseMusic();
+    channelById_.clear();
+    idOnChannel_.assign(idOnChannel_.size(), 0);
 }
 
 void SdlAudioDevice::releaseMusic() {

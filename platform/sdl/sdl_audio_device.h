@@ -26,7 +26,8 @@ public:
     // True when what plays can be heard.
     bool audible() const { return open_ && !silent_; }
 
-    bool loadEffect(const std::string& path, const std::vector<uint8_t>& bytes, double* lengthSeconds) override;
+    bool loadEffect(const std::string& path, const std::vector<uint8_t>& bytes,
+                    double* lengthSeconds) override;
     void playEffect(unsigned id, const std::string& path, bool loop, float volume) override;
     void stopEffect(unsigned id) override;
     void pauseEffects() override;
@@ -37,6 +38,9 @@ public:
     void pauseMusic() override;
     void resumeMusic() override;
     void setMusicVolume(float volume0to1) override;
+
+    // Stops every effect and the music (the device outlives a game).
+    void haltAll();
 
     // Seconds of sound in a decoded chunk at the mixer's output format.
     double chunkSeconds(const Mix_Chunk* chunk) const;

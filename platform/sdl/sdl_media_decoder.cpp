@@ -18,27 +18,36 @@ using FontPtr = std::unique_ptr<TTF_Font, FontCloser>;
 
 int wrappedAlignFor(eng::TextAlign align) {
     switch (align) {
-        case eng::TextAlign::Center: return TTF_WRAPPED_ALIGN_CENTER;
-        case eng::TextAlign::Right: return TTF_WRAPPED_ALIGN_RIGHT;
-        case eng::TextAlign::Left: break;
+        case eng::TextAlign::Center:
+            return TTF_WRAPPED_ALIGN_CENTER;
+        case eng::TextAlign::Right:
+            return TTF_WRAPPED_ALIGN_RIGHT;
+        case eng::TextAlign::Left:
+            break;
     }
     return TTF_WRAPPED_ALIGN_LEFT;
 }
 
 int offsetFor(eng::TextAlign align, int room) {
     switch (align) {
-        case eng::TextAlign::Center: return room / 2;
-        case eng::TextAlign::Right: return room;
-        case eng::TextAlign::Left: break;
+        case eng::TextAlign::Center:
+            return room / 2;
+        case eng::TextAlign::Right:
+            return room;
+        case eng::TextAlign::Left:
+            break;
     }
     return 0;
 }
 
 int offsetFor(eng::TextVAlign valign, int room) {
     switch (valign) {
-        case eng::TextVAlign::Center: return room / 2;
-        case eng::TextVAlign::Bottom: return room;
-        case eng::TextVAlign::Top: break;
+        case eng::TextVAlign::Center:
+            return room / 2;
+        case eng::TextVAlign::Bottom:
+            return room;
+        case eng::TextVAlign::Top:
+            break;
     }
     return 0;
 }
@@ -92,7 +101,8 @@ std::optional<eng::Image> SdlMediaDecoder::renderText(const std::vector<uint8_t>
     const SDL_Color white{255, 255, 255, 255};
     // Empty text renders nothing (SDL_ttf refuses zero width); it still takes a line's height.
     SurfacePtr rendered;
-    if (!text.empty()) rendered.reset(TTF_RenderUTF8_Blended_Wrapped(font.get(), text.c_str(), white, wrapWidth));
+    if (!text.empty())
+        rendered.reset(TTF_RenderUTF8_Blended_Wrapped(font.get(), text.c_str(), white, wrapWidth));
 
     const int textW = rendered ? rendered->w : 0;
     const int textH = rendered ? rendered->h : TTF_FontLineSkip(font.get());

@@ -9,18 +9,22 @@ namespace sdl {
 
 SDL_BlendMode sdlBlendMode(eng::BlendMode mode) {
     switch (mode) {
-        case eng::BlendMode::Additive: return SDL_BLENDMODE_ADD;
-        case eng::BlendMode::Opaque: return SDL_BLENDMODE_NONE;
+        case eng::BlendMode::Additive:
+            return SDL_BLENDMODE_ADD;
+        case eng::BlendMode::Opaque:
+            return SDL_BLENDMODE_NONE;
         case eng::BlendMode::Premultiplied:
             return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
                                               SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
                                               SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
-        case eng::BlendMode::Alpha: break;
+        case eng::BlendMode::Alpha:
+            break;
     }
     return SDL_BLENDMODE_BLEND;
 }
 
-std::unique_ptr<SdlRenderDevice> SdlRenderDevice::forWindow(SDL_Window* window, bool vsync, std::string* error) {
+std::unique_ptr<SdlRenderDevice> SdlRenderDevice::forWindow(SDL_Window* window, bool vsync,
+                                                            std::string* error) {
     const Uint32 accelerated = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     SDL_Renderer* r = SDL_CreateRenderer(window, -1, accelerated);
     if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
@@ -75,7 +79,8 @@ eng::TextureHandle SdlRenderDevice::createTexture(const eng::Image& image) {
     if (image.width <= 0 || image.height <= 0) return 0;
     const int border = software_ ? 1 : 0;
     const int w = image.width + 2 * border, h = image.height + 2 * border;
-    SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!texture) return 0;
     if (software_) {
         SDL_UpdateTexture(texture, nullptr, withBorder(image).data(), w * 4);
@@ -193,8 +198,8 @@ void SdlRenderDevice::drawBatch(const eng::Quad* first, size_t count) {
         // makes it copy a wrong part of the picture).
         for (int i : {0, 1, 3, 0, 3, 2}) indices_.push_back(base + i);
     }
-    SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
-                       static_cast<int>(indices_.size()));
+    SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()),
+                       indices_.data(), static_cast<int>(indices_.size()));
 }
 
 }  // namespace sdl

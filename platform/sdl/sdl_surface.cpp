@@ -30,7 +30,8 @@ SurfacePtr surfaceFromImage(const eng::Image& image) {
     SDL_LockSurface(surface.get());
     auto* dst = static_cast<uint8_t*>(surface->pixels);
     for (int y = 0; y < image.height; ++y) {
-        std::memcpy(dst + static_cast<size_t>(surface->pitch) * y, image.pixels.data() + rowBytes * y, rowBytes);
+        std::memcpy(dst + static_cast<size_t>(surface->pitch) * y, image.pixels.data() + rowBytes * y,
+                    rowBytes);
     }
     SDL_UnlockSurface(surface.get());
     return surface;

@@ -7,8 +7,8 @@ namespace sdl {
 
 std::unique_ptr<SdlWindowView> SdlWindowView::open(const std::string& title, int width, int height,
                                                    std::string* error) {
-    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                          height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
     if (!window) {
         if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
@@ -27,8 +27,8 @@ eng::Size SdlWindowView::frameSize() const {
 void fitToUsableBounds(int* width, int* height) {
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
-    const double scale = std::min({1.0, static_cast<double>(usable.w) / *width,
-                                   static_cast<double>(usable.h) / *height});
+    const double scale =
+        std::min({1.0, static_cast<double>(usable.w) / *width, static_cast<double>(usable.h) / *height});
     *width = std::max(1, static_cast<int>(std::floor(*width * scale)));
     *height = std::max(1, static_cast<int>(std::floor(*height * scale)));
 }

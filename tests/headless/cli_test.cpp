@@ -1,9 +1,8 @@
 // The glimmer command line: options, exit codes, strict assets and determinism.
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
 #include <SDL.h>
 #include <SDL_image.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include "tests/support/headless_harness.h"
 
@@ -25,7 +24,8 @@ int lineCount(const std::string& text) {
 TEST(Cli, HelpListsEveryOption) {
     harness::RunResult r = runGlimmer({"--help"});
     EXPECT_EQ(r.exitCode, 0);
-    for (const char* option : {"--headless", "--script", "--seed", "--window", "--assets", "--strict-assets", "--help"}) {
+    for (const char* option :
+         {"--headless", "--script", "--seed", "--window", "--assets", "--strict-assets", "--help"}) {
         EXPECT_THAT(r.out, HasSubstr(option));
     }
 }
@@ -86,8 +86,11 @@ INSTANTIATE_TEST_SUITE_P(
         Failure{{"--headless", "--assets"}, "", "--assets needs a value"},
         Failure{{"--headless", "--script", "/nonexistent/script.txt"}, "", "cannot read script"},
         Failure{{"--script", "-"}, "", "--script needs --headless"},
-        Failure{{"--headless"}, "frames 1\nshot /nonexistent/dir/x.png\n", "cannot write shot /nonexistent/dir/x.png"},
-        Failure{{"--headless"}, "dump /nonexistent/dir/x.json\n", "cannot write dump /nonexistent/dir/x.json"}));
+        Failure{{"--headless"},
+                "frames 1\nshot /nonexistent/dir/x.png\n",
+                "cannot write shot /nonexistent/dir/x.png"},
+        Failure{
+            {"--headless"}, "dump /nonexistent/dir/x.json\n", "cannot write dump /nonexistent/dir/x.json"}));
 
 TEST(Cli, UnwritableShotStopsTheRunThere) {
     harness::RunResult r = runHeadless("dump -\nshot /nonexistent/dir/x.png\ndump -\n");
@@ -98,7 +101,8 @@ TEST(Cli, UnwritableShotStopsTheRunThere) {
 // The first picture the running scene shows after a few frames, if any.
 std::string firstPicture(const Json& dump) {
     for (const Json& node : dump["nodes"]) {
-        if (node["picture"].is_string() && !node["picture"].get<std::string>().empty()) return node["picture"];
+        if (node["picture"].is_string() && !node["picture"].get<std::string>().empty())
+            return node["picture"];
     }
     return "";
 }
@@ -155,7 +159,8 @@ TEST(Cli, SameSeedAndScriptGiveTheSameDumpAndShot) {
     TempDir dir;
     const std::string script =
         "wait 4\ntap 384 512\ndrag 100 100 600 900 12\nwait 9\ntap 384 300\nwait 2.5\n"
-        "shot " + dir.file("SHOT.png") + "\ndump -\n";
+        "shot " +
+        dir.file("SHOT.png") + "\ndump -\n";
     auto run = [&](const std::string& name, const std::string& seed) {
         std::string s = script;
         s.replace(s.find("SHOT"), 4, name);
@@ -165,7 +170,8 @@ TEST(Cli, SameSeedAndScriptGiveTheSameDumpAndShot) {
     ASSERT_EQ(a.exitCode, 0) << a.err;
     ASSERT_EQ(b.exitCode, 0) << b.err;
     EXPECT_EQ(a.out, b.out);
-    const std::string shotA = harness::readFile(dir.file("a.png")), shotB = harness::readFile(dir.file("b.png"));
+    const std::string shotA = harness::readFile(dir.file("a.png")),
+                      shotB = harness::readFile(dir.file("b.png"));
     EXPECT_FALSE(shotA.empty());
     EXPECT_EQ(shotA, shotB);
 }

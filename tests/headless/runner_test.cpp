@@ -87,10 +87,11 @@ TEST(Runner, TouchCommandsTakeTheirFramesAndArriveWhereTheScriptSaid) {
     std::vector<std::tuple<eng::TouchPhase, float, float, int>> seen;
     for (const auto& s : probe.seen()) seen.emplace_back(s.phase, s.at.x, s.at.y, s.id);
     using P = eng::TouchPhase;
-    EXPECT_THAT(seen, ElementsAre(std::tuple(P::Began, 100.f, 200.f, 2), std::tuple(P::Ended, 100.f, 200.f, 2),
-                                  std::tuple(P::Began, 10.f, 20.f, 0), std::tuple(P::Moved, 35.f, 120.f, 0),
-                                  std::tuple(P::Moved, 60.f, 220.f, 0), std::tuple(P::Moved, 85.f, 320.f, 0),
-                                  std::tuple(P::Moved, 110.f, 420.f, 0), std::tuple(P::Ended, 110.f, 420.f, 0)));
+    EXPECT_THAT(seen,
+                ElementsAre(std::tuple(P::Began, 100.f, 200.f, 2), std::tuple(P::Ended, 100.f, 200.f, 2),
+                            std::tuple(P::Began, 10.f, 20.f, 0), std::tuple(P::Moved, 35.f, 120.f, 0),
+                            std::tuple(P::Moved, 60.f, 220.f, 0), std::tuple(P::Moved, 85.f, 320.f, 0),
+                            std::tuple(P::Moved, 110.f, 420.f, 0), std::tuple(P::Ended, 110.f, 420.f, 0)));
 }
 
 TEST(Runner, CancelReachesTheClaimingListener) {
@@ -239,18 +240,23 @@ void expectShortFloats(const Json& value, const std::string& path = "") {
     } else if (value.is_object()) {
         for (const auto& [k, v] : value.items()) expectShortFloats(v, path + "." + k);
     } else if (value.is_array()) {
-        for (size_t i = 0; i < value.size(); ++i) expectShortFloats(value[i], path + "[" + std::to_string(i) + "]");
+        for (size_t i = 0; i < value.size(); ++i)
+            expectShortFloats(value[i], path + "[" + std::to_string(i) + "]");
     }
 }
 
-const std::vector<const char*> kNodeKeys = {"name", "type", "parent", "picture", "x", "y", "scaleX", "scaleY",
-                                            "rotation", "opacity", "visible", "z", "order", "box", "actions"};
+const std::vector<const char*> kNodeKeys = {"name",    "type",   "parent", "picture",  "x",
+                                            "y",       "scaleX", "scaleY", "rotation", "opacity",
+                                            "visible", "z",      "order",  "box",      "actions"};
 
 void expectWellFormed(const Json& d) {
-    expectKeys(d, {"frame", "time", "background", "scene", "transition", "globals", "fields", "nodes", "audio", "events"},
+    expectKeys(d,
+               {"frame", "time", "background", "scene", "transition", "globals", "fields", "nodes", "audio",
+                "events"},
                "dump");
-    expectKeys(d["globals"], {"MUSIC", "levelNo", "FLAG_EYES", "FLAG_EYELINER", "FLAG_EYEBROW", "FLAG_BLUSH",
-                              "FLAG_LIPS", "FLAG_EYESHADOW", "FLAG_HAIR", "FLAG_EARING"},
+    expectKeys(d["globals"],
+               {"MUSIC", "levelNo", "FLAG_EYES", "FLAG_EYELINER", "FLAG_EYEBROW", "FLAG_BLUSH", "FLAG_LIPS",
+                "FLAG_EYESHADOW", "FLAG_HAIR", "FLAG_EARING"},
                "globals");
     expectKeys(d["audio"], {"music", "effectsVolume", "playing"}, "audio");
     expectKeys(d["audio"]["music"], {"file", "playing", "paused", "loop", "volume"}, "music");
@@ -299,7 +305,8 @@ eng::Scene* probeScene() {
     eng::Node* child = eng::Node::create();
     child->setName("child");
     pic->addChild(child);
-    eng::ProgressBar* bar = eng::ProgressBar::create(eng::Sprite::createWithTexture(eng::TextureCache::instance().fromImage(red)));
+    eng::ProgressBar* bar = eng::ProgressBar::create(
+        eng::Sprite::createWithTexture(eng::TextureCache::instance().fromImage(red)));
     bar->setName("bar");
     bar->setPercentage(37.5f);
     layer->addChild(bar, 1);
@@ -331,9 +338,10 @@ TEST(Dump, NodesInDrawingOrderWithTheirTypeKeysAndTheFade) {
     EXPECT_EQ(d["fields"], (Json{{"answer", 42}, {"ready", true}}));
 
     std::vector<std::string> order;
-    for (const Json& n : d["nodes"]) order.push_back(n["type"].get<std::string>() + ":" + n["name"].get<std::string>());
-    EXPECT_THAT(order, ElementsAre("scene:", "node:below", "layer:", "progressBar:bar", "sprite:pic", "node:child",
-                                   "emitter:emitter"));
+    for (const Json& n : d["nodes"])
+        order.push_back(n["type"].get<std::string>() + ":" + n["name"].get<std::string>());
+    EXPECT_THAT(order, ElementsAre("scene:", "node:below", "layer:", "progressBar:bar", "sprite:pic",
+                                   "node:child", "emitter:emitter"));
 
     const Json pic = harness::findNode(d, "pic");
     EXPECT_EQ(pic["x"], 100.1235);

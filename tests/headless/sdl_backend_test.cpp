@@ -1,8 +1,7 @@
 // The SDL backends: decoding, text boxes, the quad renderer and the mixer.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
 #include <SDL_image.h>
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
@@ -56,9 +55,10 @@ TEST(SdlDecoder, CorruptOrEmptyBytesAreNotAPicture) {
 
 // The game's font when the assets are built, else a system one.
 std::vector<uint8_t> someFont() {
-    for (const std::string& path : {std::string(GLIMMER_ASSETS) + "/fonts/arial.ttf",
-                                   std::string("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"),
-                                   std::string("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf")}) {
+    for (const std::string& path :
+         {std::string(GLIMMER_ASSETS) + "/fonts/arial.ttf",
+          std::string("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"),
+          std::string("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf")}) {
         if (std::filesystem::exists(path)) return readBytes(path);
     }
     return {};
@@ -117,9 +117,10 @@ TEST_F(SdlText, ABoxFixesTheSizeAndTheAlignmentPlacesTheText) {
         eng::TextVAlign v;
         bool left, right, top, bottom;  // where the ink must be close to the box edge
     };
-    for (const Case& c : {Case{eng::TextAlign::Left, eng::TextVAlign::Top, true, false, true, false},
-                          Case{eng::TextAlign::Right, eng::TextVAlign::Bottom, false, true, false, true},
-                          Case{eng::TextAlign::Center, eng::TextVAlign::Center, false, false, false, false}}) {
+    for (const Case& c :
+         {Case{eng::TextAlign::Left, eng::TextVAlign::Top, true, false, true, false},
+          Case{eng::TextAlign::Right, eng::TextVAlign::Bottom, false, true, false, true},
+          Case{eng::TextAlign::Center, eng::TextVAlign::Center, false, false, false, false}}) {
         auto image = render("Ok", 300, 200, c.a, c.v);
         ASSERT_TRUE(image);
         EXPECT_EQ(image->width, 300);
@@ -137,8 +138,8 @@ TEST_F(SdlText, ABoxFixesTheSizeAndTheAlignmentPlacesTheText) {
 }
 
 TEST_F(SdlText, LongTextWrapsInsideTheBoxWidth) {
-    auto image = render("one two three four five six seven eight", 120, 0, eng::TextAlign::Left,
-                        eng::TextVAlign::Top);
+    auto image =
+        render("one two three four five six seven eight", 120, 0, eng::TextAlign::Left, eng::TextVAlign::Top);
     auto line = render("one", 0, 0, eng::TextAlign::Left, eng::TextVAlign::Top);
     ASSERT_TRUE(image && line);
     EXPECT_EQ(image->width, 120);
@@ -214,7 +215,8 @@ TEST_F(SdlRender, TexturedQuadsShowThePictureTintedByTheVertexColour) {
     EXPECT_NEAR(pixel(image, 2, 2)[0], 128, 2);
     device_->destroyTexture(t);
     image = draw({quad(0, 0, 64, 64, {255, 255, 255, 255}, t)});
-    EXPECT_EQ(pixel(image, 2, 2), (std::array<uint8_t, 4>{0, 0, 0, 255})) << "a destroyed texture draws nothing";
+    EXPECT_EQ(pixel(image, 2, 2), (std::array<uint8_t, 4>{0, 0, 0, 255}))
+        << "a destroyed texture draws nothing";
 }
 
 TEST_F(SdlRender, BlendModes) {
@@ -252,7 +254,9 @@ TEST_F(SdlRender, EmptyPicturesGetNoTexture) {
 std::vector<uint8_t> wav(double seconds, int rate) {
     const uint32_t samples = static_cast<uint32_t>(seconds * rate), dataBytes = samples * 2;
     std::vector<uint8_t> out;
-    auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i))); };
+    auto put32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
     auto put16 = [&](uint16_t v) { out.push_back(v & 0xff), out.push_back(static_cast<uint8_t>(v >> 8)); };
     auto tag = [&](const char* t) {
         for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(t[i]));
