@@ -266,6 +266,6 @@ void spa_view::dryDrops() {
         }
         const int dried = std::max(0, drop->getOpacity() - 3);
         drop->setOpacity(dried);
-        if (dried == 3) ParticalCleanStars();
+        if (dried == 0) ParticalCleanStars();
     }
 }

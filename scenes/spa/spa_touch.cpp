@@ -133,6 +133,16 @@ void spa_view::releaseTool(int tool) {
     openEyes();
 }
 
+// A tool still held when the scene is replaced (toolbar or forward button
+// pressed by another finger) would otherwise loop on in the next scene.
+void spa_view::onExit() {
+    eng::Layer::onExit();
+    for (LoopSound* slot : {&soapLoop, &shower1Loop, &scrubberLoop, &shower2Loop, &pinkBrushLoop,
+                            &shower3Loop, &faceMaskBrushLoop, &shower4Loop}) {
+        stopLoop(*slot);
+    }
+}
+
 void spa_view::startLoop(LoopSound& slot, const char* file) {
     if (MUSIC != 1 || slot.playing != 0) return;
     slot.playing = 1;

@@ -26,6 +26,8 @@ public:
     bool init() override;
     const char* className() const override { return "spa_view"; }
     void describeFields(eng::FieldSink& sink) const override;
+    // Silences the looping tool sounds still held when the scene is left.
+    void onExit() override;
 
     // --- touch handlers --------------------------------------------------------
     bool touchBegan(eng::Touch& touch);

@@ -18,6 +18,7 @@ struct LatherCase {
     const char* applied;
     const char* sound;
 };
+void PrintTo(const LatherCase& c, std::ostream* os) { *os << c.label; }
 
 const LatherCase kLatherTools[] = {
     {"soap", 1, 1, kSoap, "soapMask", "soapApplied", "Soap.mp3"},
@@ -73,6 +74,7 @@ struct ShowerCase {
     const char* mask;
     const char* chimed;
 };
+void PrintTo(const ShowerCase& c, std::ostream* os) { *os << c.label; }
 
 const ShowerCase kShowers[] = {
     {"shower1", 1, kSoap, kShower1, "soapMask", "soapMaskChimed"},
@@ -261,6 +263,7 @@ struct EyeCase {
     const char* deskTool;
     const char* targetName;
 };
+void PrintTo(const EyeCase& c, std::ostream* os) { *os << c.label; }
 
 const EyeCase kEyes[] = {
     {"left", 5, kEyeMaskToolLeft, {291, 527}, "eyeMaskOnLeft", "eyeMaskToolLeft", "eyeTargetLeft"},
@@ -387,6 +390,7 @@ struct LoopCase {
     const char* slot;
     const char* sound;
 };
+void PrintTo(const LoopCase& c, std::ostream* os) { *os << c.label; }
 
 const LoopCase kLoops[] = {
     {"soap", 1, kSoap, "soapLoop", "Soap.mp3"},

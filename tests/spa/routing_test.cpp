@@ -16,6 +16,7 @@ struct ToolCase {
     bool towel;
     Point home;
 };
+void PrintTo(const ToolCase& c, std::ostream* os) { *os << c.label; }
 
 const ToolCase kTools[] = {
     {"soap", 1, 1, kSoap, "soap", nullptr, false, false, {149, 102}},
@@ -183,6 +184,24 @@ TEST_F(SpaScene, SecondFingerTakesOverTheHeldTool) {
     EXPECT_TRUE(near(spa->scrubber->getPosition(), kEyeMaskToolLeft.x, kEyeMaskToolLeft.y));
     EXPECT_EQ(spa->scrubberLoop.playing, 1);  // never released, its sound goes on
     EXPECT_TRUE(stoppedIds().empty());
+}
+
+// A second finger steps the desk on while the first still drags: the shower's
+// next move puts the phase back to its own, the soap's leaves it.
+TEST_F(SpaScene, DraggedToolsSetTheirOwnPhaseExceptTheSoap) {
+    const struct {
+        Point deskPlace;
+        int phaseAfterMove;
+    } cases[] = {{kSoap, 2}, {kShower1, 1}};
+    for (const auto& c : cases) {
+        open();
+        down(c.deskPlace, 0);
+        move({600, 900}, 0);
+        down(kPhaseForward, 1);  // held: its end would release the tool
+        ASSERT_EQ(spa->phase, 2);
+        move({610, 900}, 0);
+        EXPECT_EQ(spa->phase, c.phaseAfterMove);
+    }
 }
 
 TEST_F(SpaScene, CancelledTouchReleasesNothing) {
