@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "platform/engine/assets.h"
 
@@ -20,7 +23,7 @@ TEST(AssetNames, OnlyRelativeNamesInsideThePackageAreRead) {
 }
 
 TEST(AssetNames, AFolderOrAnEscapingNameReadsAsMissing) {
-    const auto root = std::filesystem::temp_directory_path() / "glimmer-assets-test";
+    const auto root = std::filesystem::temp_directory_path() / ("glimmer-assets-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(root / "pack" / "folder.png");
     std::ofstream(root / "outside.png") << "x";
     std::ofstream(root / "pack" / "inside.png") << "png";

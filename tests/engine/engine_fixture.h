@@ -2,6 +2,8 @@
 // fake decoder whose "PNG" files hold their size as text, and captured logs.
 #pragma once
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -54,7 +56,7 @@ protected:
     void SetUp() override {
         resetEngine();
         root_ = std::filesystem::temp_directory_path() /
-                ("glimmer-engine-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+                ("glimmer-engine-test-" + std::to_string(::getpid()));
         std::filesystem::create_directories(root_);
         eng::Assets::instance().setRoot(root_.string());
         eng::TextureCache::instance().setDecoder(&decoder_);
