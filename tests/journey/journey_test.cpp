@@ -114,7 +114,8 @@ protected:
     }
     size_t effectCount() const {
         size_t n = 0;
-        for (const auto& e : state()["events"]) n += e["kind"] == "effect";
+        const json s = state();
+        for (const auto& e : s["events"]) n += e["kind"] == "effect";
         return n;
     }
 
