@@ -1,5 +1,6 @@
 // Touch handling of the dress-up scene: buttons, icons, arrows and the choice
 // of an item, which dresses the figure with a sound and a burst.
+#include "app/button_wobbles.h"
 #include "app/globals.h"
 #include "platform/ads/ad_bridge.h"
 #include "scenes/dressup/dressup_common.h"
@@ -57,15 +58,7 @@ void dressup_view::onTouchMoved(eng::Touch& touch) {
 void dressup_view::onTouchEnded(eng::Touch&) {}
 
 void dressup_view::wobbleMoreButton() {
-    const float sx = scaleFactorX, sy = scaleFactorY;
-    moreButton->runAction(eng::Sequence::create({
-        eng::ScaleTo::create(0.1f, sx * 0.7f, sy * 0.9f),
-        eng::ScaleTo::create(0.1f, sx * 0.9f, sy * 0.7f),
-        eng::ScaleTo::create(0.1f, sx * 0.7f, sy * 0.9f),
-        eng::ScaleTo::create(0.1f, sx * 0.9f, sy * 0.7f),
-        eng::ScaleTo::create(0.1f, sx * 0.9f, sy * 0.7f),
-        eng::ScaleTo::create(0.1f, sx, sy),
-    }));
+    moreButton->runAction(game::squashWobble(scaleFactorX, scaleFactorY));
 }
 
 // Straight back to the makeup table, without the loading screen. The rest of

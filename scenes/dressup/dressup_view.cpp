@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 
+#include "app/button_wobbles.h"
 #include "app/globals.h"
 #include "app/scene_scaffold.h"
 #include "platform/ads/ad_bridge.h"
@@ -143,12 +144,10 @@ void dressup_view::registerTouchListener() {
 
 void dressup_view::readWindowSize() {
     visibleSize = eng::Director::instance().getWinSize();
-    eng::log("Width=%f", static_cast<double>(visibleSize.width));
-    eng::log("Height=%f", static_cast<double>(visibleSize.height));
+    game::logSceneSize(visibleSize);
     scaleFactorX = visibleSize.width / 768;
     scaleFactorY = visibleSize.height / 1024;
-    eng::log("scaleFactorx==%f", static_cast<double>(scaleFactorX));
-    eng::log("scaleFactory==%f", static_cast<double>(scaleFactorY));
+    game::logScaleFactors(scaleFactorX, scaleFactorY);
 }
 
 eng::Vec2 dressup_view::designPoint(float x, float y) const { return game::designPoint(visibleSize, x, y); }
@@ -200,18 +199,7 @@ void dressup_view::createIconsAndButtons() {
 
 // Every second or so the more button squashes and stretches to draw the eye.
 void dressup_view::startMoreButtonIdleWobble() {
-    const float sx = scaleFactorX, sy = scaleFactorY;
-    auto* wobble = eng::Sequence::create({
-        eng::DelayTime::create(1.0f),
-        eng::ScaleTo::create(0.1f, sx * 0.7f, sy * 0.9f),
-        eng::ScaleTo::create(0.1f, sx * 0.9f, sy * 0.7f),
-        eng::ScaleTo::create(0.1f, sx * 0.7f, sy * 0.9f),
-        eng::ScaleTo::create(0.1f, sx * 0.9f, sy * 0.7f),
-        eng::ScaleTo::create(0.1f, sx * 0.9f, sy * 0.7f),
-        eng::ScaleTo::create(0.1f, sx, sy),
-        eng::ScaleTo::create(0.1f, meanScale() * 0.7f),
-    });
-    moreButton->runAction(eng::RepeatForever::create(wobble));
+    moreButton->runAction(game::moreButtonPulse(scaleFactorX, scaleFactorY));
 }
 
 void dressup_view::applyCarriedOverFace() {

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "app/button_wobbles.h"
 #include "app/globals.h"
 #include "app/scene_scaffold.h"
 #include "scenes/makeup/makeup_internal.h"
@@ -100,12 +101,10 @@ void MakeUpScene::resetState() {
 
 void MakeUpScene::readScreenGeometry() {
     visibleSize = eng::Director::instance().getWinSize();
-    eng::log("Width=%f", static_cast<double>(visibleSize.width));
-    eng::log("Height=%f", static_cast<double>(visibleSize.height));
+    game::logSceneSize(visibleSize);
     scaleFactorX = visibleSize.width / 768.0f;
     scaleFactorY = visibleSize.height / 1024.0f;
-    eng::log("scaleFactorx==%f", static_cast<double>(scaleFactorX));
-    eng::log("scaleFactory==%f", static_cast<double>(scaleFactorY));
+    game::logScaleFactors(scaleFactorX, scaleFactorY);
 }
 
 eng::Vec2 MakeUpScene::at(float x, float y) const { return game::designPoint(visibleSize, x, y); }
@@ -121,20 +120,9 @@ eng::Sprite* MakeUpScene::addSprite(eng::Node* parent, const char* file, float x
 }
 
 void MakeUpScene::addMoreButton() {
-    const float rest = (scaleFactorX + scaleFactorY) / 2 * 0.7f;
     moreButton = addSprite(this, "more_btn.png", 710, 270, 100, "moreButton");
-    moreButton->setScale(rest);
-    const float sx = scaleFactorX, sy = scaleFactorY;
-    moreButton->runAction(eng::RepeatForever::create(eng::Sequence::create({
-        eng::DelayTime::create(1.0f),
-        eng::ScaleTo::create(0.1f, sx * 0.7f, sy * 0.9f),
-        eng::ScaleTo::create(0.1f, sx * 0.9f, sy * 0.7f),
-        eng::ScaleTo::create(0.1f, sx * 0.7f, sy * 0.9f),
-        eng::ScaleTo::create(0.1f, sx * 0.9f, sy * 0.7f),
-        eng::ScaleTo::create(0.1f, sx * 0.9f, sy * 0.7f),
-        eng::ScaleTo::create(0.1f, sx, sy),
-        eng::ScaleTo::create(0.1f, rest),
-    })));
+    moreButton->setScale(game::moreButtonRestScale(scaleFactorX, scaleFactorY));
+    moreButton->runAction(game::moreButtonPulse(scaleFactorX, scaleFactorY));
 }
 
 void MakeUpScene::addFacePictures() {

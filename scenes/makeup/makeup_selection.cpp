@@ -2,6 +2,7 @@
 // buttons and thumbnails, in that order; choices and their effects.
 #include <string>
 
+#include "app/button_wobbles.h"
 #include "app/globals.h"
 #include "platform/ads/ad_bridge.h"
 #include "scenes/loading/loading_screen.h"
@@ -45,15 +46,7 @@ bool MakeUpScene::onTouchBegan(eng::Touch& touch) {
 }
 
 void MakeUpScene::tapMoreButton() {
-    const float sx = scaleFactorX, sy = scaleFactorY;
-    moreButton->runAction(eng::Sequence::create({
-        eng::ScaleTo::create(0.1f, sx * 0.7f, sy * 0.9f),
-        eng::ScaleTo::create(0.1f, sx * 0.9f, sy * 0.7f),
-        eng::ScaleTo::create(0.1f, sx * 0.7f, sy * 0.9f),
-        eng::ScaleTo::create(0.1f, sx * 0.9f, sy * 0.7f),
-        eng::ScaleTo::create(0.1f, sx * 0.9f, sy * 0.7f),
-        eng::ScaleTo::create(0.1f, sx, sy),
-    }));
+    moreButton->runAction(game::squashWobble(scaleFactorX, scaleFactorY));
     ads::AdBridge::showChartboostInterstitial();
 }
 

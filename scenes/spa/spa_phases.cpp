@@ -2,6 +2,7 @@
 // forward and back buttons; the small operations the touch handlers call.
 #include <vector>
 
+#include "app/button_wobbles.h"
 #include "app/globals.h"
 #include "platform/ads/ad_bridge.h"
 #include "scenes/loading/loading_screen.h"
@@ -129,14 +130,7 @@ void spa_view::Return_Phase_4() {
 // --- buttons -----------------------------------------------------------------------
 
 void spa_view::wobbleSceneButton(eng::Sprite* button) {
-    button->runAction(eng::Sequence::create({
-        scaleStep(0.7f, 1.0f),
-        scaleStep(1.0f, 0.7f),
-        scaleStep(0.7f, 1.0f),
-        scaleStep(1.0f, 0.7f),
-        scaleStep(1.0f, 0.7f),
-        scaleStep(1.0f, 1.0f),
-    }));
+    button->runAction(game::stretchWobble(scaleFactorX, scaleFactorY));
 }
 
 void spa_view::sceneForward() {

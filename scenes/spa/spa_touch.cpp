@@ -1,4 +1,5 @@
 // Routing of a new touch, picking up a tool and putting it back.
+#include "app/button_wobbles.h"
 #include "app/globals.h"
 #include "platform/ads/ad_bridge.h"
 #include "scenes/spa/spa_view.h"
@@ -76,14 +77,7 @@ bool spa_view::touchBegan(eng::Touch& touch) {
 
 // Its own squash-and-stretch on top of the idle one, then the interstitial.
 void spa_view::tapMoreButton() {
-    moreButton->runAction(eng::Sequence::create({
-        scaleStep(0.7f, 0.9f),
-        scaleStep(0.9f, 0.7f),
-        scaleStep(0.7f, 0.9f),
-        scaleStep(0.9f, 0.7f),
-        scaleStep(0.9f, 0.7f),
-        scaleStep(1.0f, 1.0f),
-    }));
+    moreButton->runAction(game::squashWobble(scaleFactorX, scaleFactorY));
     ads::AdBridge::showChartboostInterstitial();
 }
 

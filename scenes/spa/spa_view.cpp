@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/button_wobbles.h"
 #include "app/scene_scaffold.h"
 
 namespace {
@@ -58,8 +59,7 @@ bool spa_view::init() {
     activeTool = 0;
 
     visibleSize = eng::Director::instance().getVisibleSize();
-    eng::log("Width=%f", static_cast<double>(visibleSize.width));
-    eng::log("Height=%f", static_cast<double>(visibleSize.height));
+    game::logSceneSize(visibleSize);
     scaleFactorX = visibleSize.width / 768.0f;
     scaleFactorY = visibleSize.height / 1024.0f;
 
@@ -80,10 +80,6 @@ eng::Vec2 spa_view::at(float x, float y) const { return game::designPoint(visibl
 
 eng::Vec2 spa_view::offsetBy(eng::Vec2 point, float dx, float dy) const {
     return {point.x + dx * scaleFactorX, point.y + dy * scaleFactorY};
-}
-
-eng::FiniteTimeAction* spa_view::scaleStep(float a, float b) const {
-    return eng::ScaleTo::create(0.1f, scaleFactorX * a, scaleFactorY * b);
 }
 
 eng::Sprite* spa_view::addSprite(const std::string& name, const char* file, eng::Vec2 position, int z) {
@@ -111,7 +107,7 @@ void spa_view::createFaceNodes() {
     background = addSprite("background", "bg_spa.png", centre, 0);
 
     moreButton = addSprite("moreButton", "more_btn.png", at(710, 365), 100);
-    moreButton->setScale((scaleFactorX + scaleFactorY) / 2 * 0.7f);
+    moreButton->setScale(game::moreButtonRestScale(scaleFactorX, scaleFactorY));
 
     face = addSprite("face", "face_1.png", centre, 0);
     eyesOpen = addSprite("eyesOpen", "eyes_openn.png", at(385, 512), 10);
@@ -209,17 +205,7 @@ void spa_view::createFaceDetails() {
 
 // Every 1.7 s: a pause, a squash-and-stretch, and back to the resting 0.7.
 void spa_view::startMoreButtonIdleWobble() {
-    const float restingScale = (scaleFactorX + scaleFactorY) / 2 * 0.7f;
-    moreButton->runAction(eng::RepeatForever::create(eng::Sequence::create({
-        eng::DelayTime::create(1.0f),
-        scaleStep(0.7f, 0.9f),
-        scaleStep(0.9f, 0.7f),
-        scaleStep(0.7f, 0.9f),
-        scaleStep(0.9f, 0.7f),
-        scaleStep(0.9f, 0.7f),
-        scaleStep(1.0f, 1.0f),
-        eng::ScaleTo::create(0.1f, restingScale),
-    })));
+    moreButton->runAction(game::moreButtonPulse(scaleFactorX, scaleFactorY));
 }
 
 void spa_view::describeFields(eng::FieldSink& sink) const {

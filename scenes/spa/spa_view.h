@@ -165,8 +165,6 @@ private:
     // layout
     eng::Vec2 at(float x, float y) const;
     eng::Vec2 offsetBy(eng::Vec2 point, float dx, float dy) const;
-    // A 0.1 s scaling to (scaleFactorX * a, scaleFactorY * b).
-    eng::FiniteTimeAction* scaleStep(float a, float b) const;
     eng::Sprite* addSprite(const std::string& name, const char* file, eng::Vec2 position, int z);
     eng::ParticleSystem* addSpray(const char* name);
     void createFaceNodes();

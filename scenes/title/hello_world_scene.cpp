@@ -1,5 +1,6 @@
 #include "scenes/title/hello_world_scene.h"
 
+#include "app/button_wobbles.h"
 #include "app/globals.h"
 #include "app/scene_scaffold.h"
 #include "platform/ads/ad_bridge.h"
@@ -8,13 +9,6 @@
 namespace {
 
 constexpr float kPlayFade = 1.0f;
-constexpr int kWobbleSteps = 6;
-constexpr float kStepSeconds = 0.1f;
-
-// Scale steps (a, b): horizontal scaleFactorX * a, vertical scaleFactorY * b.
-constexpr float kWobbleA[kWobbleSteps][2] = {{0.7f, 0.9f}, {0.9f, 0.7f}, {0.7f, 0.9f},
-                                             {0.9f, 0.7f}, {0.9f, 0.7f}, {1, 1}};
-constexpr float kWobbleB[kWobbleSteps][2] = {{0.7f, 1}, {1, 0.7f}, {0.7f, 1}, {1, 0.7f}, {1, 0.7f}, {1, 1}};
 
 }  // namespace
 
@@ -27,12 +21,10 @@ eng::Vec2 HelloWorldScene::at(float x, float y) const { return game::designPoint
 bool HelloWorldScene::init() {
     if (!eng::Layer::init()) return false;
     visibleSize = eng::Director::instance().getVisibleSize();
-    eng::log("Width=%f", static_cast<double>(visibleSize.width));
-    eng::log("Height=%f", static_cast<double>(visibleSize.height));
+    game::logSceneSize(visibleSize);
     scaleFactorX = visibleSize.width / 768.0f;
     scaleFactorY = visibleSize.height / 1024.0f;
-    eng::log("scaleFactorx==%f", static_cast<double>(scaleFactorX));
-    eng::log("scaleFactory==%f", static_cast<double>(scaleFactorY));
+    game::logScaleFactors(scaleFactorX, scaleFactorY);
 
     ads::AdBridge::showBanner(1);
 
@@ -72,14 +64,8 @@ void HelloWorldScene::slideIn(eng::Sprite* sprite, float seconds, eng::Vec2 end)
 }
 
 void HelloWorldScene::startPulse() {
-    const float rest = (scaleFactorX + scaleFactorY) / 2 * 0.7f;
-    moreButton->setScale(rest);
-    std::vector<eng::FiniteTimeAction*> steps{eng::DelayTime::create(1.0f)};
-    for (const auto& step : kWobbleA) {
-        steps.push_back(eng::ScaleTo::create(kStepSeconds, scaleFactorX * step[0], scaleFactorY * step[1]));
-    }
-    steps.push_back(eng::ScaleTo::create(kStepSeconds, rest));
-    moreButton->runAction(eng::RepeatForever::create(eng::Sequence::create(steps)));
+    moreButton->setScale(game::moreButtonRestScale(scaleFactorX, scaleFactorY));
+    moreButton->runAction(game::moreButtonPulse(scaleFactorX, scaleFactorY));
 }
 
 // The sound button's picture follows MUSIC; it is placed and slides in last.
@@ -113,27 +99,19 @@ void HelloWorldScene::onEnter() {
     addTouchListener(touchListener);
 }
 
-eng::FiniteTimeAction* HelloWorldScene::wobble(const float (*steps)[2]) {
-    std::vector<eng::FiniteTimeAction*> scales;
-    for (int i = 0; i < kWobbleSteps; ++i) {
-        scales.push_back(eng::ScaleTo::create(kStepSeconds, scaleFactorX * steps[i][0], scaleFactorY * steps[i][1]));
-    }
-    return eng::Sequence::create(scales);
-}
-
 // Three independent tests: a touch inside two boxes acts on both.
 bool HelloWorldScene::onTouchBegan(eng::Touch& touch) {
     const eng::Vec2 location = touch.getLocation();
     if (moreButton->getBoundingBox().containsPoint(location)) {
-        moreButton->runAction(wobble(kWobbleA));
+        moreButton->runAction(game::squashWobble(scaleFactorX, scaleFactorY));
         ads::AdBridge::showChartboostInterstitial();
     }
     if (soundButton->getBoundingBox().containsPoint(location)) {
         isSound();
-        soundButton->runAction(wobble(kWobbleB));
+        soundButton->runAction(game::stretchWobble(scaleFactorX, scaleFactorY));
     }
     if (playButton->getBoundingBox().containsPoint(location)) {
-        playButton->runAction(wobble(kWobbleB));
+        playButton->runAction(game::stretchWobble(scaleFactorX, scaleFactorY));
         tap_Button_Sound();
         eng::Director::instance().replaceScene(spa_view::createScene(), kPlayFade);
     }

@@ -24,7 +24,6 @@ private:
     void slideIn(eng::Sprite* sprite, float seconds, eng::Vec2 end);
     void startPulse();
     void matchSoundState();
-    eng::FiniteTimeAction* wobble(const float (*steps)[2]);
     eng::Vec2 at(float x, float y) const;
 
     eng::Size visibleSize;

@@ -30,8 +30,8 @@ eng::MenuItemImage* makeItem(const char* picture, const char* name, const Hooks&
 
 void wobble(eng::MenuItemImage* item, const Hooks& h) {
     const float m = meanFactor(h);
-    item->runAction(eng::Sequence::create({eng::ScaleTo::create(kWobbleStep, 1.2f * m),
-                                           eng::ScaleTo::create(kWobbleStep, m)}));
+    item->runAction(eng::Sequence::create(
+        {eng::ScaleTo::create(kWobbleStep, 1.2f * m), eng::ScaleTo::create(kWobbleStep, m)}));
 }
 
 void moveItem(eng::MenuItemImage* item, eng::Vec2 to, bool enabled) {
