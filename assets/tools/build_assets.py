@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Builds the packaged assets into one flat folder.
 
-Reads every manifest in --manifests, draws the placeholder pictures, synthesises
+Reads every manifest in --manifests, draws the pictures (finished art where
+assetgen.art has a drawing for the name, a placeholder otherwise), synthesises
 the sounds, checks and copies the particle lists (drawing the textures they
 name), copies the font and writes "manifest.txt", a listing of everything made.
 An asset whose recipe has not changed since the last run is kept as it is.
@@ -22,7 +23,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from assetgen import manifest, particles, pictures, sounds, textures  # noqa: E402
+from assetgen import art, manifest, particles, pictures, sounds, textures  # noqa: E402
 
 FONT_NAME = "fonts/arial.ttf"
 LISTING_NAME = "manifest.txt"
@@ -51,7 +52,9 @@ def _run_job(job: tuple, out_dir: str, tmp_root: str) -> dict:
     kind, name, params = job
     target = Path(out_dir) / name
     if kind == "picture":
-        _write_atomically(target, pictures.render_placeholder(name, *params))
+        finished = art.render(name, params[0], params[1])
+        _write_atomically(target, finished if finished is not None
+                          else pictures.render_placeholder(name, *params))
         return {"size": f"{params[0]}x{params[1]}"}
     if kind == "texture":
         _write_atomically(target, textures.render_texture(name))

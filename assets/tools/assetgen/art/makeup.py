@@ -1,0 +1,498 @@
+"""The makeup table: the girl's close-up with closed eyes, every makeup item on
+her face and in the drawer, the desk tools and the drawer panel."""
+
+from __future__ import annotations
+
+import math
+
+import cairo
+
+from . import common as c
+from . import draw as d
+from . import overlay, picture
+from .shell import bokeh, sparkle_field
+
+F = c.MAKEUP
+SMALL = c.Face(cx=0, eye_y=0, eye_dx=0, eye_rx=24, eye_ry=14, brow_y=0, brow_len=26, nose_y=0,
+               mouth_y=0, mouth_w=20, chin_y=-60, top_y=60, half_w=60, cheek_y=0, cheek_dx=0, ear_y=0)
+
+
+@picture
+def room(ctx, w, h):
+    ctx.rectangle(-w / 2, -h / 2, w, h)
+    grad = cairo.LinearGradient(0, h / 2, 0, -h / 2)
+    grad.add_color_stop_rgb(0, *d.rgb("#ffd0e4"))
+    grad.add_color_stop_rgb(1, *d.rgb("#ffe8d8"))
+    ctx.set_source(grad)
+    ctx.fill()
+    # Wallpaper stripes.
+    for x in range(-w // 2, w // 2, 48):
+        ctx.rectangle(x, -h / 2, 22, h)
+    d.fill(ctx, (1, 1, 1), 0.18)
+    # The vanity mirror with its ring of bulbs behind the girl.
+    mx, my, mw, mh = 0, 60, 560, 820
+    d.centred_rect(ctx, mx, my, mw, mh, 90)
+    d.shape(ctx, d.rgb("#f3c26b"), 6, light=0.4)
+    d.centred_rect(ctx, mx, my, mw - 44, mh - 44, 72)
+    grad = cairo.LinearGradient(-mw / 2, mh / 2, mw / 2, -mh / 2)
+    grad.add_color_stop_rgb(0, *d.rgb("#e8f6ff"))
+    grad.add_color_stop_rgb(0.5, *d.rgb("#c9e6ff"))
+    grad.add_color_stop_rgb(1, *d.rgb("#e8d8ff"))
+    ctx.set_source(grad)
+    ctx.fill()
+    for k in (-0.2, 0.05):
+        ctx.move_to(-mw * 0.35 + k * mw, my + mh * 0.35)
+        ctx.line_to(-mw * 0.1 + k * mw, my + mh * 0.42)
+        ctx.line_to(-mw * 0.35 + k * mw + 40, my - mh * 0.1)
+        ctx.line_to(-mw * 0.45 + k * mw + 40, my - mh * 0.16)
+        ctx.close_path()
+    d.fill(ctx, (1, 1, 1), 0.35)
+    for i in range(14):
+        t = i / 14 * math.tau
+        x = mx + (mw / 2 - 11) * math.cos(t) * 1.0
+        y = my + (mh / 2 - 11) * math.sin(t)
+        x = max(-mw / 2 + 11, min(mw / 2 - 11, x * 1.2))
+        y = max(my - mh / 2 + 11, min(my + mh / 2 - 11, (y - my) * 1.2 + my))
+        d.circle(ctx, x, y, 13)
+        d.radial_shape(ctx, d.rgb("#fff4c2"), x, y, 13, line=2.5, outline=d.rgb("#e0a82e"))
+    bokeh(ctx, w, h, "makeup", [d.rgb("#ffffff"), d.rgb("#ffc2e0")], 8)
+    sparkle_field(ctx, w, h, "makeup-stars", 18, alpha=0.6)
+
+
+def top(ctx):
+    """Her top: a soft pink tee with a heart."""
+    cx = F.cx
+    ctx.move_to(cx - 220, 60)
+    ctx.line_to(cx - 215, 160)
+    ctx.curve_to(cx - 205, 225, cx - 150, 248, cx - 70, 252)
+    ctx.curve_to(cx - 40, 215, cx + 40, 215, cx + 70, 252)
+    ctx.curve_to(cx + 150, 248, cx + 205, 225, cx + 215, 160)
+    ctx.line_to(cx + 220, 60)
+    ctx.close_path()
+    d.shape(ctx, d.rgb("#ff9cc6"), 4)
+    d.heart(ctx, cx, 150, 60)
+    d.fill(ctx, (1, 1, 1), 0.85)
+
+
+def girl(ctx):
+    c.neck(ctx, F, 200, 50)
+    top(ctx)
+    c.face_skin(ctx, F)
+    c.base_cheeks(ctx, F, 0.4)
+    c.nose(ctx, F)
+    c.smile(ctx, F)
+    c.closed_eyes(ctx, F, with_lashes=False)
+
+
+def closed_eyes(ctx):
+    c.closed_eyes(ctx, F, with_lashes=False)
+
+
+def _eyes_box():
+    return (F.cx - F.eye_dx - 60, F.eye_y - 20, F.cx + F.eye_dx + 60, F.eye_y + 10)
+
+
+def lashes_big(n):
+    return overlay(381, 535, lambda ctx: c.lashes(ctx, F, n, closed=True))
+
+
+def liner_big(n):
+    return overlay(381, 537, lambda ctx: c.liner(ctx, F, n, closed=True))
+
+
+def brow_big(n):
+    return overlay(381, 593, lambda ctx: c.brows(ctx, F, n))
+
+
+def shadow_big(n):
+    return overlay(380, 545, lambda ctx: c.shadow(ctx, F, n, closed=True))
+
+
+def blush_big(n):
+    return overlay(379, 451, lambda ctx: c.blush(ctx, F, n))
+
+
+def lips_big(n):
+    return overlay(379, 386, lambda ctx: c.lips(ctx, F, n))
+
+
+def hair_big(n):
+    return overlay(353, 495, lambda ctx: c.hair(ctx, F, n), needs=(150, 200, 610, 780))
+
+
+def earrings_big(n):
+    return overlay(381, 374, lambda ctx: c.earrings(ctx, F, n), needs=(190, 380, 570, 480))
+
+
+# --- thumbnails -------------------------------------------------------------
+
+def card(ctx, w, h, colour=d.rgb("#ffffff")):
+    d.centred_rect(ctx, 0, -2, w - 4, h - 6, 14)
+    d.fill(ctx, d.rgb("#c2407e"), 0.3)
+    d.centred_rect(ctx, 0, 1, w - 5, h - 6, 14)
+    ctx.set_source(d.vertical_gradient(ctx, colour, d.mix(colour, d.rgb("#ffd6e8"), 0.6)))
+    ctx.fill_preserve()
+    d.stroke(ctx, d.rgb("#ff8fbf"), 2.5)
+
+
+def eye_thumb(ctx, w, h, lash=0, liner=0):
+    f = SMALL
+    e = c.Face(cx=-f.eye_dx, eye_y=-6, eye_dx=0.0, eye_rx=w * 0.33, eye_ry=w * 0.16, brow_y=0, brow_len=0,
+               nose_y=0, mouth_y=0, mouth_w=0, chin_y=-50, top_y=50, half_w=w * 0.7, cheek_y=0, cheek_dx=0, ear_y=0)
+    ctx.save()
+    # One eye: draw both and keep the one at the centre.
+    c.eye_whites(ctx, e)
+    c.irises(ctx, e)
+    if liner:
+        c.liner(ctx, e, liner, closed=False)
+    else:
+        c.upper_lid(ctx, e, 1)
+        d.stroke(ctx, c.LASH, 3)
+    if lash:
+        c.lashes(ctx, e, lash, closed=False)
+    ctx.restore()
+
+
+def lashes_small(n):
+    @picture
+    def run(ctx, w, h):
+        card(ctx, w, h)
+        eye_thumb(ctx, w, h, lash=n)
+        d.label(ctx, str(n), w / 2 - 12, -h / 2 + 12, 12, d.rgb("#c2407e"))
+    return run
+
+
+def liner_small(n):
+    @picture
+    def run(ctx, w, h):
+        card(ctx, w, h)
+        eye_thumb(ctx, w, h, liner=n)
+    return run
+
+
+def brow_small(n):
+    @picture
+    def run(ctx, w, h):
+        card(ctx, w, h)
+        e = c.Face(cx=0, eye_y=0, eye_dx=0, eye_rx=0, eye_ry=0, brow_y=4, brow_len=w * 0.36, nose_y=0,
+                   mouth_y=0, mouth_w=0, chin_y=0, top_y=0, half_w=w * 1.2, cheek_y=0, cheek_dx=0, ear_y=0)
+        ctx.save()
+        ctx.rectangle(-w / 2, -h / 2, w / 2 + w * 0.0 + w / 2, h)
+        ctx.clip()
+        ctx.translate(-0, 0)
+        # A single brow: the right one of a pair drawn around x = 0.
+        c.brows(ctx, c.Face(**{**e.__dict__, "eye_dx": 0.0}), n)
+        ctx.restore()
+        d.centred_rect(ctx, 0, -h * 0.3, w * 0.6, 10, 5)
+        d.fill(ctx, d.rgb(c.BROW_STYLES[n][0]), 0.9)
+    return run
+
+
+def blush_small(n):
+    @picture
+    def run(ctx, w, h):
+        card(ctx, w, h)
+        r = min(w, h) * 0.38
+        d.circle(ctx, 0, 0, r)
+        d.shape(ctx, d.rgb("#f3c26b"), 2.5, light=0.5)
+        d.circle(ctx, 0, 0, r - 6)
+        d.fill(ctx, d.rgb("#fff6f0"))
+        ctx.save()
+        d.circle(ctx, 0, 0, r - 6)
+        ctx.clip()
+        c.blush_spot(ctx, 0, 0, (r - 6) / 40 * 1.2, n)
+        ctx.restore()
+    return run
+
+
+def lips_small(n):
+    @picture
+    def run(ctx, w, h):
+        card(ctx, w, h)
+        c.lips_at(ctx, 0, 0, w * 0.36, w * 0.18, n, 0.7)
+    return run
+
+
+def shadow_small(n):
+    @picture
+    def run(ctx, w, h):
+        card(ctx, w, h)
+        col = d.rgb(c.SHADOW_COLOURS[n - 1])
+        r = min(w, h) * 0.34
+        d.circle(ctx, 0, 2, r)
+        d.shape(ctx, d.rgb("#cfd6df"), 2.5, light=0.5)
+        d.circle(ctx, 0, 2, r - 5)
+        if n == 8:
+            grad = cairo.LinearGradient(-r, 0, r, 0)
+            grad.add_color_stop_rgb(0, *col)
+            grad.add_color_stop_rgb(1, *d.rgb(c.SHADOW_COLOURS[8]))
+            ctx.set_source(grad)
+            ctx.fill()
+        else:
+            d.radial_shape(ctx, col, 0, 2, r - 5, line=0)
+        if n in (4, 9, 10):
+            for x, y in ((-6, 8), (7, 4), (-2, -6)):
+                d.twinkle(ctx, x, y, 4)
+                d.fill(ctx, (1, 1, 1), 0.95)
+    return run
+
+
+def hair_small(n):
+    @picture
+    def run(ctx, w, h):
+        card(ctx, w, h)
+        f = c.DRESS
+        k = min(w / 230.0, h / 300.0)
+        ctx.save()
+        ctx.rectangle(-w / 2 + 3, -h / 2 + 4, w - 6, h - 8)
+        ctx.clip()
+        ctx.scale(k, k)
+        ctx.translate(-f.cx + 22, -780)
+        c.neck(ctx, f, 690, 13)
+        c.face_skin(ctx, f)
+        c.base_cheeks(ctx, f, 0.5)
+        c.open_eyes(ctx, f, 1)
+        c.smile(ctx, f)
+        c.hair(ctx, f, n)
+        ctx.restore()
+    return run
+
+
+def earrings_small(n):
+    @picture
+    def run(ctx, w, h):
+        card(ctx, w, h)
+        for side in (-1, 1):
+            c.earring(ctx, side * w * 0.2, h * 0.3, h * 0.55, n)
+    return run
+
+
+# --- tools -----------------------------------------------------------------------
+
+def pencil(ctx, w, h, colour, tip_colour):
+    # Lying flat, the point to the left.
+    body_l, body_r = -w / 2 + 36, w / 2 - 6
+    d.rounded_rect(ctx, body_l, -h * 0.3, body_r - body_l, h * 0.6, h * 0.3)
+    d.shape(ctx, colour, 2.5, light=0.4)
+    ctx.move_to(body_l + 2, h * 0.3)
+    ctx.line_to(-w / 2 + 6, 0)
+    ctx.line_to(body_l + 2, -h * 0.3)
+    ctx.close_path()
+    d.shape(ctx, d.rgb("#f5d6a8"), 2.5)
+    ctx.move_to(-w / 2 + 18, h * 0.13)
+    ctx.line_to(-w / 2 + 5, 0)
+    ctx.line_to(-w / 2 + 18, -h * 0.13)
+    ctx.close_path()
+    d.fill(ctx, tip_colour)
+    for x in (body_r - 30, body_r - 22):
+        ctx.move_to(x, -h * 0.3)
+        ctx.line_to(x, h * 0.3)
+    d.stroke(ctx, (1, 1, 1), 2.5, 0.8)
+
+
+@picture
+def eyeliner_tool(ctx, w, h):
+    pencil(ctx, w, h, d.rgb("#3b4fa8"), d.rgb("#1a1a2e"))
+
+
+@picture
+def eyebrow_tool(ctx, w, h):
+    pencil(ctx, w, h, d.rgb("#a0683c"), d.rgb("#5a3620"))
+
+
+@picture
+def mascara_tool(ctx, w, h):
+    # Tube standing on the right, wand with bristles on the left.
+    d.centred_rect(ctx, w * 0.22, -h * 0.05, w * 0.28, h * 0.78, 12)
+    d.shape(ctx, d.rgb("#ff6fa8"), 3, light=0.45)
+    d.centred_rect(ctx, w * 0.22, h * 0.38, w * 0.3, h * 0.14, 5)
+    d.shape(ctx, d.rgb("#3a2a3a"), 2.5)
+    d.heart(ctx, w * 0.22, -h * 0.05, 16)
+    d.fill(ctx, (1, 1, 1), 0.9)
+    ctx.move_to(-w * 0.05, -h * 0.35)
+    ctx.line_to(-w * 0.28, h * 0.3)
+    d.stroke(ctx, d.rgb("#3a2a3a"), 5)
+    ctx.save()
+    ctx.translate(-w * 0.25, h * 0.2)
+    ctx.rotate(-0.35)
+    d.centred_rect(ctx, 0, 0, 12, 34, 6)
+    d.fill(ctx, d.rgb("#1a1a24"))
+    for y in range(-14, 16, 4):
+        ctx.move_to(-10, y)
+        ctx.line_to(10, y)
+    d.stroke(ctx, d.rgb("#1a1a24"), 1.6)
+    ctx.restore()
+
+
+@picture
+def blush_compact(ctx, w, h):
+    r = min(w, h) / 2 - 4
+    d.circle(ctx, 0, 0, r)
+    d.shape(ctx, d.rgb("#f3c26b"), 3, light=0.5)
+    d.circle(ctx, 0, 0, r - 7)
+    d.radial_shape(ctx, d.rgb("#ff8fb1"), 0, 0, r - 7, line=0)
+    d.heart(ctx, 0, 0, r * 0.7)
+    d.fill(ctx, (1, 1, 1), 0.35)
+
+
+@picture
+def blush_brush(ctx, w, h):
+    d.centred_rect(ctx, 0, -h * 0.22, w * 0.3, h * 0.52, w * 0.15)
+    d.shape(ctx, d.rgb("#ff6fa8"), 2.5, light=0.45)
+    d.centred_rect(ctx, 0, h * 0.05, w * 0.44, h * 0.1, 3)
+    d.shape(ctx, d.rgb("#f3c26b"), 2.5)
+    d.ellipse(ctx, 0, h * 0.27, w * 0.42, h * 0.2)
+    d.shape(ctx, d.rgb("#ffd6e8"), 2.5, light=0.3)
+    d.ellipse(ctx, 0, h * 0.36, w * 0.3, h * 0.1)
+    d.fill(ctx, d.rgb("#ff8fb1"), 0.8)
+
+
+def lipstick(ctx, w, h, colour, cap=False):
+    d.centred_rect(ctx, 0, -h * 0.22, w * 0.8, h * 0.5, 6)
+    d.shape(ctx, d.rgb("#f3c26b"), 2.5, light=0.5)
+    d.centred_rect(ctx, 0, h * 0.06, w * 0.6, h * 0.14, 3)
+    d.shape(ctx, d.rgb("#d9d9e6"), 2.2)
+    ctx.move_to(-w * 0.26, h * 0.12)
+    ctx.line_to(-w * 0.26, h * 0.34)
+    ctx.line_to(w * 0.26, h * 0.46)
+    ctx.line_to(w * 0.26, h * 0.12)
+    ctx.close_path()
+    d.shape(ctx, colour, 2.2, light=0.3)
+
+
+@picture
+def lipstick_tool(ctx, w, h):
+    lipstick(ctx, w, h, d.rgb("#e0245e"))
+
+
+@picture
+def lipstick_cap(ctx, w, h):
+    d.centred_rect(ctx, 0, 0, w * 0.8, h * 0.8, 7)
+    d.shape(ctx, d.rgb("#f3c26b"), 2.5, light=0.5)
+    d.heart(ctx, 0, 0, w * 0.4)
+    d.fill(ctx, d.rgb("#e0245e"))
+
+
+@picture
+def shadow_palette(ctx, w, h):
+    d.centred_rect(ctx, 0, 0, w - 6, h - 8, 12)
+    d.shape(ctx, d.rgb("#3a2a3a"), 3, light=0.3)
+    cols = c.SHADOW_COLOURS[:6]
+    for i, col in enumerate(cols):
+        x = -w * 0.3 + (i % 3) * w * 0.3
+        y = h * 0.16 - (i // 3) * h * 0.34
+        d.circle(ctx, x, y, min(w, h) * 0.13)
+        d.radial_shape(ctx, d.rgb(col), x, y, min(w, h) * 0.13, line=1.5, outline=(1, 1, 1))
+
+
+@picture
+def shadow_brush(ctx, w, h):
+    d.centred_rect(ctx, 0, -h * 0.2, w * 0.28, h * 0.56, w * 0.14)
+    d.shape(ctx, d.rgb("#9a74e0"), 2.5, light=0.45)
+    d.centred_rect(ctx, 0, h * 0.1, w * 0.4, h * 0.1, 3)
+    d.shape(ctx, d.rgb("#d9d9e6"), 2.2)
+    d.ellipse(ctx, 0, h * 0.3, w * 0.26, h * 0.15)
+    d.shape(ctx, d.rgb("#3a2a3a"), 2.2, light=0.3)
+
+
+@picture
+def hair_tool(ctx, w, h):
+    # A paddle hairbrush and a comb.
+    ctx.save()
+    ctx.rotate(0.5)
+    d.centred_rect(ctx, 0, -h * 0.28, w * 0.14, h * 0.42, w * 0.07)
+    d.shape(ctx, d.rgb("#ff6fa8"), 2.5)
+    d.ellipse(ctx, 0, h * 0.15, w * 0.22, h * 0.28)
+    d.shape(ctx, d.rgb("#ff6fa8"), 2.5, light=0.45)
+    d.ellipse(ctx, 0, h * 0.15, w * 0.16, h * 0.21)
+    d.fill(ctx, d.rgb("#ffe2ef"))
+    for i in range(-2, 3):
+        for j in range(-2, 3):
+            d.circle(ctx, i * w * 0.05, h * 0.15 + j * h * 0.07, 2)
+    d.fill(ctx, d.rgb("#c2407e"))
+    ctx.restore()
+    ctx.save()
+    ctx.translate(w * 0.22, -h * 0.05)
+    ctx.rotate(-0.4)
+    d.centred_rect(ctx, 0, h * 0.2, w * 0.22, h * 0.12, 4)
+    d.shape(ctx, d.rgb("#7fd0ff"), 2.2)
+    for i in range(7):
+        x = -w * 0.1 + i * w * 0.034
+        ctx.move_to(x, h * 0.15)
+        ctx.line_to(x, -h * 0.2)
+    d.stroke(ctx, d.rgb("#4fa8ec"), 3.2)
+    ctx.restore()
+
+
+@picture
+def earring_box(ctx, w, h):
+    d.centred_rect(ctx, 0, -h * 0.15, w - 10, h * 0.55, 14)
+    d.shape(ctx, d.rgb("#9a74e0"), 3, light=0.4)
+    ctx.move_to(-w / 2 + 6, h * 0.05)
+    ctx.curve_to(-w / 2 + 10, h * 0.48, w / 2 - 10, h * 0.48, w / 2 - 6, h * 0.05)
+    ctx.close_path()
+    d.shape(ctx, d.rgb("#b79af0"), 3, light=0.45)
+    d.centred_rect(ctx, 0, -h * 0.2, w * 0.7, h * 0.28, 10)
+    d.fill(ctx, d.rgb("#fff0f6"))
+    for side in (-1, 1):
+        c.earring(ctx, side * w * 0.16, -h * 0.08, h * 0.26, 2 if side < 0 else 5)
+
+
+@picture
+def marker(ctx, w, h):
+    d.twinkle(ctx, 0, 0, min(w, h) / 2 - 1)
+    d.fill(ctx, d.rgb("#ffe27a"))
+
+
+@picture
+def drawer_panel(ctx, w, h):
+    d.centred_rect(ctx, 0, 0, w - 6, h - 6, 22)
+    ctx.set_source(d.vertical_gradient(ctx, d.rgb("#fff3f8"), d.rgb("#ffd6e8")))
+    ctx.fill_preserve()
+    d.stroke(ctx, d.rgb("#ff8fbf"), 5)
+    d.centred_rect(ctx, 0, 0, w - 22, h - 22, 16)
+    d.stroke(ctx, (1, 1, 1), 3, 0.9)
+    for y in range(-h // 2 + 60, h // 2 - 40, 100):
+        d.heart(ctx, w / 2 - 16, y, 10)
+        d.fill(ctx, d.rgb("#ffb3d1"), 0.8)
+
+
+DRAWINGS = {
+    "bg_makeup.png": room,
+    "makeup_girl.png": overlay(384, 512, girl),
+    "makeup_clsoeeyes.png": overlay(384, 512, closed_eyes, needs=_eyes_box()),
+    "tool_eyelence.png": mascara_tool,
+    "Mu_eyeliner_1.png": eyeliner_tool,
+    "tool_eyebrow.png": eyebrow_tool,
+    "blushExtra.png": blush_compact,
+    "blush_tool.png": blush_brush,
+    "2_lipstickicon.png": lipstick_cap,
+    "2_lipstick.png": lipstick_tool,
+    "Mu_Shadow_tool.png": shadow_palette,
+    "Mu_shawow_brush.png": shadow_brush,
+    "tool_hairicon.png": hair_tool,
+    "earring-tool.png": earring_box,
+    "Icon-Small.png": marker,
+    "desk small objects.png": drawer_panel,
+}
+for _n in range(1, 10):
+    DRAWINGS[f"lances_big_{_n}.png"] = lashes_big(_n)
+    DRAWINGS[f"lances_small_{_n}.png"] = lashes_small(_n)
+for _n in range(1, 7):
+    DRAWINGS[f"eyeline_big_{_n}.png"] = liner_big(_n)
+    DRAWINGS[f"eyeline_small_{_n}.png"] = liner_small(_n)
+for _n in range(1, 5):
+    DRAWINGS[f"eyebrow_big_{_n}.png"] = brow_big(_n)
+    DRAWINGS[f"eyebrow_small_{_n}.png"] = brow_small(_n)
+for _n in range(1, 11):
+    DRAWINGS[f"blush_big_{_n}.png"] = blush_big(_n)
+    DRAWINGS[f"blush_small_{_n}.png"] = blush_small(_n)
+    DRAWINGS[f"shadow_big_{_n}.png"] = shadow_big(_n)
+    DRAWINGS[f"shadow_small_{_n}.png"] = shadow_small(_n)
+    DRAWINGS[f"hair_big_{_n}.png"] = hair_big(_n)
+    DRAWINGS[f"hair_small_{_n}.png"] = hair_small(_n)
+    DRAWINGS[f"earrings_big_{_n}.png"] = earrings_big(_n)
+    DRAWINGS[f"earrings_small_{_n}.png"] = earrings_small(_n)
+for _n in range(1, 17):
+    DRAWINGS[f"lips_big_{_n}.png"] = lips_big(_n)
+    DRAWINGS[f"lips_small_{_n}.png"] = lips_small(_n)
