@@ -94,6 +94,20 @@ class OverlaysLandOnTheGirl(unittest.TestCase):
                     area = (face.cx - face.half_w * 1.2, face.eye_y - 25, face.cx + face.half_w * 1.2, face.eye_y + 25)
                 self.assertTrue(inside(box, area), f"{name} at {box}, area {area}")
 
+    def test_open_eyes_span_both_of_her_eyes(self):
+        # The eyes of the spa face and the dress-up figure are pictures of
+        # their own: when the face's eyes move or grow, these must follow.
+        for name, cx, cy, f in (("eyes_openn.png", 385, 512, common.SPA), ("Du_Eyes_1.png", 353, 804, common.DRESS),
+                                ("Du_Eyes_9.png", 353, 804, common.DRESS)):
+            with self.subTest(name=name):
+                box = opaque_box(name, cx, cy)
+                (lx, ly), (rx, _) = f.eye(-1), f.eye(1)
+                self.assertLessEqual(box[0], lx - f.eye_rx * 0.8, f"{name} at {box}")
+                self.assertGreaterEqual(box[2], rx + f.eye_rx * 0.8, f"{name} at {box}")
+                self.assertLessEqual(box[1], ly - f.eye_ry * 0.5, f"{name} at {box}")
+                self.assertGreaterEqual(box[3], ly + f.eye_ry * 0.8, f"{name} at {box}")
+                self.assertAlmostEqual((box[0] + box[2]) / 2, f.cx, delta=3)
+
     def test_both_eye_masks_cover_their_eye(self):
         f = common.SPA
         for side, (cx, cy) in ((-1, (290, 529)), (1, (475, 531))):

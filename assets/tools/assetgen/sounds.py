@@ -18,7 +18,8 @@ from pathlib import Path
 
 SAMPLE_RATE = 44100
 EFFECT_PEAK_DB = -1.0
-MUSIC_PEAK_DB = -6.0
+# The tune sits well under the effects: they play over it at full volume.
+MUSIC_PEAK_DB = -12.0
 EFFECT_KBPS = 96
 MUSIC_KBPS = 128
 # Format of intermediate files: float, so nothing is rounded before the mix.

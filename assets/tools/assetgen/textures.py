@@ -18,26 +18,45 @@ def _soft_glow(ctx: cairo.Context, cx: float, cy: float, radius: float, alpha: f
     ctx.fill()
 
 
-def _fill_soft(ctx: cairo.Context, cx: float, cy: float, radius: float) -> None:
-    """Fills the current path white, opaque at the centre and fading outwards."""
+def _fill_solid(ctx: cairo.Context, cx: float, cy: float, radius: float, rim: float) -> None:
+    """Fills the current path as a solid body: white where the light falls,
+    grey towards the edge and a grey rim, so the emitter's tint gives each
+    particle a light face and a darker outline of its own colour."""
+    path = ctx.copy_path()
     body = cairo.RadialGradient(cx, cy, 0, cx, cy, radius)
     body.add_color_stop_rgba(0.0, 1, 1, 1, 1.0)
-    body.add_color_stop_rgba(0.6, 1, 1, 1, 0.85)
-    body.add_color_stop_rgba(1.0, 1, 1, 1, 0.35)
+    body.add_color_stop_rgba(0.55, 0.93, 0.93, 0.93, 1.0)
+    body.add_color_stop_rgba(1.0, 0.78, 0.78, 0.78, 1.0)
     ctx.set_source(body)
+    ctx.fill()
+    ctx.append_path(path)
+    ctx.set_line_width(rim)
+    ctx.set_line_join(cairo.LINE_JOIN_ROUND)
+    ctx.set_source_rgba(0.55, 0.55, 0.55, 1.0)
+    ctx.stroke()
+
+
+def _highlight(ctx: cairo.Context, cx: float, cy: float, rx: float, ry: float) -> None:
+    ctx.save()
+    ctx.translate(cx, cy)
+    ctx.scale(rx, ry)
+    ctx.arc(0, 0, 1, 0, 2 * math.pi)
+    ctx.restore()
+    ctx.set_source_rgba(1, 1, 1, 0.95)
     ctx.fill()
 
 
 def _drop(ctx: cairo.Context, size: int) -> None:
-    """A falling drop: round below, pointed above (the picture's top is up)."""
-    cx, r = size / 2, size * 0.27
-    cy = size * 0.64
+    """A water drop: round below, pointed above, with a shine."""
+    cx, r = size / 2, size * 0.3
+    cy = size * 0.62
     ctx.move_to(cx, size * 0.06)
-    ctx.curve_to(cx + r * 0.35, cy - r * 1.6, cx + r, cy - r * 0.9, cx + r, cy)
+    ctx.curve_to(cx + r * 0.35, cy - r * 1.5, cx + r, cy - r * 0.9, cx + r, cy)
     ctx.arc(cx, cy, r, 0, math.pi)
-    ctx.curve_to(cx - r, cy - r * 0.9, cx - r * 0.35, cy - r * 1.6, cx, size * 0.06)
+    ctx.curve_to(cx - r, cy - r * 0.9, cx - r * 0.35, cy - r * 1.5, cx, size * 0.06)
     ctx.close_path()
-    _fill_soft(ctx, cx - r * 0.3, cy - r * 0.2, r * 1.6)
+    _fill_solid(ctx, cx - r * 0.3, cy - r * 0.3, r * 1.5, size * 0.06)
+    _highlight(ctx, cx - r * 0.4, cy - r * 0.25, r * 0.22, r * 0.34)
 
 
 def _star_path(ctx: cairo.Context, cx: float, cy: float, outer: float, inner: float, points: int):
@@ -50,17 +69,20 @@ def _star_path(ctx: cairo.Context, cx: float, cy: float, outer: float, inner: fl
 
 
 def _star(ctx: cairo.Context, size: int) -> None:
+    """A plump five-pointed star with a faint halo and a shine."""
     c = size / 2
-    _soft_glow(ctx, c, c, c, 0.45)
-    _star_path(ctx, c, c * 1.05, c * 0.82, c * 0.36, 5)
-    _fill_soft(ctx, c, c, c * 0.82)
+    _soft_glow(ctx, c, c, c, 0.3)
+    ctx.set_line_join(cairo.LINE_JOIN_ROUND)
+    _star_path(ctx, c, c * 1.06, c * 0.8, c * 0.42, 5)
+    _fill_solid(ctx, c * 0.85, c * 0.8, c * 0.85, size * 0.045)
+    _highlight(ctx, c * 0.8, c * 0.78, c * 0.12, c * 0.08)
 
 
 def _sparkle(ctx: cairo.Context, size: int) -> None:
-    """A four-pointed twinkle with curved sides and a glow."""
+    """A four-pointed twinkle with curved sides, a bright core and a glow."""
     c = size / 2
-    _soft_glow(ctx, c, c, c * 0.7, 0.6)
-    tip, waist = c * 0.95, c * 0.12
+    _soft_glow(ctx, c, c, c * 0.75, 0.5)
+    tip, waist = c * 0.95, c * 0.14
     tips = ((0, -1), (1, 0), (0, 1), (-1, 0))
     ctx.move_to(c, c - tip)
     for index, (dx, dy) in enumerate(tips):
@@ -69,7 +91,8 @@ def _sparkle(ctx: cairo.Context, size: int) -> None:
         wx, wy = c + waist * (dx + nx), c + waist * (dy + ny)
         ctx.curve_to(wx, wy, wx, wy, c + tip * nx, c + tip * ny)
     ctx.close_path()
-    _fill_soft(ctx, c, c, tip)
+    _fill_solid(ctx, c, c, tip * 0.6, size * 0.03)
+    _soft_glow(ctx, c, c, c * 0.3, 1.0)
 
 
 def _glow(ctx: cairo.Context, size: int) -> None:

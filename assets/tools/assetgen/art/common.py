@@ -46,6 +46,7 @@ class Face:
     cheek_y: float
     cheek_dx: float
     ear_y: float
+    crown: float = 0.24  # how far the hair rises above the skull, in half-widths
 
     @property
     def unit(self) -> float:
@@ -56,15 +57,15 @@ class Face:
         return self.cx + side * self.eye_dx, self.eye_y
 
 
-SPA = Face(cx=384, eye_y=526, eye_dx=92, eye_rx=42, eye_ry=23, brow_y=596, brow_len=50,
-           nose_y=458, mouth_y=398, mouth_w=40, chin_y=288, top_y=800, half_w=186,
+SPA = Face(cx=384, eye_y=526, eye_dx=92, eye_rx=44, eye_ry=24, brow_y=596, brow_len=50,
+           nose_y=458, mouth_y=398, mouth_w=40, chin_y=302, top_y=800, half_w=186,
            cheek_y=452, cheek_dx=118, ear_y=505)
 MAKEUP = Face(cx=381, eye_y=539, eye_dx=68, eye_rx=44, eye_ry=10, brow_y=593, brow_len=50,
               nose_y=462, mouth_y=386, mouth_w=48, chin_y=318, top_y=712, half_w=168,
               cheek_y=451, cheek_dx=108, ear_y=490)
-DRESS = Face(cx=353, eye_y=799, eye_dx=28, eye_rx=19, eye_ry=7.5, brow_y=821, brow_len=18,
-             nose_y=781, mouth_y=761, mouth_w=17, chin_y=738, top_y=876, half_w=64,
-             cheek_y=772, cheek_dx=40, ear_y=782)
+DRESS = Face(cx=353, eye_y=799, eye_dx=28, eye_rx=19, eye_ry=8, brow_y=821, brow_len=18,
+             nose_y=781, mouth_y=761, mouth_w=17, chin_y=738, top_y=876, half_w=66,
+             cheek_y=772, cheek_dx=40, ear_y=782, crown=0.15)
 
 
 # --- the bare face -----------------------------------------------------------
@@ -73,11 +74,19 @@ def face_path(ctx, f: Face):
     s, c = f.half_w, f.cx
     h = f.top_y - f.chin_y
     b = f.chin_y
-    pts = [(c, b), (c + 0.56 * s, b + 0.08 * h), (c + 0.9 * s, b + 0.3 * h), (c + s, b + 0.58 * h),
-           (c + 0.94 * s, b + 0.8 * h), (c + 0.62 * s, b + 0.96 * h), (c, f.top_y),
-           (c - 0.62 * s, b + 0.96 * h), (c - 0.94 * s, b + 0.8 * h), (c - s, b + 0.58 * h),
-           (c - 0.9 * s, b + 0.3 * h), (c - 0.56 * s, b + 0.08 * h)]
-    d.smooth_closed(ctx, pts, 0.9)
+    # A child's face: round all over, widest at the cheeks, the chin a soft
+    # curve; the skull above the cheeks a little flatter than the jaw below.
+    mid = b + 0.55 * h
+    pts = []
+    for k in range(40):
+        t = -math.pi / 2 + k * math.tau / 40
+        up = math.sin(t) > 0
+        ry = (f.top_y - mid) if up else (mid - b)
+        # Below the cheeks a squarer curve keeps the jaw chubby and the chin round.
+        cos = math.cos(t)
+        full = math.copysign(abs(cos) ** (0.9 if up else 0.72), cos)
+        pts.append((c + s * full, mid + ry * math.sin(t)))
+    d.smooth_closed(ctx, pts, 0.5)
 
 
 def skin_fill(ctx, f: Face, cx, cy, r):
@@ -124,15 +133,17 @@ def face_skin(ctx, f: Face):
 
 def nose(ctx, f: Face):
     u = f.unit
-    ctx.move_to(f.cx - 9 * u, f.nose_y - 2 * u)
-    ctx.curve_to(f.cx - 4 * u, f.nose_y - 8 * u, f.cx + 4 * u, f.nose_y - 8 * u, f.cx + 9 * u, f.nose_y - 2 * u)
-    d.stroke(ctx, SKIN_LINE, 3.4 * u, 0.8)
-    d.gloss(ctx, f.cx + 2 * u, f.nose_y + 10 * u, 7 * u, 5 * u, 0.5)
+    d.soft_spot(ctx, f.cx, f.nose_y - 2 * u, 14 * u, 9 * u, SKIN_SHADE, 0.9)
+    ctx.move_to(f.cx - 7 * u, f.nose_y - 3 * u)
+    ctx.curve_to(f.cx - 3 * u, f.nose_y - 8 * u, f.cx + 3 * u, f.nose_y - 8 * u, f.cx + 7 * u, f.nose_y - 3 * u)
+    d.stroke(ctx, SKIN_LINE, 3.0 * u + 0.3, 0.7)
+    d.gloss(ctx, f.cx + 1 * u, f.nose_y + 4 * u, 5 * u, 3.5 * u, 0.6)
 
 
 def base_cheeks(ctx, f: Face, alpha=0.45):
+    """Round rosy cheeks."""
     for side in (-1, 1):
-        d.soft_spot(ctx, f.cx + side * f.cheek_dx, f.cheek_y, 34 * f.unit, 20 * f.unit, CHEEK, alpha)
+        d.soft_spot(ctx, f.cx + side * f.cheek_dx, f.cheek_y, 36 * f.unit, 24 * f.unit, CHEEK, min(1.0, alpha * 1.25))
 
 
 def smile(ctx, f: Face):
@@ -161,8 +172,8 @@ def eye_path(ctx, f: Face, side: int, open_share=1.0):
     # Almond eye, a little fuller above; the outer corner a touch higher.
     lift = side * 0.0
     ctx.move_to(x - rx, y + lift)
-    ctx.curve_to(x - rx * 0.75, y + ry * 1.38, x + rx * 0.75, y + ry * 1.38, x + rx, y - lift)
-    ctx.curve_to(x + rx * 0.75, y - ry * 1.2 * open_share, x - rx * 0.75, y - ry * 1.2 * open_share, x - rx, y + lift)
+    ctx.curve_to(x - rx * 0.8, y + ry * 1.38, x + rx * 0.8, y + ry * 1.38, x + rx, y - lift)
+    ctx.curve_to(x + rx * 0.85, y - ry * 1.36 * open_share, x - rx * 0.85, y - ry * 1.36 * open_share, x - rx, y + lift)
     ctx.close_path()
 
 
@@ -180,29 +191,33 @@ def irises(ctx, f: Face, colour=IRIS):
         ctx.save()
         eye_path(ctx, f, side)
         ctx.clip()
-        r = min(f.eye_rx * 0.64, f.eye_ry * 1.5)
-        grad = cairo.RadialGradient(x, y - r * 0.4, r * 0.1, x, y, r)
-        grad.add_color_stop_rgb(0, *d.mix(colour, IRIS_LIGHT, 0.7))
-        grad.add_color_stop_rgb(1, *d.darker(colour, 0.2))
-        d.circle(ctx, x, y, r)
+        # The iris fills the eye's height and is cut by the lids, as in a
+        # child's wide-open eye.
+        r = min(f.eye_rx * 0.7, f.eye_ry * 1.3)
+        iy = y - f.eye_ry * 0.05
+        grad = cairo.RadialGradient(x, iy - r * 0.5, r * 0.1, x, iy, r)
+        grad.add_color_stop_rgb(0, *d.mix(colour, IRIS_LIGHT, 0.85))
+        grad.add_color_stop_rgb(0.7, *colour)
+        grad.add_color_stop_rgb(1, *d.darker(colour, 0.35))
+        d.circle(ctx, x, iy, r)
         ctx.set_source(grad)
         ctx.fill()
-        d.circle(ctx, x, y, r * 0.5)
+        d.circle(ctx, x, iy, r * 0.52)
         d.fill(ctx, PUPIL)
-        d.circle(ctx, x + r * 0.35, y + r * 0.35, r * 0.3)
-        d.fill(ctx, WHITE, 0.95)
-        d.circle(ctx, x - r * 0.3, y - r * 0.35, r * 0.14)
-        d.fill(ctx, WHITE, 0.8)
+        d.circle(ctx, x + side * r * 0.3, iy + r * 0.32, r * 0.34)
+        d.fill(ctx, WHITE)
+        d.circle(ctx, x - side * r * 0.32, iy - r * 0.36, r * 0.15)
+        d.fill(ctx, WHITE, 0.9)
         ctx.restore()
         eye_path(ctx, f, side)
-        d.stroke(ctx, LASH, 1.6 * u + 0.4, 0.5)
+        d.stroke(ctx, LASH, 1.6 * u + 0.4, 0.35)
 
 
 def upper_lid(ctx, f: Face, side: int):
     x, y = f.eye(side)
     rx, ry = f.eye_rx, f.eye_ry
     ctx.move_to(x - rx * 1.02, y)
-    ctx.curve_to(x - rx * 0.75, y + ry * 1.38, x + rx * 0.75, y + ry * 1.38, x + rx * 1.08, y + ry * 0.12)
+    ctx.curve_to(x - rx * 0.8, y + ry * 1.38, x + rx * 0.8, y + ry * 1.38, x + rx * 1.08, y + ry * 0.12)
 
 
 def closed_lid(ctx, f: Face, side: int):
@@ -624,29 +639,30 @@ def _hair_colour(n):
 
 def _back_hair(ctx, f: Face, length):
     s, c = f.half_w, f.cx
-    top = f.top_y + 0.12 * s
+    top = f.top_y + f.crown * s
     bottom = f.chin_y - length * s
     wide = 1.16 * s
     if length < 0.3:
         bottom = f.chin_y + 0.25 * s - length * s
-    pts = [(c, top), (c + 0.8 * s, top - 0.2 * s), (c + wide, f.eye_y + 0.1 * s),
+    pts = [(c, top), (c + 0.86 * s, top - 0.16 * s), (c + wide, f.eye_y + 0.1 * s),
            (c + wide * 1.0, bottom + 0.25 * s), (c + wide * 0.8, bottom),
-           (c + 0.55 * s, bottom + 0.15 * s), (c, f.chin_y - 0.1 * s),
+           (c + 0.55 * s, bottom + 0.15 * s), (c, max(f.chin_y - 0.1 * s, bottom + 0.15 * s)),
            (c - 0.55 * s, bottom + 0.15 * s), (c - wide * 0.8, bottom),
            (c - wide * 1.0, bottom + 0.25 * s), (c - wide, f.eye_y + 0.1 * s),
-           (c - 0.8 * s, top - 0.2 * s)]
+           (c - 0.86 * s, top - 0.16 * s)]
     d.smooth_closed(ctx, pts, 0.8)
 
 
 def _fringe(ctx, f: Face, kind):
     """The hair cap over the top of the head down to the fringe line."""
     s, c = f.half_w, f.cx
-    top = f.top_y + 0.12 * s
+    top = f.top_y + f.crown * s
     temple = f.eye_y + 0.05 * s
     line_y = f.brow_y + 0.16 * s
+    # A full, rounded crown: the sides swell out before they turn over the top.
     ctx.move_to(c - 1.06 * s, temple)
-    ctx.curve_to(c - 1.1 * s, top + 0.1 * s, c - 0.4 * s, top + 0.14 * s, c, top)
-    ctx.curve_to(c + 0.4 * s, top + 0.14 * s, c + 1.1 * s, top + 0.1 * s, c + 1.06 * s, temple)
+    ctx.curve_to(c - 1.16 * s, top - 0.08 * s, c - 0.6 * s, top + 0.02 * s, c, top)
+    ctx.curve_to(c + 0.6 * s, top + 0.02 * s, c + 1.16 * s, top - 0.08 * s, c + 1.06 * s, temple)
     if kind == "straight":
         ctx.curve_to(c + 0.95 * s, line_y, c + 0.6 * s, line_y - 0.05 * s, c, line_y - 0.05 * s)
         ctx.curve_to(c - 0.6 * s, line_y - 0.05 * s, c - 0.95 * s, line_y, c - 1.06 * s, temple)
@@ -668,7 +684,7 @@ def _fringe(ctx, f: Face, kind):
 
 def _strand_lines(ctx, f: Face, col):
     s, c, u = f.half_w, f.cx, f.unit
-    top = f.top_y + 0.1 * s
+    top = f.top_y + f.crown * s - 0.02 * s
     for k in (-0.6, -0.25, 0.2, 0.55):
         ctx.move_to(c + k * 0.3 * s, top - 0.05 * s)
         ctx.curve_to(c + k * 0.9 * s, top - 0.1 * s, c + k * 1.3 * s, f.brow_y + 0.4 * s,
@@ -714,7 +730,7 @@ def hair(ctx, f: Face, n: int):
     _strand_lines(ctx, f, col)
     ctx.restore()
     if extra == "bun":
-        bx, by = c - 1.05 * s, f.top_y - 0.15 * s
+        bx, by = c - 1.05 * s, f.top_y + (f.crown * 0.5 - 0.15) * s
         d.circle(ctx, bx, by, 0.36 * s)
         d.shape(ctx, col, line, light=0.35)
         ctx.arc(bx, by, 0.22 * s, 0.5, 2.6)
@@ -723,7 +739,7 @@ def hair(ctx, f: Face, n: int):
         d.circle(ctx, c - 1.12 * s, f.eye_y + 0.35 * s, 0.12 * s)
         d.shape(ctx, d.rgb("#ffd23f"), line * 0.8)
     if extra == "bow":
-        bx, by = c - 0.7 * s, f.top_y - 0.05 * s
+        bx, by = c - 0.7 * s, f.top_y + (f.crown * 0.6 - 0.05) * s
         for side in (-1, 1):
             ctx.move_to(bx, by)
             ctx.curve_to(bx + side * 0.2 * s, by + 0.25 * s, bx + side * 0.42 * s, by + 0.2 * s, bx + side * 0.4 * s, by)
@@ -734,10 +750,10 @@ def hair(ctx, f: Face, n: int):
         d.shape(ctx, d.rgb("#ff5f9e"), line * 0.8, light=0.5)
     if extra == "band":
         ctx.move_to(c - 1.04 * s, f.brow_y + 0.12 * s)
-        ctx.curve_to(c - 0.9 * s, f.top_y + 0.05 * s, c + 0.9 * s, f.top_y + 0.05 * s, c + 1.04 * s, f.brow_y + 0.12 * s)
+        ctx.curve_to(c - 0.95 * s, f.top_y + (f.crown + 0.02) * s, c + 0.95 * s, f.top_y + (f.crown + 0.02) * s, c + 1.04 * s, f.brow_y + 0.12 * s)
         d.stroke(ctx, d.darker(d.rgb("#ffffff"), 0.0), 0.16 * s)
         ctx.move_to(c - 1.04 * s, f.brow_y + 0.12 * s)
-        ctx.curve_to(c - 0.9 * s, f.top_y + 0.05 * s, c + 0.9 * s, f.top_y + 0.05 * s, c + 1.04 * s, f.brow_y + 0.12 * s)
+        ctx.curve_to(c - 0.95 * s, f.top_y + (f.crown + 0.02) * s, c + 0.95 * s, f.top_y + (f.crown + 0.02) * s, c + 1.04 * s, f.brow_y + 0.12 * s)
         d.stroke(ctx, d.rgb("#ffd84a"), 0.1 * s)
     if extra == "flowers":
         for i, (fx, fy) in enumerate(((-0.85, 0.5), (-0.5, 0.8), (-0.1, 0.95))):

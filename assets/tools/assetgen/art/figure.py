@@ -11,7 +11,7 @@ from . import draw as d
 
 F = c.DRESS
 AXIS = F.cx
-SHOULDER_Y, SHOULDER_W = 664, 58
+SHOULDER_Y, SHOULDER_W = 694, 56
 WAIST_Y, WAIST_W = 560, 34
 HIP_Y, HIP_W = 470, 52
 WRIST_Y, WRIST_DX = 510, 108
@@ -46,25 +46,25 @@ def body(ctx, whites=True):
     # Legs and feet.
     for side in (-1, 1):
         x = AXIS + side * LEG_DX
-        _limb(ctx, [(AXIS + side * 30, HIP_Y + 10), (x + side * 2, 270), (x, ANKLE_Y)], [24, 15, 10])
+        _limb(ctx, [(AXIS + side * 30, HIP_Y + 10), (x + side * 2, 270), (x, ANKLE_Y)], [25, 17, 12])
         _skin(ctx)
         d.ellipse(ctx, x + side * 8, FOOT_Y + 6, 22, 11, side * 0.1)
         _skin(ctx)
     # Arms, hanging a little away from the body.
     for side in (-1, 1):
-        _limb(ctx, [(AXIS + side * (SHOULDER_W - 8), SHOULDER_Y - 6), (AXIS + side * 86, 590),
-                    (AXIS + side * WRIST_DX, WRIST_Y)], [13, 10, 8])
+        _limb(ctx, [(AXIS + side * (SHOULDER_W - 10), SHOULDER_Y - 8), (AXIS + side * 84, 600),
+                    (AXIS + side * WRIST_DX, WRIST_Y)], [17, 13.5, 10.5])
         _skin(ctx)
-        d.ellipse(ctx, AXIS + side * (WRIST_DX + 3), HAND_Y, 11, 15, side * 0.25)
+        d.ellipse(ctx, AXIS + side * (WRIST_DX + 3), HAND_Y, 13, 16, side * 0.25)
         _skin(ctx)
     # Torso in a light leotard.
     ctx.move_to(AXIS - SHOULDER_W, SHOULDER_Y)
-    ctx.curve_to(AXIS - 44, 620, AXIS - WAIST_W - 4, 590, AXIS - WAIST_W, WAIST_Y)
+    ctx.curve_to(AXIS - SHOULDER_W + 4, 640, AXIS - WAIST_W - 4, 600, AXIS - WAIST_W, WAIST_Y)
     ctx.curve_to(AXIS - WAIST_W - 8, 520, AXIS - HIP_W, 500, AXIS - HIP_W + 4, HIP_Y - 20)
     ctx.line_to(AXIS + HIP_W - 4, HIP_Y - 20)
     ctx.curve_to(AXIS + HIP_W, 500, AXIS + WAIST_W + 8, 520, AXIS + WAIST_W, WAIST_Y)
-    ctx.curve_to(AXIS + WAIST_W + 4, 590, AXIS + 44, 620, AXIS + SHOULDER_W, SHOULDER_Y)
-    ctx.curve_to(AXIS + 30, 676, AXIS - 30, 676, AXIS - SHOULDER_W, SHOULDER_Y)
+    ctx.curve_to(AXIS + WAIST_W + 4, 600, AXIS + SHOULDER_W - 4, 640, AXIS + SHOULDER_W, SHOULDER_Y)
+    ctx.curve_to(AXIS + 30, SHOULDER_Y + 14, AXIS - 30, SHOULDER_Y + 14, AXIS - SHOULDER_W, SHOULDER_Y)
     ctx.close_path()
     _skin(ctx)
     ctx.move_to(AXIS - 40, 630)
@@ -76,7 +76,7 @@ def body(ctx, whites=True):
     ctx.close_path()
     d.shape(ctx, d.rgb("#ffd6e6"), 2.2)
     # Neck and head.
-    c.neck(ctx, F, SHOULDER_Y + 4, 13)
+    c.neck(ctx, F, SHOULDER_Y + 6, 17)
     c.face_skin(ctx, F)
     c.base_cheeks(ctx, F, 0.5)
     c.nose(ctx, F)

@@ -483,27 +483,46 @@ def cucumber(ctx, w, h):
     d.fill(ctx, d.rgb("#9ccf6a"))
 
 
+def _along(ctx, start, end):
+    """Turns the frame so x runs from start to end; returns the length."""
+    ctx.translate(*start)
+    ctx.rotate(math.atan2(end[1] - start[1], end[0] - start[0]))
+    return math.hypot(end[0] - start[0], end[1] - start[1])
+
+
 def tweezers(open_):
+    """Two broad steel blades joined at the back, pink grips, fine tips."""
     @picture
     def run(ctx, w, h):
-        tip = (-60, 29)
-        end = (56, -30)
-        spread = 9 if open_ else 1.5
-        ang = math.atan2(end[1] - tip[1], end[0] - tip[0])
-        nx, ny = -math.sin(ang), math.cos(ang)
+        tip = (-62, 31)
+        end = (56, -28)
+        ctx.save()
+        length = _along(ctx, end, tip)
+        spread = 0.09 if open_ else 0.0
+        steel, grip = d.rgb("#b8c4d8"), d.rgb("#ff6fa8")
         for side in (-1, 1):
-            ctx.move_to(tip[0] + nx * side * spread * 0.3, tip[1] + ny * side * spread * 0.3)
-            ctx.curve_to(tip[0] * 0.3 + nx * side * spread, tip[1] * 0.3 + ny * side * spread,
-                         end[0] * 0.5 + nx * side * (spread + 3), end[1] * 0.5 + ny * side * (spread + 3),
-                         end[0] + nx * side * 4, end[1] + ny * side * 4)
-            d.stroke(ctx, d.rgb("#7a5fb0"), 10)
-            ctx.move_to(tip[0] + nx * side * spread * 0.3, tip[1] + ny * side * spread * 0.3)
-            ctx.curve_to(tip[0] * 0.3 + nx * side * spread, tip[1] * 0.3 + ny * side * spread,
-                         end[0] * 0.5 + nx * side * (spread + 3), end[1] * 0.5 + ny * side * (spread + 3),
-                         end[0] + nx * side * 4, end[1] + ny * side * 4)
-            d.stroke(ctx, d.rgb("#c9b3ff"), 5.5)
-        d.circle(ctx, end[0], end[1], 8)
-        d.shape(ctx, d.rgb("#ff7eb6"), 2.5)
+            ctx.save()
+            ctx.rotate(side * spread)
+            # A blade: wide at the joint, narrowing to a point.
+            ctx.move_to(-4, side * 1.5)
+            ctx.line_to(-4, side * 15)
+            ctx.curve_to(length * 0.4, side * 16, length * 0.78, side * 11, length - 2, side * 3)
+            ctx.line_to(length - 3, side * 0.5)
+            ctx.line_to(-4, side * 0.5)
+            ctx.close_path()
+            d.shape(ctx, steel, 3.2, outline=d.rgb("#4a5670"), light=0.5)
+            d.centred_rect(ctx, length * 0.42, side * 8.5, length * 0.36, 10, 5)
+            d.shape(ctx, grip, 2.2, outline=d.darker(grip, 0.35), light=0.4)
+            ctx.move_to(length * 0.1, side * 12.5)
+            ctx.line_to(length * 0.8, side * 8)
+            d.stroke(ctx, (1, 1, 1), 1.6, 0.7)
+            ctx.restore()
+        d.circle(ctx, 0, 0, 10)
+        d.shape(ctx, d.rgb("#8d9ab8"), 2.6, outline=d.rgb("#4a5670"))
+        ctx.restore()
+        # A little spark at the tips says where they pinch.
+        d.twinkle(ctx, tip[0] + 2, tip[1] + 1, 6)
+        d.fill(ctx, (1, 1, 1), 0.95)
     return run
 
 
@@ -523,16 +542,35 @@ def cream_tube(ctx, w, h):
 
 @picture
 def pimple_brush(ctx, w, h):
+    """A chunky brush: striped handle, gold band, a round fluffy head of cream."""
     tip = (-58, -25)
-    end = (58, 27)
-    ctx.move_to(tip[0] + 12, tip[1] + 6)
-    ctx.line_to(*end)
-    d.stroke(ctx, d.rgb("#9a74e0"), 9)
-    ctx.move_to(tip[0] + 12, tip[1] + 6)
-    ctx.line_to(*end)
-    d.stroke(ctx, d.rgb("#d8c6ff"), 5)
-    d.ellipse(ctx, tip[0] + 8, tip[1] + 4, 10, 7, math.atan2(end[1] - tip[1], end[0] - tip[0]))
-    d.shape(ctx, d.rgb("#ffffff"), 2.5, outline=d.rgb("#b9a0e8"))
+    end = (60, 28)
+    ctx.save()
+    length = _along(ctx, end, tip)
+    handle = d.rgb("#9a6fe8")
+    ctx.move_to(0, -7)
+    ctx.curve_to(-6, -7, -6, 7, 0, 7)
+    ctx.line_to(length * 0.62, 9)
+    ctx.line_to(length * 0.62, -9)
+    ctx.close_path()
+    d.shape(ctx, handle, 3, light=0.45)
+    for k in (0.16, 0.3, 0.44):
+        ctx.move_to(length * k, -7.5)
+        ctx.line_to(length * k + 6, 7.5)
+        d.stroke(ctx, d.rgb("#ffd6f0"), 3.2, 0.9)
+    d.centred_rect(ctx, length * 0.67, 0, 14, 20, 3)
+    d.shape(ctx, d.rgb("#ffc940"), 2.4, light=0.5)
+    # The round brush head with a dab of pink cream.
+    head_x = length * 0.84
+    d.ellipse(ctx, head_x, 0, length * 0.15, 14)
+    d.shape(ctx, d.rgb("#fff6fb"), 2.6, outline=d.rgb("#c46aa8"))
+    for a in (-0.6, 0.0, 0.6):
+        ctx.move_to(head_x - length * 0.1, a * 12)
+        ctx.line_to(head_x + length * 0.1, a * 9)
+        d.stroke(ctx, d.rgb("#f0c6e0"), 1.6, 0.9)
+    d.ellipse(ctx, length - 6, 0, 7, 9)
+    d.shape(ctx, d.rgb("#ff8fc0"), 2, light=0.5)
+    ctx.restore()
 
 
 @picture
