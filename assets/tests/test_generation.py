@@ -180,10 +180,10 @@ class EmitterFiles(unittest.TestCase):
 
 
 class SoundShapes(unittest.TestCase):
-    def render(self, preset: str, seconds: float) -> list[int]:
+    def render(self, preset: str, seconds: float, name: str = "") -> list[int]:
         with tempfile.TemporaryDirectory() as tmp:
             wav = Path(tmp) / "s.wav"
-            sounds.render_wav(preset, seconds, Path(tmp), wav)
+            sounds.render_wav(preset, seconds, Path(tmp), wav, name)
             return sounds.wav_samples(wav)
 
     def test_music_is_whole_bars_opening_and_closing_at_silence(self):
@@ -211,6 +211,17 @@ class SoundShapes(unittest.TestCase):
                 self.assertEqual(len(effect), round(0.4 * sounds.SAMPLE_RATE))
                 self.assertAlmostEqual(peak_db(effect), sounds.EFFECT_PEAK_DB, delta=0.2)
                 self.assertLess(max(abs(s) for s in effect[-4:]), 100)
+
+    def test_sounds_sharing_a_preset_differ_by_name(self):
+        pairs = [("click", "Button.mp3", "Earings.mp3"), ("scrub-loop", "Soap.mp3", "Scrubber.mp3"),
+                 ("pluck", "Twizzer (3).mp3", "pimple remover (1).mp3")]
+        for preset, first, second in pairs:
+            with self.subTest(preset):
+                self.assertNotEqual(sounds.voice_cents(first), sounds.voice_cents(second))
+                a, b = self.render(preset, 0.4, first), self.render(preset, 0.4, second)
+                self.assertEqual(len(a), len(b))
+                self.assertNotEqual(a, b)
+                self.assertAlmostEqual(peak_db(b), sounds.EFFECT_PEAK_DB, delta=0.2)
 
 
 if __name__ == "__main__":

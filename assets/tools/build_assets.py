@@ -62,7 +62,7 @@ def _run_job(job: tuple, out_dir: str, tmp_root: str) -> dict:
     if kind == "sound":
         with tempfile.TemporaryDirectory(dir=tmp_root) as tmp:
             part = Path(tmp) / "out.mp3"
-            seconds = sounds.render_sound(*params, Path(tmp), part)
+            seconds = sounds.render_sound(*params, Path(tmp), part, name)
             target.parent.mkdir(parents=True, exist_ok=True)
             os.replace(part, target)
         return {"size": f"{seconds:.3f} s"}

@@ -12,6 +12,7 @@ from __future__ import annotations
 import shutil
 import subprocess
 import wave
+import zlib
 from concurrent.futures import ThreadPoolExecutor
 from dataclasses import dataclass, field
 from pathlib import Path
@@ -219,9 +220,22 @@ def _exact_length(samples: int) -> list[str]:
     return ["pad", "0", "1", "trim", "0", _samples(samples)]
 
 
-def _render_effect(preset: str, seconds: float, tmp: Path, output: Path) -> int:
+# Effects that share a preset still sound apart: each file name picks its own
+# transposition, the same on every build.
+VOICE_CENTS = (0, 300, -200, 500, -400, 700, 200, -500)
+
+
+def voice_cents(name: str) -> int:
+    return VOICE_CENTS[zlib.crc32(name.encode()) % len(VOICE_CENTS)] if name else 0
+
+
+def _render_effect(preset: str, seconds: float, tmp: Path, output: Path, name: str = "") -> int:
     samples = max(1, round(seconds * SAMPLE_RATE))
     layers, post = EFFECTS[preset](samples / SAMPLE_RATE)
+    cents = voice_cents(name)
+    if cents:
+        # sox resamples after a pitch shift; do it here, before the length is cut.
+        post = [*post, "pitch", str(cents), "rate", str(SAMPLE_RATE)]
     inputs = []
     for index, layer in enumerate(layers):
         path = tmp / f"layer{index}.wav"
@@ -240,8 +254,15 @@ LOOPS = {
 }
 
 
-def _render_noise_loop(preset: str, seconds: float, tmp: Path, output: Path) -> int:
+def _shift_filters(filters: list[str], cents: int) -> list[str]:
+    """Moves every filter frequency (the plain numbers) by the transposition."""
+    factor = 2 ** (cents / 1200)
+    return [f"{float(f) * factor:.0f}" if f.isdigit() else f for f in filters]
+
+
+def _render_noise_loop(preset: str, seconds: float, tmp: Path, output: Path, name: str = "") -> int:
     tones, filters, wobble_hz, wobble_depth = LOOPS[preset]
+    filters = _shift_filters(filters, voice_cents(name))
     samples = max(SAMPLE_RATE // 10, round(seconds * SAMPLE_RATE))
     overlap = min(SAMPLE_RATE // 4, samples // 4)
     settle = SAMPLE_RATE // 5  # filters' start-up, cut off
@@ -368,13 +389,13 @@ def _render_tune(seconds: float, tmp: Path, output: Path) -> int:
     return samples
 
 
-def render_wav(preset: str, seconds: float, tmp: Path, output: Path) -> int:
+def render_wav(preset: str, seconds: float, tmp: Path, output: Path, name: str = "") -> int:
     """Writes the 16-bit mono WAV of a preset; gives its length in samples."""
     if preset == "tune":
         return _render_tune(seconds, tmp, output)
     if preset in LOOPS:
-        return _render_noise_loop(preset, seconds, tmp, output)
-    return _render_effect(preset, seconds, tmp, output)
+        return _render_noise_loop(preset, seconds, tmp, output, name)
+    return _render_effect(preset, seconds, tmp, output, name)
 
 
 def encode_mp3(wav: Path, output: Path, kbps: int) -> None:
@@ -384,10 +405,10 @@ def encode_mp3(wav: Path, output: Path, kbps: int) -> None:
           str(wav), str(output)])
 
 
-def render_sound(preset: str, seconds: float, tmp: Path, output: Path) -> float:
+def render_sound(preset: str, seconds: float, tmp: Path, output: Path, name: str = "") -> float:
     """Writes the MP3; gives its length in seconds."""
     wav = tmp / "sound.wav"
-    samples = render_wav(preset, seconds, tmp, wav)
+    samples = render_wav(preset, seconds, tmp, wav, name)
     encode_mp3(wav, output, MUSIC_KBPS if preset == "tune" else EFFECT_KBPS)
     return samples / SAMPLE_RATE
 
