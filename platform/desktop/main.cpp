@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -41,6 +43,8 @@ const char kHelp[] =
     "  --window WxH       the window (or simulated screen) size in pixels (default 768x1024)\n"
     "  --assets DIR       the packaged assets (default: $GLIMMER_ASSETS, else the built ones)\n"
     "  --strict-assets    end with exit code 3 when an asset cannot be loaded\n"
+    "  --stats            after a headless run, print frames, game and wall seconds, CPU\n"
+    "                     milliseconds per frame and peak memory on standard error\n"
     "\n"
     "Exit codes: 0 done, 1 failure, 2 malformed script, 3 missing asset (strict).\n";
 
@@ -52,6 +56,7 @@ struct CommandLine {
     std::optional<std::pair<int, int>> window;
     std::string assets;
     bool strictAssets = false;
+    bool stats = false;
 };
 
 template <class T>
@@ -110,6 +115,10 @@ bool parseCommandLine(int argc, char** argv, CommandLine* cl, std::string* error
             cl->strictAssets = true;
             continue;
         }
+        if (arg == "--stats") {
+            cl->stats = true;
+            continue;
+        }
         std::string value;
         bool inline_ = false;
         if (const size_t eq = arg.find('='); eq != std::string::npos && arg.rfind("--", 0) == 0) {
@@ -130,8 +139,8 @@ bool parseCommandLine(int argc, char** argv, CommandLine* cl, std::string* error
         }
         if (!applyValue(arg, value, cl, error)) return false;
     }
-    if (!cl->headless && (cl->script || cl->seed)) {
-        *error = std::string(cl->script ? "--script" : "--seed") + " needs --headless";
+    if (!cl->headless && (cl->script || cl->seed || cl->stats)) {
+        *error = std::string(cl->script ? "--script" : cl->seed ? "--seed" : "--stats") + " needs --headless";
         return false;
     }
     return true;
@@ -149,6 +158,44 @@ public:
     void hideBanner() override {}
     void showAdMobInterstitial() override {}
     void showChartboostInterstitial() override {}
+};
+
+double processCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The process's peak resident set (VmHWM), in MiB; 0 where /proc is missing.
+double peakResidentMiB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+    }
+    return 0;
+}
+
+// What a headless run cost: measured from before the launch to the end of the script.
+class RunStats {
+public:
+    RunStats() : wallStart_(std::chrono::steady_clock::now()), cpuStart_(processCpuSeconds()) {}
+    void print() const {
+        const eng::Director& director = eng::Director::instance();
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart_).count();
+        const double cpu = processCpuSeconds() - cpuStart_;
+        const int64_t frames = director.frameCount();
+        const double cpuPerFrame = frames > 0 ? cpu * 1000 / static_cast<double>(frames) : 0;
+        std::fprintf(stderr,
+                     "stats: frames %lld, game %.3f s, wall %.3f s, cpu %.4f ms/frame, "
+                     "%.0f frames/s, peak rss %.1f MiB\n",
+                     static_cast<long long>(frames), director.gameTime(), wall, cpuPerFrame,
+                     wall > 0 ? static_cast<double>(frames) / wall : 0.0, peakResidentMiB());
+    }
+
+private:
+    std::chrono::steady_clock::time_point wallStart_;
+    double cpuStart_;
 };
 
 bool readScript(const std::string& source, std::vector<headless::Command>* commands, std::string* error,
@@ -186,9 +233,11 @@ int runHeadless(const CommandLine& cl) {
     if (cl.window) std::tie(options.windowWidth, options.windowHeight) = *cl.window;
     ads::AdBridge::setBackend(std::make_unique<NoAdNetwork>());
     try {
+        const RunStats stats;
         headless::Runner runner(options);
         const int code = headless::runCommands(runner, commands, &error);
         if (code != 0) printError(error);
+        if (cl.stats) stats.print();
         return code;
     } catch (const std::exception& e) {
         printError(e.what());

@@ -16,11 +16,14 @@ constexpr double kFadeEpsilon = 1e-6;
 Application* g_application = nullptr;
 GLContextAttrs g_glAttrs;
 
-// Every node of a scene, retained for one frame phase: callbacks may remove
-// (and so free) nodes while the phase walks over them.
+// The nodes of a scene that have work in a frame phase, in drawing order,
+// retained for the phase: callbacks may remove (and so free) nodes while the
+// phase walks over them. Work that arrives during the phase waits for the next
+// frame anyway, so nodes without any when the phase starts are left out.
 class NodeSnapshot {
 public:
-    explicit NodeSnapshot(std::initializer_list<Scene*> scenes) {
+    using Wanted = bool (*)(const Node*);
+    NodeSnapshot(std::initializer_list<Scene*> scenes, Wanted wanted) : wanted_(wanted) {
         for (Scene* s : scenes) {
             if (s) collect(s);
         }
@@ -34,10 +37,13 @@ public:
 
 private:
     void collect(Node* node) {
-        node->retain();
-        nodes_.push_back(node);
+        if (wanted_(node)) {
+            node->retain();
+            nodes_.push_back(node);
+        }
         for (Node* child : node->getChildren()) collect(child);
     }
+    Wanted wanted_;
     std::vector<Node*> nodes_;
 };
 
@@ -178,7 +184,7 @@ void Director::deliverTouches() {
 void Director::runSchedules(double dt) {
     auto& pass = detail::framePass();
     PhaseGuard guard(pass.inSchedules, pass.schedules);
-    NodeSnapshot snapshot{running_, next_};
+    NodeSnapshot snapshot({running_, next_}, [](const Node* n) { return !n->schedules_.empty(); });
     for (Node* n : snapshot.nodes()) {
         if (n->isRunning()) n->runSchedules(dt);
     }
@@ -187,14 +193,14 @@ void Director::runSchedules(double dt) {
 void Director::runActions(double dt) {
     auto& pass = detail::framePass();
     PhaseGuard guard(pass.inActions, pass.actions);
-    NodeSnapshot snapshot{running_, next_};
+    NodeSnapshot snapshot({running_, next_}, [](const Node* n) { return !n->actions_.empty(); });
     for (Node* n : snapshot.nodes()) {
         if (n->isRunning()) n->stepActions(static_cast<float>(dt));
     }
 }
 
 void Director::runUpdates(double dt) {
-    NodeSnapshot snapshot{running_, next_};
+    NodeSnapshot snapshot({running_, next_}, [](const Node* n) { return n->updatesEachFrame_; });
     for (Node* n : snapshot.nodes()) {
         if (n->isRunning()) n->update(static_cast<float>(dt));
     }

@@ -216,12 +216,17 @@ Node* Node::getChildByName(const std::string& name) const {
 // --- geometry -------------------------------------------------------------------
 
 Affine Node::nodeToParentTransform() const {
-    const float radians = rotation_ * std::numbers::pi_v<float> / 180.0f;
-    // Exact at the quarter turns, so boxes of turned sprites stay exact.
-    float cosR = std::cos(radians), sinR = std::sin(radians);
-    if (std::fmod(rotation_, 90.0f) == 0) {
-        cosR = std::round(cosR);
-        sinR = std::round(sinR);
+    // Most nodes never turn: no trigonometry for them (-0 keeps its signed sine).
+    float cosR = 1, sinR = 0;
+    if (rotation_ != 0 || std::signbit(rotation_)) {
+        const float radians = rotation_ * std::numbers::pi_v<float> / 180.0f;
+        cosR = std::cos(radians);
+        sinR = std::sin(radians);
+        // Exact at the quarter turns, so boxes of turned sprites stay exact.
+        if (std::fmod(rotation_, 90.0f) == 0) {
+            cosR = std::round(cosR);
+            sinR = std::round(sinR);
+        }
     }
     Affine m;
     // Clockwise rotation in a y-up space.

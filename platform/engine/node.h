@@ -163,7 +163,7 @@ public:
     bool isRunning() const { return running_; }
 
     // Advanced by the director once per frame for running nodes that need it
-    // (emitters). dt in seconds.
+    // (emitters: they call setUpdatesEachFrame(true)). dt in seconds.
     virtual void update(float dt);
 
     // Appends this node's quads; children are visited by the base.
@@ -180,6 +180,8 @@ public:
 protected:
     Node();
     void sortChildren();
+    // Makes the director call update() every frame while the node runs.
+    void setUpdatesEachFrame(bool on) { updatesEachFrame_ = on; }
     // The node's colour with the displayed opacity as alpha.
     Color4B displayedColor() const;
 
@@ -217,6 +219,7 @@ private:
     std::vector<std::shared_ptr<ScheduleEntry>> schedules_;
     Affine drawTransform_;
     float displayedOpacity_ = 1;
+    bool updatesEachFrame_ = false;
     friend class Director;
     friend class TouchDispatcher;
 };

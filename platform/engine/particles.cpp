@@ -435,6 +435,9 @@ Image softDot() {
 // when the device changes.
 struct EmitterTextures {
     std::unordered_map<std::string, TexturePtr> embedded;  // by the picture's bytes
+    // Named pictures with their border, by the trimmed texture they stand for
+    // (a cleared cache loads the file afresh, and a fresh copy is made).
+    std::unordered_map<const Texture*, std::pair<std::weak_ptr<Texture>, TexturePtr>> whole;
     TexturePtr dot;
     RenderDevice* device = nullptr;
 
@@ -446,6 +449,7 @@ struct EmitterTextures {
         RenderDevice* now = TextureCache::instance().device();
         if (now == device) return;
         for (auto& entry : embedded) entry.second->handle = 0;
+        for (auto& entry : whole) entry.second.second->handle = 0;
         if (dot) dot->handle = 0;
         device = now;
     }
@@ -459,6 +463,23 @@ TexturePtr embeddedTexture(const std::vector<uint8_t>& bytes) {
     if (!image || image->width <= 0 || image->height <= 0) return nullptr;
     TexturePtr t = TextureCache::instance().fromImage(std::move(*image));
     all.embedded.emplace(std::move(key), t);
+    return t;
+}
+
+// Particles are drawn as whole squares, so an emitter takes its picture with
+// the transparent border the texture cache trims away (particle pictures are
+// small: the border costs little fill).
+TexturePtr wholePicture(const std::string& file) {
+    TexturePtr cached = TextureCache::instance().get(file);
+    if (!cached->trimmed()) return cached;
+    EmitterTextures& all = EmitterTextures::instance();
+    if (auto it = all.whole.find(cached.get()); it != all.whole.end() && it->second.first.lock() == cached)
+        return it->second.second;
+    auto bytes = Assets::instance().read(file);
+    auto image = bytes ? TextureCache::instance().decoder()->decodeImage(*bytes) : std::nullopt;
+    if (!image) return cached;
+    TexturePtr t = TextureCache::instance().fromImage(std::move(*image), file);
+    all.whole[cached.get()] = {cached, t};
     return t;
 }
 
@@ -493,7 +514,7 @@ void ParticleSystem::seedRandom(uint32_t seed) { randomEngine().seed(seed); }
 // The emitter node
 // ---------------------------------------------------------------------------
 
-ParticleSystem::ParticleSystem() = default;
+ParticleSystem::ParticleSystem() { setUpdatesEachFrame(true); }
 
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
     Assets& assets = Assets::instance();
@@ -537,7 +558,7 @@ void ParticleSystem::loadTexture() {
     }
     if (!config_.textureFileName.empty()) {
         if (!isFolder(config_.textureFileName)) {
-            texture_ = cache.get(config_.textureFileName);
+            texture_ = wholePicture(config_.textureFileName);
             return;
         }
         Assets::instance().reportFailure(config_.textureFileName, "names a folder, not a picture");

@@ -40,10 +40,21 @@ void ProgressBar::draw(DrawContext& ctx) {
     if (!sprite_ || !sprite_->getTexture()) return;
     const Size size = getContentSize();
     if (size.width <= 0 || size.height <= 0) return;
-    const Rect filled = filledRect();
+    const Texture& picture = *sprite_->getTexture();
+    Rect filled = filledRect();
     // Picture rows run top to bottom.
-    const UvRect uv{filled.minX() / size.width, 1 - filled.maxY() / size.height, filled.maxX() / size.width,
-                    1 - filled.minY() / size.height};
+    UvRect uv{filled.minX() / size.width, 1 - filled.maxY() / size.height, filled.maxX() / size.width,
+              1 - filled.minY() / size.height};
+    if (picture.trimmed()) {
+        // Only the filled share of the picture's visible part is drawn.
+        const Rect part = picture.partIn(size);
+        const float minX = std::max(filled.minX(), part.minX()), maxX = std::min(filled.maxX(), part.maxX());
+        const float minY = std::max(filled.minY(), part.minY()), maxY = std::min(filled.maxY(), part.maxY());
+        if (maxX <= minX || maxY <= minY) return;
+        filled = Rect(minX, minY, maxX - minX, maxY - minY);
+        uv = UvRect{(minX - part.minX()) / part.size.width, (part.maxY() - maxY) / part.size.height,
+                    (maxX - part.minX()) / part.size.width, (part.maxY() - minY) / part.size.height};
+    }
     Color4B color = sprite_->getColor();
     color.a = static_cast<uint8_t>(displayedColor().a * sprite_->getOpacity() / 255);
     appendQuad(ctx, drawTransform(), filled, TextureCache::instance().handleFor(*sprite_->getTexture()), uv,

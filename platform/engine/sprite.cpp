@@ -33,11 +33,18 @@ const std::string& Sprite::getPictureFile() const {
 void Sprite::draw(DrawContext& ctx) {
     if (!texture_) return;
     const Size size = getContentSize();
+    Rect shown = texture_->partIn(size);
     UvRect uv;
-    if (flipX_) std::swap(uv.u0, uv.u1);
-    if (flipY_) std::swap(uv.v0, uv.v1);
-    appendQuad(ctx, drawTransform(), Rect(0, 0, size.width, size.height),
-               TextureCache::instance().handleFor(*texture_), uv, displayedColor(), blend_);
+    if (flipX_) {
+        std::swap(uv.u0, uv.u1);
+        if (texture_->trimmed()) shown.origin.x = size.width - shown.maxX();
+    }
+    if (flipY_) {
+        std::swap(uv.v0, uv.v1);
+        if (texture_->trimmed()) shown.origin.y = size.height - shown.maxY();
+    }
+    appendQuad(ctx, drawTransform(), shown, TextureCache::instance().handleFor(*texture_), uv,
+               displayedColor(), blend_);
 }
 
 }  // namespace eng

@@ -1,5 +1,6 @@
 #include "platform/engine/texture.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/engine/assets.h"
@@ -13,8 +14,71 @@ std::shared_ptr<Texture> textureFrom(Image image, const std::string& file, bool 
     auto t = std::make_shared<Texture>();
     t->file = file;
     t->size = Size(static_cast<float>(image.width), static_cast<float>(image.height));
+    t->part = Rect(0, 0, t->size.width, t->size.height);
     t->placeholder = placeholder;
     t->image = std::make_shared<Image>(std::move(image));
+    return t;
+}
+
+bool columnIsClear(const Image& image, int x, int top, int bottom) {
+    for (int y = top; y <= bottom; ++y) {
+        if (image.pixels[(static_cast<size_t>(y) * image.width + x) * 4 + 3]) return false;
+    }
+    return true;
+}
+
+bool rowIsClear(const Image& image, int y) {
+    const uint8_t* row = &image.pixels[static_cast<size_t>(y) * image.width * 4];
+    for (int x = 0; x < image.width; ++x) {
+        if (row[x * 4 + 3]) return false;
+    }
+    return true;
+}
+
+// The smallest rectangle holding every pixel that is not fully transparent,
+// grown by one pixel (filtering reads the neighbours), in pixels from the
+// top-left; empty for a fully transparent picture.
+Rect visibleRect(const Image& image) {
+    int top = 0, bottom = image.height - 1;
+    while (top <= bottom && rowIsClear(image, top)) ++top;
+    if (top > bottom) return Rect();
+    while (rowIsClear(image, bottom)) --bottom;
+    int left = 0, right = image.width - 1;
+    while (columnIsClear(image, left, top, bottom)) ++left;
+    while (columnIsClear(image, right, top, bottom)) --right;
+    left = std::max(left - 1, 0);
+    top = std::max(top - 1, 0);
+    right = std::min(right + 1, image.width - 1);
+    bottom = std::min(bottom + 1, image.height - 1);
+    return Rect(static_cast<float>(left), static_cast<float>(top), static_cast<float>(right - left + 1),
+                static_cast<float>(bottom - top + 1));
+}
+
+Image crop(const Image& image, const Rect& r) {
+    Image out;
+    out.width = static_cast<int>(r.size.width);
+    out.height = static_cast<int>(r.size.height);
+    out.pixels.resize(static_cast<size_t>(out.width) * out.height * 4);
+    const size_t rowBytes = static_cast<size_t>(out.width) * 4;
+    for (int y = 0; y < out.height; ++y) {
+        const size_t from =
+            ((static_cast<size_t>(r.minY()) + y) * image.width + static_cast<size_t>(r.minX())) * 4;
+        std::copy_n(image.pixels.data() + from, rowBytes, out.pixels.data() + rowBytes * y);
+    }
+    return out;
+}
+
+// A named picture without its transparent border: a full-screen sheet that
+// shows a small figure costs the figure's pixels, not the screen's.
+std::shared_ptr<Texture> trimmedTextureFrom(Image image, const std::string& file) {
+    const Rect visible = visibleRect(image);
+    const bool whole = visible.size.width == static_cast<float>(image.width) &&
+                       visible.size.height == static_cast<float>(image.height);
+    if (whole) return textureFrom(std::move(image), file, false);
+    const Size size(static_cast<float>(image.width), static_cast<float>(image.height));
+    auto t = textureFrom(crop(image, visible), file, false);
+    t->size = size;
+    t->part = visible;
     return t;
 }
 
@@ -61,7 +125,7 @@ TexturePtr TextureCache::load(const std::string& file) {
     } else if (!decoder_) {
         reason = "no picture decoder";
     } else if (auto image = decoder_->decodeImage(*bytes); image && image->width > 0 && image->height > 0) {
-        return textureFrom(std::move(*image), file, false);
+        return trimmedTextureFrom(std::move(*image), file);
     } else {
         reason = "not a usable picture";
     }
@@ -70,6 +134,14 @@ TexturePtr TextureCache::load(const std::string& file) {
     byName_.emplace(file, placeholder);
     Assets::instance().reportFailure(file, reason);
     return placeholder;
+}
+
+Rect Texture::partIn(Size content) const {
+    if (!trimmed()) return Rect(0, 0, content.width, content.height);
+    const float kx = size.width > 0 ? content.width / size.width : 0;
+    const float ky = size.height > 0 ? content.height / size.height : 0;
+    return Rect(part.minX() * kx, (size.height - part.maxY()) * ky, part.size.width * kx,
+                part.size.height * ky);
 }
 
 TexturePtr TextureCache::fromImage(Image image, const std::string& name) {
@@ -81,6 +153,7 @@ void TextureCache::setDevice(RenderDevice* device) {
     // Handles belong to the old device.
     for (auto& [name, t] : byName_) t->handle = 0;
     device_ = device;
+    deviceBytes_ = 0;
 }
 
 TextureHandle TextureCache::handleFor(Texture& t) {
@@ -88,20 +161,25 @@ TextureHandle TextureCache::handleFor(Texture& t) {
     if (!t.image && !t.file.empty()) {
         // The pixels were dropped after an earlier upload to another device.
         if (auto bytes = Assets::instance().read(t.file); bytes && decoder_) {
-            if (auto image = decoder_->decodeImage(*bytes))
-                t.image = std::make_shared<Image>(std::move(*image));
+            if (auto image = decoder_->decodeImage(*bytes); image && image->width > 0 && image->height > 0)
+                t.image = std::make_shared<Image>(t.trimmed() ? crop(*image, t.part) : std::move(*image));
         }
         if (!t.image && t.placeholder) t.image = std::make_shared<Image>(placeholderImage());
     }
     if (!t.image) return 0;
     t.handle = device_->createTexture(*t.image);
+    if (t.handle) deviceBytes_ += t.image->pixels.size();
     // Named pictures can be decoded again; generated ones keep their pixels.
     if (t.handle && !t.file.empty() && byName_.count(t.file)) t.image.reset();
     return t.handle;
 }
 
 void TextureCache::discard(Texture& t) {
-    if (t.handle && device_) device_->destroyTexture(t.handle);
+    if (t.handle && device_) {
+        device_->destroyTexture(t.handle);
+        deviceBytes_ -=
+            std::min(deviceBytes_, static_cast<size_t>(t.part.size.width * t.part.size.height * 4));
+    }
     t.handle = 0;
 }
 

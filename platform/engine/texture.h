@@ -11,7 +11,16 @@ namespace eng {
 
 struct Texture {
     std::string file;  // flat asset name, "" for generated ones
-    Size size;         // pixels = design units
+    Size size;         // the whole picture; pixels = design units
+    // The part of the picture the device holds, in pixels from the top-left
+    // corner: a named picture loses its fully transparent border (one pixel of
+    // it stays, for filtering). Drawing covers only this part; the size, and
+    // so every box, stays the whole picture's.
+    Rect part;
+    bool trimmed() const { return part.size.width != size.width || part.size.height != size.height; }
+    // The part in node coordinates (y up) of a node showing the whole picture
+    // over `content`.
+    Rect partIn(Size content) const;
     TextureHandle handle = 0;
     bool placeholder = false;      // stands in for a picture that could not be loaded
     std::shared_ptr<Image> image;  // kept until a device uploads it
@@ -43,12 +52,15 @@ public:
 
     void clear();
     size_t size() const { return byName_.size(); }
+    // Pixel bytes of every texture uploaded through handleFor and not discarded.
+    size_t deviceBytes() const { return deviceBytes_; }
 
 private:
     TexturePtr load(const std::string& file);
     std::unordered_map<std::string, TexturePtr> byName_;
     MediaDecoder* decoder_ = nullptr;
     RenderDevice* device_ = nullptr;
+    size_t deviceBytes_ = 0;
 };
 
 }  // namespace eng

@@ -135,7 +135,10 @@ void Runner::launch() {
 void Runner::frames(int count) {
     if (background_) return;
     eng::Director& director = eng::Director::instance();
-    for (int i = 0; i < count; ++i) director.mainLoop(kFrameSeconds);
+    for (int i = 0; i < count; ++i) {
+        director.mainLoop(kFrameSeconds);
+        if (frameObserver_) frameObserver_();
+    }
 }
 
 void Runner::wait(double seconds) { frames(static_cast<int>(std::lround(seconds * 60))); }

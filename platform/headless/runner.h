@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <istream>
 #include <memory>
 #include <optional>
@@ -60,12 +61,15 @@ public:
     // In-process access for tests.
     eng::Layer* runningLayer() const;
     bool inBackground() const { return background_; }
+    // Called after every frame the runner advances (benchmarks measure frames with it).
+    void setFrameObserver(std::function<void()> observer) { frameObserver_ = std::move(observer); }
 
 private:
     void touch(eng::TouchPhase phase, float x, float y, int finger);
     Options options_;
     bool background_ = false;
     bool launched_ = false;
+    std::function<void()> frameObserver_;
     struct Backend;
     std::unique_ptr<Backend> backend_;
 };

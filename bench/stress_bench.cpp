@@ -1,0 +1,211 @@
+// The sprite stress scene in an OpenGL window: drawn by the engine, and by a
+// minimal loop that hands the same quads straight to SDL2's renderer (the
+// limit of the engine's draw path). The SFML peer is in stress_sfml.cpp.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+
+#include "bench_support.h"
+#include "platform/sdl/sdl_render_device.h"
+#include "platform/sdl/sdl_window_view.h"
+#include "stress_model.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+
+// An SDL window on a real display (Xvfb here), or a skip.
+struct DisplayWindow {
+    bool up = false;
+    SDL_Window* window = nullptr;
+    explicit DisplayWindow(benchmark::State& state) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || std::strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0) {
+            state.SkipWithError("needs a display (scripts/bench starts Xvfb)");
+            return;
+        }
+        window = SDL_CreateWindow("stress", 0, 0, 768, 1024, SDL_WINDOW_SHOWN);
+        up = window != nullptr;
+        if (!up) state.SkipWithError(SDL_GetError());
+    }
+    ~DisplayWindow() {
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
+void pumpEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+    }
+}
+
+// The view the director draws for: the stress window, 768 x 1024.
+class FixedView : public eng::View {
+public:
+    eng::Size frameSize() const override { return {768, 1024}; }
+    const std::string& title() const override { return title_; }
+
+private:
+    std::string title_ = "stress";
+};
+
+// The stress scene in the engine: a layer of 10,000 sprites that a schedule
+// moves every frame.
+class EngineStressScene {
+public:
+    explicit EngineStressScene(eng::RenderDevice* device) {
+        eng::Director& director = eng::Director::instance();
+        director.reset();
+        director.setView(&view_);
+        director.setDesignResolutionSize(768, 1024, eng::ResolutionPolicy::ShowAll);
+        eng::TextureCache::instance().setDevice(device);
+        for (int k = 0; k < bench::StressModel::kPictures; ++k)
+            pictures_[k] = eng::TextureCache::instance().fromImage(bench::StressModel::picture(k));
+        eng::Scene* scene = eng::Scene::create();
+        eng::Layer* layer = eng::Layer::create();
+        scene->addChild(layer);
+        for (int i = 0; i < bench::StressModel::kCount; ++i) {
+            sprites_.push_back(eng::Sprite::createWithTexture(pictures_[bench::StressModel::pictureOf(i)]));
+            layer->addChild(sprites_.back());
+        }
+        layer->schedule([this](float) { move(); }, 0, "move");
+        director.runWithScene(scene);
+    }
+    ~EngineStressScene() {
+        eng::Director::instance().reset();
+        for (auto& p : pictures_) eng::TextureCache::instance().discard(*p);
+        eng::TextureCache::instance().setDevice(nullptr);
+        eng::AutoreleasePool::instance().drain();
+    }
+    EngineStressScene(const EngineStressScene&) = delete;
+    EngineStressScene& operator=(const EngineStressScene&) = delete;
+
+    // One frame of the engine's own work; the draw list is left in ctx.
+    void frame(eng::DrawContext& ctx, double* updateMs, double* buildMs) {
+        eng::Director& director = eng::Director::instance();
+        const double start = bench::nowMs();
+        director.mainLoop(kFrame);
+        const double updated = bench::nowMs();
+        ctx.quads.clear();
+        ctx.designToScreen = director.designToScreen();
+        director.buildDrawList(ctx);
+        *updateMs += updated - start;
+        *buildMs += bench::nowMs() - updated;
+    }
+
+private:
+    void move() {
+        const auto t = static_cast<float>(eng::Director::instance().gameTime());
+        for (int i = 0; i < bench::StressModel::kCount; ++i) {
+            const bench::StressPose p = model_.at(i, t);
+            eng::Sprite* s = sprites_[static_cast<size_t>(i)];
+            s->setPosition(p.x, p.y);
+            s->setRotation(p.rotation);
+            s->setOpacity(p.alpha);
+        }
+    }
+    FixedView view_;
+    const bench::StressModel model_;
+    eng::TexturePtr pictures_[bench::StressModel::kPictures];
+    std::vector<eng::Sprite*> sprites_;
+};
+
+void BM_StressEngine(benchmark::State& state) {
+    DisplayWindow display(state);
+    if (!display.up) return;
+    std::string error;
+    auto device = sdl::SdlRenderDevice::forWindow(display.window, false, &error);
+    if (!device) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    EngineStressScene scene(device.get());
+    eng::DrawContext ctx;
+    double updateMs = 0, buildMs = 0;
+    for (auto _ : state) {
+        pumpEvents();
+        scene.frame(ctx, &updateMs, &buildMs);
+        device->drawFrame(ctx.quads);
+    }
+    const auto frames = static_cast<double>(state.iterations());
+    state.counters["update_ms"] = updateMs / frames;
+    state.counters["build_ms"] = buildMs / frames;
+    state.counters["draw_calls"] = device->lastBatchCount();
+    state.counters["software"] = device->isSoftware();
+}
+BENCHMARK(BM_StressEngine)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+// The engine's own work on the stress scene, without a device: what it adds
+// to the frame before the renderer gets the quads.
+void BM_StressEngineCpu(benchmark::State& state) {
+    EngineStressScene scene(nullptr);
+    eng::DrawContext ctx;
+    double updateMs = 0, buildMs = 0;
+    for (auto _ : state) scene.frame(ctx, &updateMs, &buildMs);
+    const auto frames = static_cast<double>(state.iterations());
+    state.counters["update_ms"] = updateMs / frames;
+    state.counters["build_ms"] = buildMs / frames;
+}
+BENCHMARK(BM_StressEngineCpu)->Unit(benchmark::kMillisecond);
+
+// The same quads, computed straight from the model into SDL_RenderGeometry,
+// one call per picture.
+void BM_StressSdlRaw(benchmark::State& state) {
+    DisplayWindow display(state);
+    if (!display.up) return;
+    SDL_Renderer* renderer = SDL_CreateRenderer(display.window, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer) {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    const bench::StressModel model;
+    SDL_Texture* textures[bench::StressModel::kPictures];
+    float halves[bench::StressModel::kPictures];
+    for (int k = 0; k < bench::StressModel::kPictures; ++k) {
+        const eng::Image image = bench::StressModel::picture(k);
+        textures[k] = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                        image.width, image.height);
+        SDL_UpdateTexture(textures[k], nullptr, image.pixels.data(), image.width * 4);
+        SDL_SetTextureBlendMode(textures[k], SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(textures[k], SDL_ScaleModeLinear);
+        halves[k] = static_cast<float>(image.width) / 2;
+    }
+    const int perPicture = bench::StressModel::kCount / bench::StressModel::kPictures;
+    std::vector<SDL_Vertex> vertices(static_cast<size_t>(perPicture) * 4);
+    std::vector<int> indices;
+    for (int q = 0; q < perPicture; ++q) {
+        for (int i : {0, 1, 3, 0, 3, 2}) indices.push_back(q * 4 + i);
+    }
+    int64_t frame = 0;
+    for (auto _ : state) {
+        pumpEvents();
+        ++frame;
+        const auto t = static_cast<float>(static_cast<double>(frame) * kFrame);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        for (int k = 0; k < bench::StressModel::kPictures; ++k) {
+            for (int q = 0; q < perPicture; ++q) {
+                const bench::StressPose p = model.at(k * perPicture + q, t);
+                const float turn = p.rotation * 3.14159265f / 180, c = std::cos(turn) * halves[k],
+                            s = std::sin(turn) * halves[k];
+                const float cx = p.x, cy = bench::StressModel::kHeight - p.y;
+                const SDL_Color colour{255, 255, 255, p.alpha};
+                SDL_Vertex* v = &vertices[static_cast<size_t>(q) * 4];
+                v[0] = {{cx - c + s, cy - s - c}, colour, {0, 0}};
+                v[1] = {{cx - c - s, cy - s + c}, colour, {0, 1}};
+                v[2] = {{cx + c + s, cy + s - c}, colour, {1, 0}};
+                v[3] = {{cx + c - s, cy + s + c}, colour, {1, 1}};
+            }
+            SDL_RenderGeometry(renderer, textures[k], vertices.data(), static_cast<int>(vertices.size()),
+                               indices.data(), static_cast<int>(indices.size()));
+        }
+        SDL_RenderPresent(renderer);
+    }
+    for (SDL_Texture* t : textures) SDL_DestroyTexture(t);
+    SDL_DestroyRenderer(renderer);
+}
+BENCHMARK(BM_StressSdlRaw)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+}  // namespace

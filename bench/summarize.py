@@ -1,0 +1,109 @@
+#!/usr/bin/env python3
+"""Merges the benchmark runs into one JSON file and prints the figures as
+ratios against their limits and peers, with the goals.
+
+summarize.py OUT.json JOURNEY_STATS.txt RUN.json...
+Repeated benchmarks count by their median.
+"""
+import json
+import re
+import sys
+
+SCENES = ["LoadingScreen", "HelloWorldScene", "spa_view", "MakeUpScene", "dressup_view"]
+
+
+def load(path):
+    with open(path) as f:
+        return json.load(f)
+
+
+def by_name(runs):
+    out = {b.get("run_name", b["name"]): b for b in runs if b.get("run_type") != "aggregate"}
+    for b in runs:
+        if b.get("aggregate_name") == "median":
+            out[b["run_name"]] = b
+    return out
+
+
+def find(bench, prefix):
+    for name, b in bench.items():
+        if name.startswith(prefix):
+            return b
+    return None
+
+
+def ms(b):
+    unit = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b["time_unit"]]
+    return b["real_time"] * unit
+
+
+def verdict(ok):
+    return "ok" if ok else "MISSED"
+
+
+def main():
+    out_path, stats_path, runs = sys.argv[1], sys.argv[2], [load(p) for p in sys.argv[3:]]
+    stats = open(stats_path).read().strip()
+    merged = dict(runs[0])
+    merged["benchmarks"] = [b for run in runs for b in run["benchmarks"]]
+    merged["journey_stats"] = stats
+    with open(out_path, "w") as f:
+        json.dump(merged, f, indent=1)
+    b = by_name(merged["benchmarks"])
+    lines = []
+    say = lines.append
+
+    say("1. Sprite stress scene (10,000 sprites, OpenGL window)")
+    engine, raw, sfml = find(b, "BM_StressEngine/"), find(b, "BM_StressSdlRaw"), find(b, "BM_StressSfml")
+    if engine and raw and sfml and not any(x.get("error_occurred") for x in (engine, raw, sfml)):
+        e, r, s = ms(engine), ms(raw), ms(sfml)
+        say(f"   engine {e:.2f} ms/frame, raw SDL2 {r:.2f}, SFML {s:.2f}")
+        say(f"   engine / raw SDL2 = {e / r:.3f} (goal <= 1.15: {verdict(e / r <= 1.15)}); "
+            f"engine / SFML = {e / s:.3f} (goal < 1: {verdict(e < s)})")
+    else:
+        say("   skipped (no display)")
+    cpu = find(b, "BM_StressEngineCpu")
+    if cpu:
+        say(f"   engine's own work on it: {ms(cpu):.2f} ms/frame "
+            f"(update {cpu['update_ms']:.2f}, draw list {cpu['build_ms']:.2f})")
+
+    say("")
+    say("2-4. Per scene: overdraw of the heaviest frame, engine work per frame, creation")
+    say(f"   {'scene':16} {'overdraw':>8} {'engine ms':>9} {'cold ms':>8} {'decode ms':>9} {'cold/dec':>8} "
+        f"{'warm ms':>8} {'switch cold':>11} {'switch warm':>11}")
+    for scene in SCENES:
+        f = find(b, f"BM_SceneFrame/{scene}")
+        cold, warm = find(b, f"BM_SceneCreate/{scene}/cold"), find(b, f"BM_SceneCreate/{scene}/warm")
+        dec = find(b, f"BM_ScenePngDecode/{scene}")
+        if not (f and cold and warm and dec):
+            continue
+        ratio = ms(cold) / ms(dec)
+        say(f"   {scene:16} {f['overdraw']:8.2f} {f['engine_ms']:9.3f} {ms(cold):8.2f} {ms(dec):9.2f} "
+            f"{ratio:8.2f} {ms(warm):8.3f} {f['cold_switch_ms']:11.2f} {f['warm_switch_ms']:11.3f}")
+    say("   goals: overdraw <= 4, engine < 0.5 ms/frame, cold/decode <= 1.3, warm switch < 8 ms")
+
+    say("")
+    say("5. Memory (MiB): resident while the scene shows, and the pictures its nodes hold")
+    for scene in SCENES:
+        m = find(b, f"BM_Memory/{scene}")
+        if m:
+            say(f"   {scene:16} rss {m['peak_rss_MiB']:7.1f}  scene textures {m['scene_textures_MiB']:6.1f}")
+    m = find(b, "BM_Memory/journey")
+    if m:
+        say(f"   journey          peak rss {m['peak_rss_MiB']:.1f}, all textures uploaded {m['device_textures_MiB']:.1f}")
+    match = re.search(r"peak rss ([0-9.]+) MiB", stats)
+    if match:
+        peak = float(match.group(1))
+        say(f"   whole journey in its own process: {peak:.1f} MiB (goal < 200: {verdict(peak < 200)})")
+
+    say("")
+    say("6. Headless runner, whole journey")
+    say(f"   {stats}")
+    j = find(b, "BM_JourneyHeadless")
+    if j:
+        say(f"   in process: {ms(j):.0f} ms for {j['frames']:.0f} frames = {j['frames/s']:.0f} frames/s")
+    print("\n".join(lines))
+
+
+if __name__ == "__main__":
+    main()
