@@ -39,6 +39,9 @@ private:
     SdlRenderDevice(SDL_Renderer* renderer, SDL_Surface* target);
     void render(const std::vector<eng::Quad>& quads);
     void drawBatch(const eng::Quad* first, size_t count);
+    // Appends a quad's corners (top-left, bottom-left, top-right, bottom-right) as two
+    // triangles; the last corner moves down by `nudge`.
+    void appendQuad(const SDL_Vertex* corners, float nudge);
     // Sets the texture's blend mode; returns the one SDL took.
     SDL_BlendMode applyBlend(SDL_Texture* texture, eng::BlendMode mode);
     SDL_Texture* whiteTexture();
@@ -53,7 +56,9 @@ private:
     // - its triangle filler can sample a texel past a picture's edge; a transparent
     //   one-texel border keeps those samples clean and the output deterministic;
     // - the rectangle copy it uses for axis-aligned quads blends only by alpha, so
-    //   quads of other blend modes are nudged off the axis to take the triangle path.
+    //   quads of other blend modes are nudged off the axis to take the triangle path;
+    // - its triangle filler overflows on large triangles of large pictures and reads
+    //   outside them, so such quads are drawn in pieces small enough for it.
     bool software_ = false;
     std::unordered_map<eng::TextureHandle, DeviceTexture> textures_;
     // Solid quads are drawn with one white texel: SDL's software renderer drops the

@@ -176,6 +176,30 @@ TEST(Cli, SameSeedAndScriptGiveTheSameDumpAndShot) {
     EXPECT_EQ(shotA, shotB);
 }
 
+// Large windows scale the title's spinning ring past what the software renderer's
+// triangle filler handles in one piece; its shots must still repeat byte for byte.
+class CliLargeWindow : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(CliLargeWindow, TitleShotsRepeatByteForByte) {
+    TempDir dir;
+    auto run = [&](const std::string& name) {
+        const std::string script = "wait 13\nshot " + dir.file(name + "1.png") + "\nwait 0.37\nshot " +
+                                   dir.file(name + "2.png") + "\n";
+        return runHeadless(script, {"--window", GetParam()});
+    };
+    harness::RunResult a = run("a"), b = run("b");
+    ASSERT_EQ(a.exitCode, 0) << a.err;
+    ASSERT_EQ(b.exitCode, 0) << b.err;
+    for (const char* shot : {"1.png", "2.png"}) {
+        const std::string shotA = harness::readFile(dir.file(std::string("a") + shot)),
+                          shotB = harness::readFile(dir.file(std::string("b") + shot));
+        EXPECT_FALSE(shotA.empty());
+        EXPECT_TRUE(shotA == shotB) << "shot " << shot << " differs between runs";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, CliLargeWindow, ::testing::Values("1080x1920", "1536x2048"));
+
 TEST(Cli, ShotIsAPngAtTheWindowSize) {
     TempDir dir;
     for (const char* window : {"768x1024", "1536x1024", "300x200"}) {

@@ -3,10 +3,13 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <numbers>
 
 #include "platform/sdl/sdl_audio_device.h"
 #include "platform/sdl/sdl_media_decoder.h"
@@ -242,6 +245,85 @@ TEST_F(SdlRender, BatchesRunsOfQuadsSharingTextureAndBlend) {
     draw({quad(0, 0, 8, 8, w, a), quad(8, 0, 16, 8, w, a, eng::BlendMode::Additive), quad(0, 8, 8, 16, w)});
     EXPECT_EQ(device_->lastBatchCount(), 3);
 }
+
+// A picture whose red and green channels give each texel's column and row.
+eng::Image positionPicture(int size) {
+    eng::Image image{size, size, std::vector<uint8_t>(static_cast<size_t>(size) * size * 4)};
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            uint8_t* p = &image.pixels[(static_cast<size_t>(y) * size + x) * 4];
+            p[0] = static_cast<uint8_t>(x * 255 / (size - 1));
+            p[1] = static_cast<uint8_t>(y * 255 / (size - 1));
+            p[2] = 128, p[3] = 255;
+        }
+    }
+    return image;
+}
+
+// A square of the given side centred at (cx, cy), turned by `degrees`, the picture
+// mirrored left to right if asked.
+eng::Quad turnedSquare(float cx, float cy, float side, float degrees, bool mirrored, eng::TextureHandle t) {
+    const float a = degrees * std::numbers::pi_v<float> / 180, c = std::cos(a), s = std::sin(a);
+    auto corner = [&](float u, float v) {
+        const float lx = (u - 0.5f) * side, ly = (v - 0.5f) * side;
+        return eng::Vertex{
+            cx + lx * c - ly * s, cy + lx * s + ly * c, mirrored ? 1 - u : u, v, 255, 255, 255, 255};
+    };
+    eng::Quad q;
+    q.texture = t;
+    q.v[0] = corner(0, 0), q.v[1] = corner(0, 1), q.v[2] = corner(1, 0), q.v[3] = corner(1, 1);
+    return q;
+}
+
+struct TurnedPicture {
+    int target;
+    float cx, cy, side, degrees;
+    bool mirrored = false;
+};
+
+class SdlRenderLarge : public ::testing::TestWithParam<TurnedPicture> {};
+
+// SDL's software triangle filler overflows on triangles this large over a picture
+// this large; every pixel must still come from about the right texel, with no hole.
+TEST_P(SdlRenderLarge, TurnedPictureShowsItsOwnTexelsWithoutGaps) {
+    const TurnedPicture& c = GetParam();
+    constexpr int kPicture = 720;
+    std::string error;
+    auto device = sdl::SdlRenderDevice::offscreen(c.target, c.target, &error);
+    ASSERT_TRUE(device) << error;
+    const eng::TextureHandle t = device->createTexture(positionPicture(kPicture));
+    device->drawFrame({turnedSquare(c.cx, c.cy, c.side, c.degrees, c.mirrored, t)});
+    std::optional<eng::Image> image = device->readPixels();
+    ASSERT_TRUE(image);
+    const float a = c.degrees * std::numbers::pi_v<float> / 180, cosA = std::cos(a), sinA = std::sin(a);
+    int checked = 0, wrong = 0;
+    for (int y = 0; y < c.target; y += 3) {
+        for (int x = 0; x < c.target; x += 3) {
+            const float dx = x + 0.5f - c.cx, dy = y + 0.5f - c.cy;
+            float u = (dx * cosA + dy * sinA) / c.side + 0.5f, v = (-dx * sinA + dy * cosA) / c.side + 0.5f;
+            if (c.mirrored) u = 1 - u;
+            if (u < 0.02f || u > 0.98f || v < 0.02f || v > 0.98f) continue;
+            const std::array<uint8_t, 4> p = pixel(*image, x, y);
+            ++checked;
+            if (std::abs(p[0] - u * 255) > 4 || std::abs(p[1] - v * 255) > 4 || p[2] != 128) {
+                if (++wrong <= 5)
+                    ADD_FAILURE() << "pixel " << x << "," << y << " shows " << int{p[0]} << "," << int{p[1]}
+                                  << "," << int{p[2]} << " for u,v " << u << "," << v;
+            }
+        }
+    }
+    EXPECT_GT(checked, 1000);
+    EXPECT_EQ(wrong, 0);
+}
+
+// The title's ring scaled up; a quarter turn; nearly upright; mirrored (which SDL
+// does not take for a rectangle); mostly off the target.
+INSTANTIATE_TEST_SUITE_P(Cases, SdlRenderLarge,
+                         ::testing::Values(TurnedPicture{1500, 750, 750, 1012, 30},
+                                           TurnedPicture{1500, 750, 750, 1012, 90},
+                                           TurnedPicture{1500, 750, 750, 1450, 3},
+                                           TurnedPicture{1500, 750, 750, 1450, 0, true},
+                                           TurnedPicture{800, 300, 500, 6000, 47}));
 
 TEST_F(SdlRender, EmptyPicturesGetNoTexture) {
     EXPECT_EQ(device_->createTexture(eng::Image{0, 10, {}}), 0u);
