@@ -113,6 +113,8 @@ TexturePtr TextureCache::get(const std::string& file) {
     if (it != byName_.end()) return it->second;
     TexturePtr t = load(file);
     byName_.emplace(file, t);
+    // Upload while the scene is being built, not in the first frame that shows it.
+    handleFor(*t);
     return t;
 }
 
