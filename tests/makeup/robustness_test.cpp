@@ -1,6 +1,7 @@
 // Taps and drags anywhere, also while pages slide: the table keeps its
 // invariants and every tool finds its way home.
 #include <random>
+#include <string>
 
 #include "makeup_fixture.h"
 
@@ -50,7 +51,7 @@ protected:
 TEST_F(Robustness, RandomTapsAndDragsKeepTheTableConsistent) {
     for (int i = 0; i < 400; ++i) {
         gesture();
-        ASSERT_EQ(state()["scene"], "MakeUpScene") << "gesture " << i;
+        ASSERT_EQ(std::string(runner.runningLayer()->className()), "MakeUpScene") << "gesture " << i;
         ASSERT_EQ(scene->toolPage, scene->toolPageIndex + 1);
         ASSERT_GE(scene->toolPageIndex, 0);
         ASSERT_LE(scene->toolPageIndex, 3);
