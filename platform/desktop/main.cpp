@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/ads/ad_bridge.h"
+#include "platform/desktop/input_recorder.h"
 #include "platform/engine/engine.h"
 #include "platform/headless/app_lifecycle.h"
 #include "platform/headless/runner.h"
@@ -43,6 +44,9 @@ const char kHelp[] =
     "  --window WxH       the window (or simulated screen) size in pixels (default 768x1024)\n"
     "  --assets DIR       the packaged assets (default: $GLIMMER_ASSETS, else the built ones)\n"
     "  --strict-assets    end with exit code 3 when an asset cannot be loaded\n"
+    "  --record FILE      in the window: write the player's input to FILE as a headless script\n"
+    "                     that replays the session (with --seed, its seed), and the final\n"
+    "                     state to FILE.state.json\n"
     "  --stats            after a headless run, print frames, game and wall seconds, CPU\n"
     "                     milliseconds per frame and peak memory on standard error\n"
     "\n"
@@ -57,6 +61,7 @@ struct CommandLine {
     std::string assets;
     bool strictAssets = false;
     bool stats = false;
+    std::optional<std::string> record;
 };
 
 template <class T>
@@ -81,6 +86,8 @@ bool applyValue(const std::string& name, const std::string& value, CommandLine* 
         cl->script = value;
     } else if (name == "--assets") {
         cl->assets = value;
+    } else if (name == "--record") {
+        cl->record = value;
     } else if (name == "--seed") {
         uint32_t seed = 0;
         if (!parseWhole(value, &seed)) {
@@ -100,7 +107,8 @@ bool applyValue(const std::string& name, const std::string& value, CommandLine* 
 }
 
 bool parseCommandLine(int argc, char** argv, CommandLine* cl, std::string* error) {
-    static const std::vector<std::string> kValued = {"--script", "--seed", "--window", "--assets"};
+    static const std::vector<std::string> kValued = {"--script", "--seed", "--window", "--assets",
+                                                     "--record"};
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -139,7 +147,11 @@ bool parseCommandLine(int argc, char** argv, CommandLine* cl, std::string* error
         }
         if (!applyValue(arg, value, cl, error)) return false;
     }
-    if (!cl->headless && (cl->script || cl->seed || cl->stats)) {
+    if (cl->headless && cl->record) {
+        *error = "--record records a window session; a headless run has its script already";
+        return false;
+    }
+    if (!cl->headless && (cl->script || (cl->seed && !cl->record) || cl->stats)) {
         *error = std::string(cl->script ? "--script" : cl->seed ? "--seed" : "--stats") + " needs --headless";
         return false;
     }
@@ -250,7 +262,8 @@ int runHeadless(const CommandLine& cl) {
 // Feeds SDL's input and window events to the engine as a device's platform would.
 class WindowInput {
 public:
-    explicit WindowInput(const sdl::SdlWindowView& view) : view_(view) {}
+    WindowInput(const sdl::SdlWindowView& view, desktop::InputRecorder* recorder)
+        : view_(view), recorder_(recorder) {}
 
     bool quit() const { return quit_; }
     bool inBackground() const { return background_; }
@@ -286,7 +299,11 @@ public:
 
 private:
     void queue(eng::TouchPhase phase, int id, float x, float y) {
-        eng::Director::instance().queueTouch(phase, id, {x, y});
+        if (recorder_) {
+            recorder_->touch(phase, id, {x, y});
+        } else {
+            eng::Director::instance().queueTouch(phase, id, {x, y});
+        }
     }
 
     void handleMouse(const SDL_Event& e) {
@@ -361,15 +378,23 @@ private:
     void toBackground() {
         if (background_) return;
         cancelHeldTouches();
-        eng::Director::instance().mainLoop(0);  // deliver the cancels before the loop stops
         background_ = true;
+        if (recorder_) {
+            recorder_->background();  // after the cancels, in frames of their own
+            return;
+        }
+        eng::Director::instance().mainLoop(0);  // deliver the cancels before the loop stops
         headless::enterBackground();
     }
 
     void toForeground() {
         if (!background_) return;
         background_ = false;
-        headless::enterForeground();
+        if (recorder_) {
+            recorder_->foreground();
+        } else {
+            headless::enterForeground();
+        }
     }
 
     struct Finger {
@@ -377,13 +402,15 @@ private:
         eng::Vec2 last;
     };
     const sdl::SdlWindowView& view_;
+    desktop::InputRecorder* recorder_;
     bool quit_ = false, background_ = false, mouseDown_ = false;
     eng::Vec2 mouse_;
     std::map<SDL_FingerID, Finger> fingers_;
 };
 
 // The window's frame loop: events, one engine frame with the real frame time, draw.
-void runFrames(WindowInput& input, sdl::SdlRenderDevice& renderer) {
+// A recorded session advances by fixed frames instead (see InputRecorder).
+void runFrames(WindowInput& input, sdl::SdlRenderDevice& renderer, desktop::InputRecorder* recorder) {
     eng::Director& director = eng::Director::instance();
     const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
@@ -396,7 +423,11 @@ void runFrames(WindowInput& input, sdl::SdlRenderDevice& renderer) {
         const Uint64 now = SDL_GetPerformanceCounter();
         const double dt = std::min(kLongestFrame, static_cast<double>(now - last) / ticksPerSecond);
         last = now;
-        director.mainLoop(dt);
+        if (recorder) {
+            recorder->frame();
+        } else {
+            director.mainLoop(dt);
+        }
         if (!input.inBackground() && director.isAnimating()) {
             eng::DrawContext ctx;
             ctx.designToScreen = director.designToScreen();
@@ -461,13 +492,22 @@ int runWindow(const CommandLine& cl) {
     eng::Audio::instance().setDevice(&audio);
     // GameApp takes the view that exists when launching finishes.
     eng::Director::instance().setView(view.get());
+    std::unique_ptr<desktop::InputRecorder> recorder;
+    if (cl.record) {
+        const uint32_t seed = cl.seed.value_or(static_cast<uint32_t>(std::time(nullptr)));
+        recorder = desktop::InputRecorder::open(*cl.record, seed, width, height, &error);
+        if (!recorder) {
+            printError(error);
+            return 1;
+        }
+    }
 
     int code = 0;
     try {
         if (!headless::launchApplication())
             throw std::runtime_error("the application did not finish launching");
-        WindowInput input(*view);
-        runFrames(input, *renderer);
+        WindowInput input(*view, recorder.get());
+        runFrames(input, *renderer, recorder.get());
     } catch (const eng::AssetError& e) {
         printError(headless::assetFailureLine(e));
         code = 3;
@@ -475,6 +515,7 @@ int runWindow(const CommandLine& cl) {
         printError(e.what());
         code = 1;
     }
+    if (recorder) recorder->finish();
     eng::Director::instance().reset();
     eng::AutoreleasePool::instance().drain();
     eng::Audio::instance().setDevice(nullptr);

@@ -93,6 +93,8 @@ void Label::render() {
     if (decoder && fontBytes_ && !text_.empty()) {
         image = decoder->renderText(*fontBytes_, static_cast<int>(size_ + 0.5f), text_, box_.width,
                                     box_.height, align_, valign_);
+        // The file is there but does not render: damaged, or not a font at all.
+        if (!image) Assets::instance().reportFailure(font_, "not a usable font");
     }
     if (image && image->width > 0 && image->height > 0) {
         texture_ = cache.fromImage(std::move(*image));

@@ -22,6 +22,13 @@ void releaseAll(const std::vector<TouchListener*>& listeners) {
     for (TouchListener* l : listeners) l->release();
 }
 
+// Releases the listeners held for one dispatch also when a callback throws (a
+// strict run ends on a missing asset from inside a touch).
+struct ReleasedAfterDispatch {
+    const std::vector<TouchListener*>& listeners;
+    ~ReleasedAfterDispatch() { releaseAll(listeners); }
+};
+
 }  // namespace
 
 TouchListener* TouchListener::create() {
@@ -64,6 +71,7 @@ void TouchDispatcher::began(int id, Vec2 location) {
     if (fingers_.count(id)) followUp(TouchPhase::Cancelled, id, fingers_[id].touch.location);
 
     const std::vector<TouchListener*> listeners = listenersByPriority();
+    const ReleasedAfterDispatch release{listeners};
     const uint64_t generation = generation_;
     const Touch base{id, location, location, location};
     for (TouchListener* l : listeners) {
@@ -79,7 +87,6 @@ void TouchDispatcher::began(int id, Vec2 location) {
         finger.claims.push_back(l);
         if (l->swallow_) break;
     }
-    releaseAll(listeners);
 }
 
 void TouchDispatcher::followUp(TouchPhase phase, int id, Vec2 location) {
@@ -97,6 +104,7 @@ void TouchDispatcher::followUp(TouchPhase phase, int id, Vec2 location) {
         claims.swap(finger.claims);  // the claims end with this touch
         fingers_.erase(it);
     }
+    const ReleasedAfterDispatch release{claims};
     const uint64_t generation = generation_;
     for (TouchListener* l : claims) {
         if (generation != generation_) break;
@@ -116,7 +124,6 @@ void TouchDispatcher::followUp(TouchPhase phase, int id, Vec2 location) {
                 break;
         }
     }
-    releaseAll(claims);
 }
 
 void TouchDispatcher::reset() {

@@ -15,6 +15,51 @@ constexpr int kMixChannels = 32;
 constexpr int kFrequency = 44100;
 constexpr int kChunkBytes = 2048;
 
+uint32_t littleEndian32(const uint8_t* p) {
+    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+// The mixer trusts a WAVE file's header: chunks that claim more bytes than the
+// file holds make it size buffers by the claim (gigabytes from a few hundred
+// bytes), and a format with hundreds of channels or no block size divides by
+// zero. Such a file is refused before the mixer sees it.
+bool isUnsafeWave(const std::vector<uint8_t>& bytes) {
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+        std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
+        return false;
+    }
+    bool formatSeen = false;
+    for (size_t at = 12; at + 8 <= bytes.size();) {
+        const uint64_t size = littleEndian32(&bytes[at + 4]);
+        if (size > bytes.size() - at - 8) return true;
+        if (std::memcmp(&bytes[at], "fmt ", 4) == 0) {
+            if (size < 16) return true;
+            const uint8_t* f = &bytes[at + 8];
+            const unsigned channels = f[2] | f[3] << 8, blockAlign = f[12] | f[13] << 8,
+                           bits = f[14] | f[15] << 8;
+            const uint32_t rate = littleEndian32(f + 4);
+            if (channels < 1 || channels > 8 || rate < 1 || rate > 384000 || blockAlign == 0 || bits < 1 ||
+                bits > 64) {
+                return true;
+            }
+            formatSeen = true;
+        }
+        at += 8 + static_cast<size_t>(size) + (size & 1);
+    }
+    return !formatSeen;
+}
+
+// The game's sounds are MP3 (an ID3 tag or an MPEG frame first) or WAVE; other
+// formats the mixer would guess at (modules, MIDI, Ogg, FLAC, AIFF, VOC) never
+// reach its decoders.
+bool isSoundToDecode(const std::vector<uint8_t>& bytes) {
+    if (bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0) {
+        return std::memcmp(bytes.data() + 8, "WAVE", 4) == 0 && !isUnsafeWave(bytes);
+    }
+    if (bytes.size() >= 3 && std::memcmp(bytes.data(), "ID3", 3) == 0) return true;
+    return bytes.size() >= 4 && bytes[0] == 0xFF && (bytes[1] & 0xE0) == 0xE0;
+}
+
 }  // namespace
 
 int mixerVolume(float volume0to1) {
@@ -80,6 +125,7 @@ bool SdlAudioDevice::loadEffect(const std::string& path, const std::vector<uint8
                                 double* lengthSeconds) {
     if (!open_ || bytes.empty()) return false;
     auto known = chunks_.find(path);
+    if (known == chunks_.end() && !isSoundToDecode(bytes)) return false;
     if (known == chunks_.end()) {
         SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
         // Closed here: the mixer leaks the stream of a sound it cannot decode.
@@ -144,7 +190,7 @@ void SdlAudioDevice::releaseMusic() {
 }
 
 bool SdlAudioDevice::playMusic(const std::string& path, const std::vector<uint8_t>& bytes, bool loop) {
-    if (!open_ || bytes.empty()) return false;
+    if (!open_ || !isSoundToDecode(bytes)) return false;
     releaseMusic();
     musicBytes_ = bytes;
     SDL_RWops* rw = SDL_RWFromConstMem(musicBytes_.data(), static_cast<int>(musicBytes_.size()));

@@ -2,8 +2,12 @@
 
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <zlib.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstring>
 
 #include "platform/engine/log.h"
 #include "platform/sdl/sdl_surface.h"
@@ -68,6 +72,72 @@ SurfacePtr placeInBox(SDL_Surface* text, int boxW, int boxH, eng::TextAlign alig
     return box;
 }
 
+// The game's pictures are PNG files: no other decoder is given bytes. A file
+// that is cut short or damaged (a chunk running past the end, a checksum that
+// does not match) is refused before the PNG library sees it, so a broken
+// picture gives one clear line of ours instead of the library's complaints; so
+// is a picture larger than any texture could hold, before a buffer is sized
+// for it.
+constexpr uint32_t kMaxPictureSide = 8192;
+
+uint32_t bigEndian32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
+           static_cast<uint32_t>(p[2]) << 8 | p[3];
+}
+
+bool isIntactPng(const std::vector<uint8_t>& bytes) {
+    static const uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (bytes.size() < 24 || !std::equal(std::begin(kSignature), std::end(kSignature), bytes.begin()))
+        return false;
+    if (std::memcmp(&bytes[12], "IHDR", 4) != 0) return false;
+    const uint32_t w = bigEndian32(&bytes[16]), h = bigEndian32(&bytes[20]);
+    if (w == 0 || h == 0 || w > kMaxPictureSide || h > kMaxPictureSide) return false;
+    for (size_t at = 8; at + 12 <= bytes.size();) {
+        const uint64_t length = bigEndian32(&bytes[at]);
+        if (length > bytes.size() - at - 12) return false;
+        const uint8_t* type = &bytes[at + 4];
+        const uLong crc = crc32(0, type, static_cast<uInt>(length + 4));
+        if (crc != bigEndian32(type + 4 + length)) return false;
+        if (std::memcmp(type, "IEND", 4) == 0) return true;
+        at += 12 + static_cast<size_t>(length);
+    }
+    return false;  // no end chunk: cut short
+}
+
+// A corrupt font can claim glyphs or lines thousands of pixels tall; text that
+// could not fit on any screen is refused before its surface is allocated.
+constexpr int kMaxTextSide = 8192;
+
+bool textFitsAScreen(TTF_Font* font, const std::string& text, int pointSize) {
+    const int saneLine = 8 * pointSize + 64;
+    if (TTF_FontHeight(font) > saneLine || TTF_FontLineSkip(font) > saneLine) return false;
+    int w = 0, h = 0;
+    if (!text.empty() && TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return false;
+    return w <= kMaxTextSide && h <= kMaxTextSide;
+}
+
+// A font cut short can still open and then draw its glyphs as nothing at all.
+bool hasVisibleCharacter(const std::string& text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return !std::isspace(static_cast<unsigned char>(c)); });
+}
+
+bool hasInk(SDL_Surface* s) {
+    if (s->format->Amask == 0 || SDL_LockSurface(s) != 0) return true;
+    bool ink = false;
+    for (int y = 0; y < s->h && !ink; ++y) {
+        const auto* row = static_cast<const uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch;
+        for (int x = 0; x < s->w && !ink; ++x) {
+            Uint32 pixel = 0;
+            std::memcpy(&pixel, row + static_cast<ptrdiff_t>(x) * s->format->BytesPerPixel,
+                        s->format->BytesPerPixel);
+            ink = (pixel & s->format->Amask) != 0;
+        }
+    }
+    SDL_UnlockSurface(s);
+    return ink;
+}
+
 }  // namespace
 
 SdlMediaDecoder::SdlMediaDecoder() {
@@ -80,9 +150,9 @@ SdlMediaDecoder::~SdlMediaDecoder() {
 }
 
 std::optional<eng::Image> SdlMediaDecoder::decodeImage(const std::vector<uint8_t>& bytes) {
-    if (bytes.empty()) return std::nullopt;
+    if (!isIntactPng(bytes)) return std::nullopt;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SurfacePtr decoded(IMG_Load_RW(rw, 1));
+    SurfacePtr decoded(IMG_LoadTyped_RW(rw, 1, "PNG"));
     if (!decoded) return std::nullopt;
     return imageFromSurface(decoded.get());
 }
@@ -94,7 +164,7 @@ std::optional<eng::Image> SdlMediaDecoder::renderText(const std::vector<uint8_t>
     if (!ttfReady_ || fontBytes.empty() || pointSize <= 0) return std::nullopt;
     SDL_RWops* rw = SDL_RWFromConstMem(fontBytes.data(), static_cast<int>(fontBytes.size()));
     FontPtr font(TTF_OpenFontRW(rw, 1, pointSize));
-    if (!font) return std::nullopt;
+    if (!font || !textFitsAScreen(font.get(), text, pointSize)) return std::nullopt;
     TTF_SetFontWrappedAlign(font.get(), wrappedAlignFor(align));
 
     const int wrapWidth = boxWidth > 0 ? static_cast<int>(std::ceil(boxWidth)) : 0;
@@ -103,6 +173,7 @@ std::optional<eng::Image> SdlMediaDecoder::renderText(const std::vector<uint8_t>
     SurfacePtr rendered;
     if (!text.empty())
         rendered.reset(TTF_RenderUTF8_Blended_Wrapped(font.get(), text.c_str(), white, wrapWidth));
+    if (rendered && hasVisibleCharacter(text) && !hasInk(rendered.get())) return std::nullopt;
 
     const int textW = rendered ? rendered->w : 0;
     const int textH = rendered ? rendered->h : TTF_FontLineSkip(font.get());

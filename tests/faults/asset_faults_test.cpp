@@ -1,0 +1,201 @@
+// Damaged packaged assets: each case copies the built assets, damages one
+// file, and plays launch, title and the first activity with the glimmer binary.
+// The game names the file in one line and goes on; with --strict-assets it ends
+// with exit code 3 and that one line.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/headless_harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using harness::Json;
+
+enum class Damage { Missing, Empty, Truncated, Noise, FlippedByte };
+
+const char* nameOf(Damage d) {
+    switch (d) {
+        case Damage::Missing:
+            return "Missing";
+        case Damage::Empty:
+            return "Empty";
+        case Damage::Truncated:
+            return "Truncated";
+        case Damage::Noise:
+            return "Noise";
+        case Damage::FlippedByte:
+            return "FlippedByte";
+    }
+    return "?";
+}
+
+struct Case {
+    const char* file;
+    Damage damage;
+    bool unusable;  // false: what is left still loads (the front half of an MP3 plays)
+};
+
+std::string caseName(const Case& c) {
+    std::string name = c.file;
+    for (char& ch : name) {
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    }
+    return name + "_" + nameOf(c.damage);
+}
+
+// Every file the launch, the title screen, its play button and the spa scene's
+// creation load: pictures, the music and a click, the shower's particle list,
+// the loading screen's font.
+const Case kCases[] = {
+    {"mainbg.png", Damage::Missing, true},
+    {"mainbg.png", Damage::Empty, true},
+    {"mainbg.png", Damage::Truncated, true},
+    {"mainbg.png", Damage::Noise, true},
+    {"mainbg.png", Damage::FlippedByte, true},
+    {"btn_play.png", Damage::Missing, true},
+    {"close eyes.png", Damage::Truncated, true},
+    {"BG.mp3", Damage::Missing, true},
+    {"BG.mp3", Damage::Empty, true},
+    {"BG.mp3", Damage::Truncated, false},
+    {"BG.mp3", Damage::Noise, true},
+    {"Button.mp3", Damage::Noise, true},
+    {"waterShowerHead_SD.plist", Damage::Missing, true},
+    {"waterShowerHead_SD.plist", Damage::Empty, true},
+    {"waterShowerHead_SD.plist", Damage::Truncated, true},
+    {"waterShowerHead_SD.plist", Damage::Noise, true},
+    {"fonts/arial.ttf", Damage::Missing, true},
+    {"fonts/arial.ttf", Damage::Empty, true},
+    {"fonts/arial.ttf", Damage::Truncated, true},
+    {"fonts/arial.ttf", Damage::Noise, true},
+};
+
+// Loading screen, title (its pictures dropped in), play, and into the spa scene.
+const char kJourney[] =
+    "wait 12.8\n"
+    "tap 490 375\n"
+    "wait 2\n"
+    "dump -\n";
+
+std::string bytesOf(const fs::path& p) { return harness::readFile(p.string()); }
+
+// The built assets linked into a fresh folder, with the one file damaged.
+void damagedCopy(const fs::path& dir, const Case& c) {
+    const fs::path source = GLIMMER_ASSETS;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(source)) {
+        const fs::path to = dir / fs::relative(e.path(), source);
+        if (e.is_directory()) {
+            fs::create_directories(to);
+        } else if (fs::relative(e.path(), source) != fs::path(c.file)) {
+            fs::create_symlink(e.path(), to);
+        }
+    }
+    const std::string original = bytesOf(source / c.file);
+    ASSERT_FALSE(original.empty()) << c.file << " is not among the built assets";
+    std::string damaged;
+    std::mt19937 noise(7);
+    switch (c.damage) {
+        case Damage::Missing:
+            return;
+        case Damage::Empty:
+            break;
+        case Damage::Truncated:
+            damaged = original.substr(0, original.size() / 2);
+            break;
+        case Damage::Noise:
+            damaged.resize(original.size());
+            for (char& ch : damaged) ch = static_cast<char>(noise());
+            break;
+        case Damage::FlippedByte:
+            damaged = original;
+            damaged[damaged.size() / 2] = static_cast<char>(damaged[damaged.size() / 2] ^ 0x40);
+            break;
+    }
+    harness::writeFile((dir / c.file).string(), damaged);
+}
+
+std::vector<std::string> linesNaming(const std::string& text, const std::string& file) {
+    std::vector<std::string> found;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.find(file) != std::string::npos) found.push_back(line);
+    }
+    return found;
+}
+
+size_t assetLines(const std::string& text) {
+    size_t n = 0;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) n += line.find("asset") != std::string::npos;
+    return n;
+}
+
+class DamagedAsset : public ::testing::TestWithParam<Case> {
+protected:
+    void SetUp() override { damagedCopy(dir.path(), GetParam()); }
+    harness::RunResult play(bool strict) {
+        std::vector<std::string> args = {"--assets", dir.path().string()};
+        if (strict) args.push_back("--strict-assets");
+        return harness::runHeadless(kJourney, args);
+    }
+    harness::TempDir dir;
+};
+
+TEST_P(DamagedAsset, OneLineNamesTheFileAndTheGameGoesOn) {
+    const Case& c = GetParam();
+    const harness::RunResult run = play(false);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const Json state = harness::lastDump(run.out);
+    EXPECT_EQ(state["scene"], "spa_view") << "the journey stopped on the way";
+    EXPECT_TRUE(state["transition"].is_null());
+    const std::vector<std::string> lines = linesNaming(run.err, c.file);
+    if (c.unusable) {
+        ASSERT_EQ(lines.size(), 1u) << run.err;
+        EXPECT_NE(lines[0].find(std::string("\"") + c.file + "\""), std::string::npos) << lines[0];
+        EXPECT_EQ(assetLines(run.err), 1u) << "only the damaged file is reported:\n" << run.err;
+    } else {
+        EXPECT_EQ(assetLines(run.err), 0u) << run.err;
+    }
+}
+
+TEST_P(DamagedAsset, StrictAssetsEndTheRunWithExitCodeThree) {
+    const Case& c = GetParam();
+    const harness::RunResult run = play(true);
+    if (!c.unusable) {
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        return;
+    }
+    EXPECT_EQ(run.exitCode, 3) << run.err;
+    const std::vector<std::string> lines = linesNaming(run.err, c.file);
+    ASSERT_EQ(lines.size(), 1u) << run.err;
+    EXPECT_EQ(lines[0].rfind("glimmer: asset error: ", 0), 0u) << lines[0];
+    EXPECT_EQ(assetLines(run.err), 1u) << run.err;
+    EXPECT_EQ(run.out.find("{"), std::string::npos) << "the run went on to its dump";
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, DamagedAsset, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& p) { return caseName(p.param); });
+
+// A picture that is missing draws as a visible stand-in of a size that still
+// takes taps: the play button is pressed where it stands.
+TEST(MissingPicture, LeavesATappableStandIn) {
+    harness::TempDir dir;
+    damagedCopy(dir.path(), {"btn_play.png", Damage::Missing, true});
+    const harness::RunResult run =
+        harness::runHeadless("wait 12.8\ndump -\n", {"--assets", dir.path().string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const Json button = harness::findNode(harness::lastDump(run.out), "playButton");
+    ASSERT_TRUE(button.is_object());
+    ASSERT_TRUE(button["box"].is_array());
+    const Json& box = button["box"];
+    EXPECT_GT(box[2].get<double>() - box[0].get<double>(), 8);
+    EXPECT_GT(box[3].get<double>() - box[1].get<double>(), 8);
+    EXPECT_GT(button["opacity"].get<int>(), 0);
+}
+
+}  // namespace
