@@ -15,7 +15,7 @@ using S = spa_view;
 
 // Indexed by tool number - 1. Towels hold their big towel; the rest hold the
 // node that was touched.
-const S::ToolSpec kTools[S::kToolCount] = {
+const S::ToolRule kTools[S::kToolCount] = {
     {1, &S::soap, &S::soap, nullptr, &S::soapLoop, false, false, 149, 102},
     {1, &S::shower1, &S::shower1, &S::spray1, &S::shower1Loop, false, false, 406, 90},
     {1, &S::deskTowel1, &S::bigTowel1, nullptr, nullptr, true, false, 0, 0},
@@ -40,7 +40,7 @@ eng::FiniteTimeAction* easedMove(eng::Vec2 to) {
 
 }  // namespace
 
-const spa_view::ToolSpec& spa_view::toolSpec(int tool) { return kTools[tool - 1]; }
+const spa_view::ToolRule& spa_view::toolRule(int tool) { return kTools[tool - 1]; }
 
 bool spa_view::hits(const eng::Sprite* node, eng::Vec2 point) const {
     return node->getBoundingBox().containsPoint(point);
@@ -82,20 +82,20 @@ void spa_view::tapMoreButton() {
 }
 
 void spa_view::tryPickUp(int tool, eng::Vec2 point) {
-    const ToolSpec& spec = toolSpec(tool);
-    if (phase != spec.phase || !hits(this->*spec.hit, point)) return;
+    const ToolRule& rule = toolRule(tool);
+    if (phase != rule.phase || !hits(this->*rule.hit, point)) return;
 
-    eng::Sprite* held = this->*spec.held;
+    eng::Sprite* held = this->*rule.held;
     reorderChild(held, kRaisedZ);
-    if (spec.spray) {
-        if (eng::ParticleSystem* spray = (this->*spec.spray).get()) reorderChild(spray, kRaisedZ);
+    if (rule.spray) {
+        if (eng::ParticleSystem* spray = (this->*rule.spray).get()) reorderChild(spray, kRaisedZ);
     }
-    if (spec.towel) {
+    if (rule.towel) {
         held->setPosition(point);
         closeEyes();
         if (MUSIC == 1) eng::Audio::instance().playEffect("towel touch.mp3", false, 1.0f, 0.0f, 1.0f);
     }
-    if (spec.closesEyes) closeEyes();
+    if (rule.closesEyes) closeEyes();
     activeTool = tool;
 }
 
@@ -112,17 +112,17 @@ void spa_view::touchEnded(eng::Touch&) {
 }
 
 void spa_view::releaseTool(int tool) {
-    const ToolSpec& spec = toolSpec(tool);
-    eng::Sprite* held = this->*spec.held;
-    if (spec.towel) {
+    const ToolRule& rule = toolRule(tool);
+    eng::Sprite* held = this->*rule.held;
+    if (rule.towel) {
         held->runAction(easedMove({held->getPositionX(), at(0, kFallenY).y}));
     } else {
-        held->runAction(easedMove(at(spec.homeX, spec.homeY)));
+        held->runAction(easedMove(at(rule.homeX, rule.homeY)));
     }
-    if (spec.spray) {
-        if (eng::ParticleSystem* spray = (this->*spec.spray).get()) spray->setPosition(kParkedEmitter);
+    if (rule.spray) {
+        if (eng::ParticleSystem* spray = (this->*rule.spray).get()) spray->setPosition(kParkedEmitter);
     }
-    if (spec.loop) stopLoop(this->*spec.loop);
+    if (rule.loop) stopLoop(this->*rule.loop);
     activeTool = 0;
     openEyes();
 }

@@ -147,7 +147,7 @@ public:
     eng::Weak<eng::Animate> pinchAction;
 
     // What picking up and putting down a tool involves, by tool number.
-    struct ToolSpec {
+    struct ToolRule {
         int phase;
         eng::Sprite* spa_view::*hit;                      // picked by a touch inside it
         eng::Sprite* spa_view::*held;                     // raised, and put back on release
@@ -159,7 +159,7 @@ public:
     };
     static constexpr int kToolCount = 16;
     // Tool 1..16.
-    static const ToolSpec& toolSpec(int tool);
+    static const ToolRule& toolRule(int tool);
 
 private:
     // layout

@@ -355,14 +355,14 @@ def _voices(bars: int):
 
 
 def _render_note(job, path: Path) -> None:
-    kind, slot, spec = job
+    kind, slot, voice = job
     if kind == "rest":
         _rest(path, slot)
     elif kind == "hat":
         Layer(["whitenoise"], 0.03,
               after_mix=["highpass", "7000", *_fade("l", 0, 0.03, 0.03), *_exact_length(slot)]).render(path)
     else:
-        tones, weights, release = spec
+        tones, weights, release = voice
         _note(path, tones, slot, weights, release)
 
 
