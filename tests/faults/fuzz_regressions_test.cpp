@@ -105,6 +105,10 @@ TEST(FuzzRegressions, ScriptsParseOrNameTheirLine) {
         std::string error;
         if (!headless::parseScript(in, &commands, &error)) {
             EXPECT_EQ(error.rfind("script:", 0), 0u) << input;
+            continue;
+        }
+        for (const headless::Command& c : commands) {
+            if (c.name == "wait" || c.name == "frames") EXPECT_GE(c.numbers.at(0), 0) << input;
         }
     }
 }

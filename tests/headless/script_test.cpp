@@ -86,6 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Malformed{"tap - 4", "script:1: bad number '-'"},
                       Malformed{"frames -1", "script:1: negative frame count"},
                       Malformed{"wait -0.5", "script:1: negative frame count"},
+                      Malformed{"wait -0.0000000001", "script:1: negative frame count"},
                       Malformed{"drag 1 2 3 4 -2", "script:1: negative frame count"},
                       Malformed{"frames 1.5", "script:1: a frame count must be a whole number, got 1.5"},
                       Malformed{"tap 1 2 0.5", "script:1: a finger must be a whole number, got 0.5"},
