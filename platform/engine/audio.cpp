@@ -5,6 +5,7 @@
 #include "platform/engine/assets.h"
 #include "platform/engine/director.h"
 #include "platform/engine/events.h"
+#include "platform/engine/warmup.h"
 
 namespace eng {
 namespace {
@@ -34,6 +35,7 @@ Audio& Audio::instance() {
 }
 
 void Audio::setDevice(AudioDevice* device) {
+    if (device != device_) Warmup::instance().stop();
     device_ = device;
     lengths_.clear();  // a new device decodes again
     if (device_) {
@@ -112,6 +114,10 @@ double Audio::effectLength(const std::string& file) {
     return length;
 }
 
+void Audio::adoptEffect(const std::string& file, double seconds) {
+    if (!knowsEffect(file)) lengths_[file] = seconds > 0 ? seconds : kUnknownLength;
+}
+
 unsigned Audio::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
     const unsigned id = nextId_++;
     if (nextId_ == 0) nextId_ = 1;
@@ -176,6 +182,7 @@ void Audio::tick(double now) {
 }
 
 void Audio::reset() {
+    Warmup::instance().stop();
     device_ = nullptr;
     music_ = MusicState{};
     effectsVolume_ = 1.0f;

@@ -29,6 +29,7 @@ public:
     static Audio& instance();
 
     void setDevice(AudioDevice* device);  // null = silent
+    AudioDevice* device() const { return device_; }
 
     void playBackgroundMusic(const std::string& file, bool loop);
     void stopBackgroundMusic();
@@ -54,6 +55,11 @@ public:
     std::vector<PlayingEffect> playingEffects() const;
     // Drops finished one-shots; called by the director each frame.
     void tick(double now);
+    // Whether the effect file has been loaded (or found unusable) already.
+    bool knowsEffect(const std::string& file) const { return lengths_.count(file) != 0; }
+    // An effect the device was given ahead of its first use (see Warmup),
+    // `seconds` long (< 0 unknown).
+    void adoptEffect(const std::string& file, double seconds);
     // A new process (tests): state, ids and the device are forgotten.
     void reset();
 

@@ -6,12 +6,16 @@
 #include "platform/engine/audio.h"
 #include "platform/engine/events.h"
 #include "platform/engine/frame_pass.h"
+#include "platform/engine/warmup.h"
 
 namespace eng {
 namespace {
 
 // Absorbs the rounding of summed frame times at the end of a fade.
 constexpr double kFadeEpsilon = 1e-6;
+// Pictures and sounds decoded ahead are handed over for this long a frame at
+// most (one at least), so the frame stays light.
+constexpr double kWarmupBudgetMs = 0.2;
 
 Application* g_application = nullptr;
 GLContextAttrs g_glAttrs;
@@ -167,6 +171,7 @@ void Director::mainLoop(double dt) {
     advanceFade(dt);
     Audio::instance().tick(time_);
     AutoreleasePool::instance().drain();
+    Warmup::instance().adoptReady(kWarmupBudgetMs);
 }
 
 void Director::deliverTouches() {
@@ -306,6 +311,7 @@ void Director::queueTouchDesign(TouchPhase phase, int id, Vec2 design) {
 }
 
 void Director::reset() {
+    Warmup::instance().stop();
     queued_.clear();
     TouchDispatcher::instance().reset();
     Scene* incoming = next_;

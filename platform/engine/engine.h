@@ -16,3 +16,4 @@
 #include "sprite.h"
 #include "texture.h"
 #include "touch.h"
+#include "warmup.h"

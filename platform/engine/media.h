@@ -45,8 +45,8 @@ struct BlendFunc {
 BlendMode blendModeFor(BlendFunc f);
 
 struct Vertex {
-    float x, y;     // screen pixels, origin top-left
-    float u, v;     // 0..1
+    float x, y;  // screen pixels, origin top-left
+    float u, v;  // 0..1
     uint8_t r, g, b, a;
 };
 
@@ -75,7 +75,15 @@ public:
     virtual ~AudioDevice() = default;
     virtual bool available() const = 0;
     // Decodes the sound; false if it cannot be used. lengthSeconds is set when known.
-    virtual bool loadEffect(const std::string& path, const std::vector<uint8_t>& bytes, double* lengthSeconds) = 0;
+    virtual bool loadEffect(const std::string& path, const std::vector<uint8_t>& bytes,
+                            double* lengthSeconds) = 0;
+    // The same ahead of the effect's first use, from any thread (the device
+    // guards what it shares); false if the sound cannot be used or the device
+    // prepares nothing ahead, in which case loadEffect does the work later.
+    virtual bool prepareEffect(const std::string& /*path*/, const std::vector<uint8_t>& /*bytes*/,
+                               double* /*lengthSeconds*/) {
+        return false;
+    }
     virtual void playEffect(unsigned id, const std::string& path, bool loop, float volume) = 0;
     virtual void stopEffect(unsigned id) = 0;
     virtual void pauseEffects() = 0;

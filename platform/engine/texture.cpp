@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/engine/assets.h"
+#include "platform/engine/warmup.h"
 
 namespace eng {
 namespace {
@@ -127,7 +128,7 @@ TexturePtr TextureCache::load(const std::string& file) {
     } else if (!decoder_) {
         reason = "no picture decoder";
     } else if (auto image = decoder_->decodeImage(*bytes); image && image->width > 0 && image->height > 0) {
-        return trimmedTextureFrom(std::move(*image), file);
+        return prepare(file, std::move(*image));
     } else {
         reason = "not a usable picture";
     }
@@ -150,8 +151,25 @@ TexturePtr TextureCache::fromImage(Image image, const std::string& name) {
     return textureFrom(std::move(image), name, false);
 }
 
+TexturePtr TextureCache::prepare(const std::string& file, Image image) {
+    return trimmedTextureFrom(std::move(image), file);
+}
+
+void TextureCache::adopt(TexturePtr prepared) {
+    if (!prepared || has(prepared->file)) return;
+    Texture& t = *prepared;
+    byName_.emplace(t.file, std::move(prepared));
+    handleFor(t);
+}
+
+void TextureCache::setDecoder(MediaDecoder* decoder) {
+    if (decoder != decoder_) Warmup::instance().stop();
+    decoder_ = decoder;
+}
+
 void TextureCache::setDevice(RenderDevice* device) {
     if (device == device_) return;
+    Warmup::instance().stop();
     // Handles belong to the old device.
     for (auto& [name, t] : byName_) t->handle = 0;
     device_ = device;
@@ -186,6 +204,7 @@ void TextureCache::discard(Texture& t) {
 }
 
 void TextureCache::clear() {
+    Warmup::instance().stop();
     for (auto& [name, t] : byName_) discard(*t);
     byName_.clear();
 }

@@ -38,7 +38,14 @@ public:
     // A texture from pixels (labels, embedded particle pictures).
     TexturePtr fromImage(Image image, const std::string& name = "");
 
-    void setDecoder(MediaDecoder* decoder) { decoder_ = decoder; }
+    // A named picture made ready to be cached, without its transparent border;
+    // touches no cache state, so it may run on any thread.
+    static TexturePtr prepare(const std::string& file, Image image);
+    // Caches and uploads a prepared picture, unless the file is cached already.
+    void adopt(TexturePtr prepared);
+    bool has(const std::string& file) const { return byName_.count(file) != 0; }
+
+    void setDecoder(MediaDecoder* decoder);
     MediaDecoder* decoder() const { return decoder_; }
     void setDevice(RenderDevice* device);
     RenderDevice* device() const { return device_; }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/engine/log.h"
+#include "platform/engine/warmup.h"
 
 namespace sdl {
 namespace {
@@ -81,7 +82,10 @@ SdlAudioDevice::SdlAudioDevice(const char* driver) {
     eng::logError("no sound output (%s): the game runs silent", reason.c_str());
 }
 
-SdlAudioDevice::~SdlAudioDevice() { closeMixer(); }
+SdlAudioDevice::~SdlAudioDevice() {
+    eng::Warmup::instance().stop();  // it may be decoding sounds into this device
+    closeMixer();
+}
 
 bool SdlAudioDevice::openMixer(const char* driver) {
     if (driver) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
@@ -108,8 +112,11 @@ void SdlAudioDevice::closeMixer() {
     if (!open_) return;
     Mix_HaltChannel(-1);
     releaseMusic();
-    for (auto& [path, chunk] : chunks_) Mix_FreeChunk(chunk);
-    chunks_.clear();
+    {
+        std::lock_guard lock(chunksMutex_);
+        for (auto& [path, chunk] : chunks_) Mix_FreeChunk(chunk);
+        chunks_.clear();
+    }
     Mix_CloseAudio();
     Mix_Quit();
     if (subsystemUp_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -121,21 +128,44 @@ double SdlAudioDevice::chunkSeconds(const Mix_Chunk* chunk) const {
     return bytesPerSecond > 0 ? chunk->alen / bytesPerSecond : 0;
 }
 
+Mix_Chunk* SdlAudioDevice::decodeChunk(const std::vector<uint8_t>& bytes) const {
+    if (!isSoundToDecode(bytes)) return nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    // Closed here: the mixer leaks the stream of a sound it cannot decode.
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 0);
+    SDL_RWclose(rw);
+    return chunk;
+}
+
+Mix_Chunk* SdlAudioDevice::knownChunk(const std::string& path) const {
+    std::lock_guard lock(chunksMutex_);
+    auto it = chunks_.find(path);
+    return it == chunks_.end() ? nullptr : it->second;
+}
+
+Mix_Chunk* SdlAudioDevice::keepChunk(const std::string& path, Mix_Chunk* chunk) {
+    std::lock_guard lock(chunksMutex_);
+    auto [it, added] = chunks_.emplace(path, chunk);
+    if (!added) Mix_FreeChunk(chunk);
+    return it->second;
+}
+
 bool SdlAudioDevice::loadEffect(const std::string& path, const std::vector<uint8_t>& bytes,
                                 double* lengthSeconds) {
     if (!open_ || bytes.empty()) return false;
-    auto known = chunks_.find(path);
-    if (known == chunks_.end() && !isSoundToDecode(bytes)) return false;
-    if (known == chunks_.end()) {
-        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-        // Closed here: the mixer leaks the stream of a sound it cannot decode.
-        Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 0);
-        SDL_RWclose(rw);
+    Mix_Chunk* chunk = knownChunk(path);
+    if (!chunk) {
+        chunk = decodeChunk(bytes);
         if (!chunk) return false;
-        known = chunks_.emplace(path, chunk).first;
+        chunk = keepChunk(path, chunk);
     }
-    if (lengthSeconds) *lengthSeconds = chunkSeconds(known->second);
+    if (lengthSeconds) *lengthSeconds = chunkSeconds(chunk);
     return true;
+}
+
+bool SdlAudioDevice::prepareEffect(const std::string& path, const std::vector<uint8_t>& bytes,
+                                   double* lengthSeconds) {
+    return loadEffect(path, bytes, lengthSeconds);
 }
 
 int SdlAudioDevice::channelOf(unsigned id) const {
@@ -146,9 +176,9 @@ int SdlAudioDevice::channelOf(unsigned id) const {
 }
 
 void SdlAudioDevice::playEffect(unsigned id, const std::string& path, bool loop, float volume) {
-    auto it = chunks_.find(path);
-    if (!open_ || it == chunks_.end()) return;
-    const int channel = Mix_PlayChannel(-1, it->second, loop ? -1 : 0);
+    Mix_Chunk* chunk = open_ ? knownChunk(path) : nullptr;
+    if (!chunk) return;
+    const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
     if (channel < 0 || channel >= static_cast<int>(idOnChannel_.size())) return;
     Mix_Volume(channel, mixerVolume(volume));  // already scaled by the effects volume
     channelById_[id] = channel;

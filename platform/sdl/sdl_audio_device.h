@@ -3,6 +3,7 @@
 
 #include <SDL_mixer.h>
 
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -28,6 +29,8 @@ public:
 
     bool loadEffect(const std::string& path, const std::vector<uint8_t>& bytes,
                     double* lengthSeconds) override;
+    bool prepareEffect(const std::string& path, const std::vector<uint8_t>& bytes,
+                       double* lengthSeconds) override;
     void playEffect(unsigned id, const std::string& path, bool loop, float volume) override;
     void stopEffect(unsigned id) override;
     void pauseEffects() override;
@@ -50,11 +53,17 @@ private:
     void closeMixer();
     void releaseMusic();
     int channelOf(unsigned id) const;
+    Mix_Chunk* decodeChunk(const std::vector<uint8_t>& bytes) const;
+    Mix_Chunk* knownChunk(const std::string& path) const;
+    // Keeps the first chunk stored for the path and frees a later one.
+    Mix_Chunk* keepChunk(const std::string& path, Mix_Chunk* chunk);
 
     bool open_ = false;
     bool silent_ = false;
     bool subsystemUp_ = false;
     int frequency_ = 0, channels_ = 0, bytesPerSample_ = 0;
+    // Sounds may be prepared on another thread while the game plays.
+    mutable std::mutex chunksMutex_;
     std::unordered_map<std::string, Mix_Chunk*> chunks_;
     std::unordered_map<unsigned, int> channelById_;
     std::vector<unsigned> idOnChannel_;  // which effect id last started on each channel

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/engine/log.h"
+#include "platform/engine/warmup.h"
 #include "platform/sdl/sdl_surface.h"
 
 namespace sdl {
@@ -146,6 +147,7 @@ SdlMediaDecoder::SdlMediaDecoder() {
 }
 
 SdlMediaDecoder::~SdlMediaDecoder() {
+    eng::Warmup::instance().stop();  // it may be decoding pictures with this decoder
     if (ttfReady_) TTF_Quit();
 }
 

@@ -40,6 +40,9 @@ bool LoadingScreen::init() {
     progressBar->setPercentage(0);
     schedule([this](float dt) { loadingProcess(dt); }, kStepSeconds, "loadingProcess");
     registerTouches();
+    // While the bar fills, the pictures and sounds of the scenes to come are
+    // decoded, so their taps do not wait for it.
+    eng::Warmup::instance().startPackage();
     return true;
 }
 

@@ -198,4 +198,19 @@ TEST(MissingPicture, LeavesATappableStandIn) {
     EXPECT_GT(button["opacity"].get<int>(), 0);
 }
 
+// The loading screen decodes the pictures and sounds of later scenes ahead,
+// the first of them (by name) at once: damaged ones are left for their first
+// use to report, so a run that never shows them is not ended by them.
+TEST(DamagedLaterAsset, IsNotReportedBeforeItIsUsed) {
+    for (const char* file : {"Du_Earings_1.png", "Blush.mp3"}) {
+        SCOPED_TRACE(file);
+        harness::TempDir dir;
+        damagedCopy(dir.path(), {file, Damage::Noise, true});
+        const harness::RunResult run =
+            harness::runHeadless(kJourney, {"--assets", dir.path().string(), "--strict-assets"});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(assetLines(run.err), 0u) << run.err;
+    }
+}
+
 }  // namespace

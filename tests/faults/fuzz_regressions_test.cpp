@@ -108,7 +108,9 @@ TEST(FuzzRegressions, ScriptsParseOrNameTheirLine) {
             continue;
         }
         for (const headless::Command& c : commands) {
-            if (c.name == "wait" || c.name == "frames") EXPECT_GE(c.numbers.at(0), 0) << input;
+            if (c.name == "wait" || c.name == "frames") {
+                EXPECT_GE(c.numbers.at(0), 0) << input;
+            }
         }
     }
 }

@@ -1,0 +1,163 @@
+#include "platform/engine/warmup.h"
+
+#include <chrono>
+#include <sstream>
+
+#include "platform/engine/assets.h"
+#include "platform/engine/audio.h"
+
+namespace eng {
+namespace {
+
+bool endsWith(const std::string& s, const char* suffix) {
+    const std::string tail(suffix);
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+bool isPicture(const std::string& file) { return endsWith(file, ".png"); }
+bool isSound(const std::string& file) { return endsWith(file, ".mp3") || endsWith(file, ".wav"); }
+
+std::string trimmed(const std::string& s) {
+    const size_t first = s.find_first_not_of(' ');
+    if (first == std::string::npos) return "";
+    return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+std::vector<std::string> fieldsOf(const std::string& line) {
+    std::vector<std::string> fields;
+    size_t from = 0;
+    for (size_t bar; (bar = line.find('|', from)) != std::string::npos; from = bar + 1)
+        fields.push_back(trimmed(line.substr(from, bar - from)));
+    fields.push_back(trimmed(line.substr(from)));
+    return fields;
+}
+
+// "0.800 s" as 0.8; anything else as unknown (-1).
+double secondsOf(const std::string& size) {
+    std::istringstream in(size);
+    double seconds = -1;
+    std::string unit;
+    if (!(in >> seconds >> unit) || unit != "s") return -1;
+    return seconds;
+}
+
+double nowMs() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+Warmup& Warmup::instance() {
+    static Warmup warmup;
+    return warmup;
+}
+
+Warmup::~Warmup() { stop(); }
+
+std::vector<std::string> Warmup::warmableFiles(const std::string& listing) {
+    std::vector<std::string> files;
+    std::istringstream in(listing);
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        const std::vector<std::string> f = fieldsOf(line);
+        if (f.size() < 3 || !Assets::isPackagedName(f[1])) continue;
+        const bool picture = (f[0] == "picture" || f[0] == "texture") && isPicture(f[1]);
+        const double seconds = secondsOf(f[2]);
+        const bool effect =
+            f[0] == "sound" && isSound(f[1]) && seconds >= 0 && seconds <= kLongestEffectSeconds;
+        if (picture || effect) files.push_back(f[1]);
+    }
+    return files;
+}
+
+void Warmup::startPackage() {
+    const auto bytes = Assets::instance().read(kListing);
+    if (!bytes) return;
+    start(warmableFiles(std::string(bytes->begin(), bytes->end())));
+}
+
+void Warmup::start(const std::vector<std::string>& files) {
+    stop();
+    MediaDecoder* decoder = TextureCache::instance().decoder();
+    AudioDevice* audio = Audio::instance().device();
+    std::vector<std::string> todo;
+    for (const std::string& file : files) {
+        if (isPicture(file) && decoder && !TextureCache::instance().has(file)) todo.push_back(file);
+        if (isSound(file) && audio && audio->available() && !Audio::instance().knowsEffect(file))
+            todo.push_back(file);
+    }
+    if (todo.empty()) return;
+    std::lock_guard lock(mutex_);
+    stopping_ = false;
+    queued_ = todo.size();
+    worker_ = std::thread(&Warmup::work, this, std::move(todo), decoder, audio);
+}
+
+void Warmup::work(std::vector<std::string> files, MediaDecoder* decoder, AudioDevice* audio) {
+    for (const std::string& file : files) {
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_) return;
+        }
+        Ready r;
+        const bool ok = prepare(file, decoder, audio, &r);
+        std::lock_guard lock(mutex_);
+        --queued_;
+        if (ok) ready_.push_back(std::move(r));
+    }
+}
+
+// Runs on the worker: only reads files and decodes, touching no shared state
+// but the audio device's, which may be given sounds from any thread.
+bool Warmup::prepare(const std::string& file, MediaDecoder* decoder, AudioDevice* audio, Ready* out) const {
+    const auto bytes = Assets::instance().read(file);
+    if (!bytes) return false;
+    out->file = file;
+    if (isPicture(file)) {
+        auto image = decoder->decodeImage(*bytes);
+        if (!image || image->width <= 0 || image->height <= 0) return false;
+        out->texture = TextureCache::prepare(file, std::move(*image));
+        return true;
+    }
+    out->sound = true;
+    return audio->prepareEffect(Assets::instance().pathOf(file), *bytes, &out->seconds);
+}
+
+void Warmup::adoptReady(double budgetMs) {
+    const double start = nowMs();
+    for (bool first = true;; first = false) {
+        if (!first && nowMs() - start >= budgetMs) return;
+        Ready r;
+        {
+            std::lock_guard lock(mutex_);
+            if (ready_.empty()) return;
+            r = std::move(ready_.front());
+            ready_.pop_front();
+        }
+        if (r.sound) {
+            Audio::instance().adoptEffect(r.file, r.seconds);
+        } else {
+            TextureCache::instance().adopt(std::move(r.texture));
+        }
+        ++adopted_;
+    }
+}
+
+void Warmup::stop() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    if (worker_.joinable()) worker_.join();
+    std::lock_guard lock(mutex_);
+    ready_.clear();
+    queued_ = 0;
+}
+
+size_t Warmup::pending() const {
+    std::lock_guard lock(mutex_);
+    return queued_ + ready_.size();
+}
+
+}  // namespace eng

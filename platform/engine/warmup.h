@@ -1,0 +1,69 @@
+// Pictures and sounds decoded on a worker thread while a scene shows, so that
+// the frames that later need them find them ready: a tap that changes a
+// picture or starts a sound for the first time then costs no decoding.
+//
+// The frame loop hands what is ready to the texture cache and the audio front
+// between frames. Nothing the player sees or hears changes: a file that cannot
+// be prepared is left alone, and its first use loads (and reports) it as usual.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "texture.h"
+
+namespace eng {
+
+class Warmup {
+public:
+    static Warmup& instance();
+    ~Warmup();
+
+    // Sounds longer than this are music, which streams as it plays.
+    static constexpr double kLongestEffectSeconds = 10;
+    // The package's listing of everything it holds ("kind | name | size | bytes").
+    static constexpr const char* kListing = "manifest.txt";
+
+    // The pictures and short sounds of the package listing, in its order.
+    // Nothing happens without a listing, a decoder or a device.
+    void startPackage();
+    // These files (".png" pictures, ".mp3"/".wav" sounds); the ones already
+    // loaded are skipped. Replaces a warm-up still running.
+    void start(const std::vector<std::string>& files);
+    // Called between frames: takes what the worker has finished, for at most
+    // `budgetMs` (at least one file when any is ready).
+    void adoptReady(double budgetMs);
+    // Stops the worker and drops what it has not handed over.
+    void stop();
+
+    // Files still to be handed over (queued, being decoded or ready).
+    size_t pending() const;
+    size_t adoptedCount() const { return adopted_; }
+
+    // The files of a listing worth warming, in its order.
+    static std::vector<std::string> warmableFiles(const std::string& listing);
+
+private:
+    struct Ready {
+        std::string file;
+        TexturePtr texture;   // a picture
+        double seconds = -1;  // a sound's length, < 0 unknown
+        bool sound = false;
+    };
+
+    void work(std::vector<std::string> files, MediaDecoder* decoder, AudioDevice* audio);
+    bool prepare(const std::string& file, MediaDecoder* decoder, AudioDevice* audio, Ready* out) const;
+
+    mutable std::mutex mutex_;
+    std::deque<Ready> ready_;
+    size_t queued_ = 0;  // handed to the worker, not yet ready
+    bool stopping_ = false;
+    std::thread worker_;
+    size_t adopted_ = 0;
+};
+
+}  // namespace eng
