@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/ads/ad_bridge.h"
 
@@ -153,6 +154,13 @@ double statusMiB(const char* key) {
 }
 
 }  // namespace
+
+void paceWhileWarming(double launchMs) {
+    const eng::Warmup& warmup = eng::Warmup::instance();
+    const double gameMs = eng::Director::instance().gameTime() * 1000;
+    while (warmup.pending() > 0 && nowMs() - launchMs < gameMs)
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+}
 
 double residentMiB() { return statusMiB("VmRSS:"); }
 

@@ -34,6 +34,12 @@ size_t sceneTextureBytes();
 double residentMiB();
 double peakResidentMiB();
 
+// A device shows 60 frames a second, while the headless clock runs as fast as
+// the machine allows: the loading screen's warm-up, which works on the wall
+// clock, would look late. While it still has work, this waits until the wall
+// clock since `launchMs` has caught up with game time.
+void paceWhileWarming(double launchMs);
+
 inline double nowMs() {
     using namespace std::chrono;
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();

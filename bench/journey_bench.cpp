@@ -29,6 +29,7 @@ std::vector<FrameCost> recordJourney() {
     frames.reserve(6000);
     eng::Scene* lastNext = nullptr;
     double lastEnd = bench::nowMs();
+    double launchMs = 0;
     runner.setFrameObserver([&] {
         FrameCost f;
         f.updateMs = bench::nowMs() - lastEnd;
@@ -45,8 +46,10 @@ std::vector<FrameCost> recordJourney() {
         f.overdraw = bench::overdraw(ctx.quads, eng::Size(768, 1024));
         f.quads = ctx.quads.size();
         frames.push_back(std::move(f));
+        bench::paceWhileWarming(launchMs);
         lastEnd = bench::nowMs();
     });
+    launchMs = bench::nowMs();
     runner.launch();
     lastEnd = bench::nowMs();
     bench::play(runner, bench::journeyCommands());

@@ -111,7 +111,11 @@ Image TextureCache::placeholderImage() {
 
 TexturePtr TextureCache::get(const std::string& file) {
     auto it = byName_.find(file);
-    if (it != byName_.end()) return it->second;
+    if (it != byName_.end()) {
+        // A picture decoded ahead goes to the device when a node first takes it.
+        handleFor(*it->second);
+        return it->second;
+    }
     TexturePtr t = load(file);
     byName_.emplace(file, t);
     // Upload while the scene is being built, not in the first frame that shows it.
@@ -157,9 +161,8 @@ TexturePtr TextureCache::prepare(const std::string& file, Image image) {
 
 void TextureCache::adopt(TexturePtr prepared) {
     if (!prepared || has(prepared->file)) return;
-    Texture& t = *prepared;
-    byName_.emplace(t.file, std::move(prepared));
-    handleFor(t);
+    const std::string file = prepared->file;
+    byName_.emplace(file, std::move(prepared));
 }
 
 void TextureCache::setDecoder(MediaDecoder* decoder) {

@@ -41,7 +41,9 @@ public:
     // A named picture made ready to be cached, without its transparent border;
     // touches no cache state, so it may run on any thread.
     static TexturePtr prepare(const std::string& file, Image image);
-    // Caches and uploads a prepared picture, unless the file is cached already.
+    // Caches a prepared picture, unless the file is cached already; it is
+    // uploaded when a node first takes it (uploading a large picture costs
+    // milliseconds, which a frame of the loading screen cannot spare).
     void adopt(TexturePtr prepared);
     bool has(const std::string& file) const { return byName_.count(file) != 0; }
 
