@@ -83,6 +83,27 @@ def main():
     say("   goals: overdraw <= 4, engine < 0.5 ms/frame, cold/decode <= 1.3, warm switch < 8 ms")
 
     say("")
+    say("4b. Window frame rate at each scene's heaviest frame (OpenGL window, 768 x 1024, held still)")
+    shown = False
+    for scene in SCENES:
+        w = find(b, f"BM_WindowScene/{scene}/")
+        if not w or w.get("error_occurred"):
+            continue
+        if not shown:
+            renderer = next((x.get("label") for x in merged["benchmarks"]
+                             if x["name"].startswith("BM_WindowScene/") and x.get("label")), "")
+            if renderer:
+                say(f"   renderer: {renderer}")
+            say(f"   {'scene':16} {'frame':>6} {'overdraw':>8} {'quads':>6} {'ms/frame':>8} {'fps':>6} "
+                f"{'worst ms':>8}  goal 60 fps")
+            shown = True
+        t = ms(w)
+        say(f"   {scene:16} {w['frame']:6.0f} {w['overdraw']:8.2f} {w['quads']:6.0f} {t:8.2f} {1000 / t:6.0f} "
+            f"{w['worst_ms']:8.2f}  {verdict(t <= 1000 / 60)}")
+    if not shown:
+        say("   skipped (no display)")
+
+    say("")
     say("5. Memory (MiB): resident while the scene shows, and the pictures its nodes hold")
     for scene in SCENES:
         m = find(b, f"BM_Memory/{scene}")

@@ -15,12 +15,22 @@ constexpr double kUnusable = -2;
 // Absorbs the rounding of summed frame times.
 constexpr double kTimeEpsilon = 1e-6;
 
+// "op" first, then the further members, if any.
+std::string withOp(const std::string& op, const std::string& more) {
+    std::string extra = jsonMember("op", jsonString(op));
+    if (!more.empty()) {
+        extra += ',';
+        extra += more;
+    }
+    return extra;
+}
+
 void recordMusic(const std::string& op, const std::string& more = {}) {
-    EventLog::instance().record("music", jsonMember("op", jsonString(op)) + more);
+    EventLog::instance().record("music", withOp(op, more));
 }
 
 void recordEffects(const std::string& op, const std::string& more = {}) {
-    EventLog::instance().record("effects", jsonMember("op", jsonString(op)) + more);
+    EventLog::instance().record("effects", withOp(op, more));
 }
 
 const char* jsonBool(bool b) { return b ? "true" : "false"; }
@@ -47,8 +57,7 @@ void Audio::setDevice(AudioDevice* device) {
 // --- music -----------------------------------------------------------------------
 
 void Audio::playBackgroundMusic(const std::string& file, bool loop) {
-    recordMusic("play",
-                "," + jsonMember("file", jsonString(file)) + "," + jsonMember("loop", jsonBool(loop)));
+    recordMusic("play", jsonMember("file", jsonString(file)) + "," + jsonMember("loop", jsonBool(loop)));
     music_.file = file;
     music_.playing = true;
     music_.paused = false;
@@ -84,7 +93,7 @@ void Audio::resumeBackgroundMusic() {
 }
 
 void Audio::setBackgroundMusicVolume(float volume) {
-    recordMusic("volume", "," + jsonMember("value", jsonNumber(volume)));
+    recordMusic("volume", jsonMember("value", jsonNumber(volume)));
     music_.volume = deviceVolume(volume);
     if (device_) device_->setMusicVolume(music_.volume);
 }
@@ -137,7 +146,7 @@ unsigned Audio::playEffect(const std::string& file, bool loop, float pitch, floa
 }
 
 void Audio::stopEffect(unsigned id) {
-    recordEffects("stop", "," + jsonMember("id", std::to_string(id)));
+    recordEffects("stop", jsonMember("id", std::to_string(id)));
     std::erase_if(effects_, [id](const PlayingEffect& e) { return e.id == id; });
     if (device_) device_->stopEffect(id);
 }
@@ -163,7 +172,7 @@ void Audio::resumeAllEffects() {
 }
 
 void Audio::setEffectsVolume(float volume) {
-    recordEffects("volume", "," + jsonMember("value", jsonNumber(volume)));
+    recordEffects("volume", jsonMember("value", jsonNumber(volume)));
     effectsVolume_ = volume;
     if (device_) device_->setEffectsVolume(deviceVolume(volume));
 }

@@ -152,7 +152,14 @@ Rect Texture::partIn(Size content) const {
 }
 
 TexturePtr TextureCache::fromImage(Image image, const std::string& name) {
-    return textureFrom(std::move(image), name, false);
+    TexturePtr t = textureFrom(std::move(image), name, false);
+    // Labels re-render often: drop the entries of freed pictures as the list grows.
+    if (generated_.size() >= 2 * generatedAlive_ + 16) {
+        std::erase_if(generated_, [](const std::weak_ptr<Texture>& w) { return w.expired(); });
+        generatedAlive_ = generated_.size();
+    }
+    generated_.push_back(t);
+    return t;
 }
 
 TexturePtr TextureCache::prepare(const std::string& file, Image image) {
@@ -175,6 +182,9 @@ void TextureCache::setDevice(RenderDevice* device) {
     Warmup::instance().stop();
     // Handles belong to the old device.
     for (auto& [name, t] : byName_) t->handle = 0;
+    for (const std::weak_ptr<Texture>& w : generated_) {
+        if (TexturePtr t = w.lock()) t->handle = 0;
+    }
     device_ = device;
     deviceBytes_ = 0;
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "media.h"
 
@@ -67,6 +68,10 @@ public:
 private:
     TexturePtr load(const std::string& file);
     std::unordered_map<std::string, TexturePtr> byName_;
+    // Pictures made from pixels (labels, particles): the cache does not own
+    // them, but their device copies go stale with the device as well.
+    std::vector<std::weak_ptr<Texture>> generated_;
+    size_t generatedAlive_ = 0;  // entries left by the last sweep
     MediaDecoder* decoder_ = nullptr;
     RenderDevice* device_ = nullptr;
     size_t deviceBytes_ = 0;

@@ -92,6 +92,38 @@ TEST_F(LabelTest, RendersThroughTheDecoderAndResizesWithItsText) {
     EXPECT_EQ(decoder_.textRenders, renders);
 }
 
+// Hands out handles from its own range and counts what it holds.
+class CountingDevice : public RenderDevice {
+public:
+    explicit CountingDevice(TextureHandle first) : next_(first) {}
+    TextureHandle createTexture(const Image&) override { return ++held, next_++; }
+    void destroyTexture(TextureHandle) override { --held; }
+    void drawFrame(const std::vector<Quad>&) override {}
+    std::optional<Image> readPixels() override { return std::nullopt; }
+    Size targetSize() const override { return {768, 1024}; }
+    int held = 0;
+
+private:
+    TextureHandle next_;
+};
+
+TEST_F(LabelTest, FollowsTheTextureCacheToANewDevice) {
+    writeFile("font.ttf", "font bytes");
+    CountingDevice first(100), second(200);
+    TextureCache::instance().setDevice(&first);
+    runScene()->addChild(Label::createWithTTF("50 %", "font.ttf", 30));
+    const auto drawnHandle = [] {
+        DrawContext ctx;
+        Director::instance().buildDrawList(ctx);
+        return ctx.quads.size() == 1 ? ctx.quads[0].texture : TextureHandle{0};
+    };
+    EXPECT_EQ(drawnHandle(), 100u);
+    TextureCache::instance().setDevice(&second);
+    EXPECT_EQ(drawnHandle(), 200u) << "the label drew with the old device's handle";
+    EXPECT_EQ(second.held, 1);
+    TextureCache::instance().setDevice(nullptr);
+}
+
 TEST_F(LabelTest, WithoutFontOrDecoderTheSizeIsEstimated) {
     Label* missing = Label::createWithTTF("abcd", "nofont.ttf", 10);
     EXPECT_EQ(missing->getContentSize(), Size(24, 10));  // 0.6 * size per character

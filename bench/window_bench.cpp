@@ -1,0 +1,212 @@
+// Each scene's heaviest moment in an OpenGL window: the journey is replayed
+// headless up to the frame where the scene's overdraw peaks, and that frame,
+// held still, is drawn into a 768 x 1024 window again and again.
+#include <SDL.h>
+#include <SDL_opengl.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+
+#include "bench_support.h"
+#include "platform/sdl/sdl_render_device.h"
+
+namespace {
+
+constexpr int kWarmUpFrames = 10;
+constexpr int kTimedFrames = 120;
+const eng::Size kScreen(768, 1024);
+
+struct HeaviestFrame {
+    int64_t frame = 0;  // counted from 1, as the frame observer sees them
+    double overdraw = 0;
+};
+
+// Per drawn scene, the journey's frame with the highest overdraw.
+const std::map<std::string, HeaviestFrame>& heaviestFrames() {
+    static const std::map<std::string, HeaviestFrame> frames = [] {
+        std::map<std::string, HeaviestFrame> out;
+        headless::Runner runner(bench::benchOptions());
+        int64_t frame = 0;
+        runner.setFrameObserver([&] {
+            ++frame;
+            eng::DrawContext ctx;
+            eng::Director::instance().buildDrawList(ctx);
+            const double overdraw = bench::overdraw(ctx.quads, kScreen);
+            HeaviestFrame& heaviest = out[bench::drawnSceneName()];
+            if (overdraw > heaviest.overdraw) heaviest = {frame, overdraw};
+        });
+        runner.launch();
+        bench::play(runner, bench::journeyCommands());
+        runner.setFrameObserver(nullptr);
+        return out;
+    }();
+    return frames;
+}
+
+// SDL's X11 video, a few tries when a display is named: a busy X server turns
+// connections away now and then (its socket's backlog is full).
+bool openX11Video() {
+    const bool displayNamed = std::getenv("DISPLAY") != nullptr;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) return true;
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return false;
+        }
+        if (!displayNamed) return false;
+        SDL_Delay(200);
+    }
+    return false;
+}
+
+// An SDL window with an OpenGL renderer on a real display (Xvfb here), or a skip.
+struct GlWindow {
+    bool video = false;
+    SDL_Window* window = nullptr;
+    std::unique_ptr<sdl::SdlRenderDevice> device;
+
+    explicit GlWindow(benchmark::State& state) : video(openX11Video()) {
+        if (!video) {
+            state.SkipWithError("needs a display (scripts/bench starts Xvfb)");
+            return;
+        }
+        window = SDL_CreateWindow("scene", 0, 0, static_cast<int>(kScreen.width),
+                                  static_cast<int>(kScreen.height), SDL_WINDOW_SHOWN);
+        if (!window) {
+            state.SkipWithError(SDL_GetError());
+            return;
+        }
+        std::string error;
+        device = sdl::SdlRenderDevice::forWindow(window, false, &error);
+        if (!device) state.SkipWithError(error.c_str());
+    }
+    ~GlWindow() {
+        device.reset();
+        if (window) SDL_DestroyWindow(window);
+        if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    GlWindow(const GlWindow&) = delete;
+    GlWindow& operator=(const GlWindow&) = delete;
+
+    // The renderer and, for OpenGL, the GL driver drawing it ("opengl llvmpipe ...").
+    std::string rendererName() const {
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(device->renderer(), &info);
+        std::string name = info.name ? info.name : "?";
+        using GetString = const GLubyte* (*)(GLenum);
+        auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+        if (name == "opengl" && getString && getString(GL_RENDERER))
+            name += std::string(" ") + reinterpret_cast<const char*>(getString(GL_RENDERER));
+        return name;
+    }
+};
+
+// While it lives, pictures go to the window's device (the named ones are
+// decoded again from their files); then the runner's headless device is back
+// and holds what the frame shows.
+class WindowDeviceSwap {
+public:
+    explicit WindowDeviceSwap(eng::RenderDevice* window) : headless_(eng::TextureCache::instance().device()) {
+        eng::TextureCache::instance().setDevice(window);
+    }
+    ~WindowDeviceSwap() {
+        eng::TextureCache::instance().setDevice(headless_);
+        eng::DrawContext ctx;
+        eng::Director::instance().buildDrawList(ctx);
+    }
+    WindowDeviceSwap(const WindowDeviceSwap&) = delete;
+    WindowDeviceSwap& operator=(const WindowDeviceSwap&) = delete;
+
+private:
+    eng::RenderDevice* headless_;
+};
+
+void pumpEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+    }
+}
+
+// One window frame of the held scene. The present hands the frame to the GL
+// driver; reading one pixel back waits until the rasteriser has finished it.
+void drawHeldFrame(sdl::SdlRenderDevice& device, eng::DrawContext& ctx) {
+    pumpEvents();
+    ctx.quads.clear();
+    eng::Director::instance().buildDrawList(ctx);
+    device.drawFrame(ctx.quads);
+    Uint32 pixel = 0;
+    const SDL_Rect one{0, 0, 1, 1};
+    SDL_RenderReadPixels(device.renderer(), &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
+    benchmark::DoNotOptimize(pixel);
+}
+
+// Manual time: each iteration is one window frame of the scene frozen at its
+// heaviest frame (game time does not advance).
+void BM_WindowScene(benchmark::State& state, const std::string& scene) {
+    GlWindow window(state);
+    if (!window.device) return;
+    const auto& heaviest = heaviestFrames();
+    const auto it = heaviest.find(scene);
+    if (it == heaviest.end()) {
+        state.SkipWithError("the journey does not visit the scene");
+        return;
+    }
+    const int64_t target = it->second.frame;
+
+    headless::Runner runner(bench::benchOptions());
+    int64_t frame = 0;
+    bool measured = false;
+    double totalMs = 0, worstMs = 0, overdraw = 0;
+    size_t quads = 0;
+    runner.setFrameObserver([&] {
+        eng::DrawContext ctx;
+        eng::Director::instance().buildDrawList(ctx);  // what the game's own frame uploads
+        if (++frame != target) return;
+        measured = true;
+        overdraw = bench::overdraw(ctx.quads, kScreen);
+        quads = ctx.quads.size();
+        WindowDeviceSwap swap(window.device.get());
+        for (int i = 0; i < kWarmUpFrames; ++i) drawHeldFrame(*window.device, ctx);
+        for (auto _ : state) {
+            const double start = bench::nowMs();
+            drawHeldFrame(*window.device, ctx);
+            const double ms = bench::nowMs() - start;
+            totalMs += ms;
+            worstMs = std::max(worstMs, ms);
+            state.SetIterationTime(ms / 1000);
+        }
+    });
+    runner.launch();
+    for (const headless::Command& command : bench::journeyCommands()) {
+        if (measured) break;
+        bench::play(runner, {command});
+    }
+    runner.setFrameObserver(nullptr);
+    if (!measured) {
+        state.SkipWithError("the replayed journey ended before the scene's heaviest frame");
+        return;
+    }
+    state.SetLabel(window.rendererName());
+    state.counters["fps"] = static_cast<double>(state.iterations()) / (totalMs / 1000);
+    state.counters["overdraw"] = overdraw;
+    state.counters["quads"] = static_cast<double>(quads);
+    state.counters["frame"] = static_cast<double>(target);
+    state.counters["worst_ms"] = worstMs;
+    state.counters["software"] = window.device->isSoftware();
+}
+
+const bool kRegistered = [] {
+    for (const std::string& scene : bench::sceneNames()) {
+        benchmark::RegisterBenchmark(("BM_WindowScene/" + scene).c_str(), BM_WindowScene, scene)
+            ->UseManualTime()
+            ->Iterations(kTimedFrames)
+            ->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
+
+}  // namespace
