@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <thread>
 
 #include "bench_support.h"
 #include "scenes/dressup/dressup_view.h"
@@ -30,7 +31,8 @@ class RecordingDecoder : public eng::MediaDecoder {
 public:
     explicit RecordingDecoder(eng::MediaDecoder& inner) : inner_(inner) {}
     std::optional<eng::Image> decodeImage(const std::vector<uint8_t>& bytes) override {
-        pictures.push_back(bytes);
+        // The warm-up decodes on its own thread: only the scene's own pictures count.
+        if (std::this_thread::get_id() == owner_) pictures.push_back(bytes);
         return inner_.decodeImage(bytes);
     }
     std::optional<eng::Image> renderText(const std::vector<uint8_t>& font, int size, const std::string& text,
@@ -41,6 +43,7 @@ public:
 
 private:
     eng::MediaDecoder& inner_;
+    std::thread::id owner_ = std::this_thread::get_id();
 };
 
 // The scene as the director would start it: created, then drawn once.
@@ -52,11 +55,17 @@ void createAndDraw(Factory factory) {
     benchmark::DoNotOptimize(ctx.quads.data());
 }
 
-void forgetScenes() { eng::AutoreleasePool::instance().drain(); }
+// The scenes are measured alone: the launch's warm-up (and the one a loading
+// screen starts) would decode on another core meanwhile.
+void forgetScenes() {
+    eng::Warmup::instance().stop();
+    eng::AutoreleasePool::instance().drain();
+}
 
 void BM_SceneCreate(benchmark::State& state, const std::string& name, bool warm) {
     headless::Runner runner(bench::benchOptions());
     runner.launch();
+    forgetScenes();
     const Factory factory = factories().at(name);
     eng::TextureCache& cache = eng::TextureCache::instance();
     createAndDraw(factory);
@@ -79,6 +88,7 @@ void BM_SceneCreate(benchmark::State& state, const std::string& name, bool warm)
 void BM_ScenePngDecode(benchmark::State& state, const std::string& name) {
     headless::Runner runner(bench::benchOptions());
     runner.launch();
+    forgetScenes();
     eng::TextureCache& cache = eng::TextureCache::instance();
     RecordingDecoder recorder(*cache.decoder());
     eng::MediaDecoder* real = cache.decoder();

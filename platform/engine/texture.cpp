@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/engine/assets.h"
 #include "platform/engine/warmup.h"
@@ -69,6 +70,23 @@ Image crop(const Image& image, const Rect& r) {
     return out;
 }
 
+// The same without a second buffer: each row moves towards the front, never
+// over a row still to be moved.
+Image cropInPlace(Image image, const Rect& r) {
+    const int w = static_cast<int>(r.size.width), h = static_cast<int>(r.size.height);
+    const size_t rowBytes = static_cast<size_t>(w) * 4;
+    for (int y = 0; y < h; ++y) {
+        const size_t from =
+            ((static_cast<size_t>(r.minY()) + y) * image.width + static_cast<size_t>(r.minX())) * 4;
+        std::memmove(image.pixels.data() + rowBytes * y, image.pixels.data() + from, rowBytes);
+    }
+    image.width = w;
+    image.height = h;
+    image.pixels.resize(rowBytes * h);
+    image.pixels.shrink_to_fit();
+    return image;
+}
+
 // A named picture without its transparent border: a full-screen sheet that
 // shows a small figure costs the figure's pixels, not the screen's.
 std::shared_ptr<Texture> trimmedTextureFrom(Image image, const std::string& file) {
@@ -77,7 +95,7 @@ std::shared_ptr<Texture> trimmedTextureFrom(Image image, const std::string& file
                        visible.size.height == static_cast<float>(image.height);
     if (whole) return textureFrom(std::move(image), file, false);
     const Size size(static_cast<float>(image.width), static_cast<float>(image.height));
-    auto t = textureFrom(crop(image, visible), file, false);
+    auto t = textureFrom(cropInPlace(std::move(image), visible), file, false);
     t->size = size;
     t->part = visible;
     return t;

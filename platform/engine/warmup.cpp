@@ -72,9 +72,16 @@ std::vector<std::string> Warmup::warmableFiles(const std::string& listing) {
 }
 
 void Warmup::startPackage() {
-    const auto bytes = Assets::instance().read(kListing);
-    if (!bytes) return;
-    start(warmableFiles(std::string(bytes->begin(), bytes->end())));
+    // Read once per package: each loading screen starts a warm-up.
+    const std::string& root = Assets::instance().root();
+    if (!listingRead_ || listingRoot_ != root) {
+        const auto bytes = Assets::instance().read(kListing);
+        packageFiles_ =
+            bytes ? warmableFiles(std::string(bytes->begin(), bytes->end())) : std::vector<std::string>{};
+        listingRoot_ = root;
+        listingRead_ = true;
+    }
+    start(packageFiles_);
 }
 
 void Warmup::start(const std::vector<std::string>& files) {

@@ -64,6 +64,10 @@ private:
     bool stopping_ = false;
     std::thread worker_;
     size_t adopted_ = 0;
+    // The package listing's warmable files, as last read from listingRoot_.
+    std::vector<std::string> packageFiles_;
+    std::string listingRoot_;
+    bool listingRead_ = false;
 };
 
 }  // namespace eng
