@@ -1,6 +1,7 @@
 #include "platform/engine/warmup.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <sstream>
 
 #include "platform/engine/assets.h"
@@ -48,12 +49,17 @@ double nowMs() {
 
 }  // namespace
 
+// Never destroyed: decoders and sound devices stop it from their own
+// destructors, in whatever order the process ends them. The worker is joined
+// when the process exits.
 Warmup& Warmup::instance() {
-    static Warmup warmup;
-    return warmup;
+    static Warmup* const warmup = [] {
+        auto* w = new Warmup();
+        std::atexit([] { instance().stop(); });
+        return w;
+    }();
+    return *warmup;
 }
-
-Warmup::~Warmup() { stop(); }
 
 std::vector<std::string> Warmup::warmableFiles(const std::string& listing) {
     std::vector<std::string> files;

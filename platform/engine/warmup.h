@@ -21,7 +21,6 @@ namespace eng {
 class Warmup {
 public:
     static Warmup& instance();
-    ~Warmup();
 
     // Sounds longer than this are music, which streams as it plays.
     static constexpr double kLongestEffectSeconds = 10;
@@ -48,6 +47,7 @@ public:
     static std::vector<std::string> warmableFiles(const std::string& listing);
 
 private:
+    Warmup() = default;
     struct Ready {
         std::string file;
         TexturePtr texture;   // a picture
