@@ -60,6 +60,19 @@ TEST(Warmup, TheLaterScenesFindTheirPicturesAndSoundsReady) {
     EXPECT_FALSE(eng::Audio::instance().knowsEffect("BG.mp3")) << "the music streams";
 }
 
+TEST(Warmup, AFrameWithNoTimeToSpareTakesOneFileAtMost) {
+    headless::Runner runner(gameOptions());
+    runner.launch();
+    eng::Warmup& warmup = eng::Warmup::instance();
+    for (int i = 0; i < 100'000 && warmup.pending() > 0; ++i) {
+        const size_t before = warmup.adoptedCount();
+        warmup.adoptReady(0);
+        ASSERT_LE(warmup.adoptedCount() - before, 1u);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    EXPECT_EQ(warmup.pending(), 0u);
+}
+
 struct Outcome {
     std::string dump;
     std::vector<uint8_t> pixels;
