@@ -56,22 +56,8 @@ Rect visibleRect(const Image& image) {
                 static_cast<float>(bottom - top + 1));
 }
 
-Image crop(const Image& image, const Rect& r) {
-    Image out;
-    out.width = static_cast<int>(r.size.width);
-    out.height = static_cast<int>(r.size.height);
-    out.pixels.resize(static_cast<size_t>(out.width) * out.height * 4);
-    const size_t rowBytes = static_cast<size_t>(out.width) * 4;
-    for (int y = 0; y < out.height; ++y) {
-        const size_t from =
-            ((static_cast<size_t>(r.minY()) + y) * image.width + static_cast<size_t>(r.minX())) * 4;
-        std::copy_n(image.pixels.data() + from, rowBytes, out.pixels.data() + rowBytes * y);
-    }
-    return out;
-}
-
-// The same without a second buffer: each row moves towards the front, never
-// over a row still to be moved.
+// The rectangle r of the picture, in the picture's own buffer: each row moves
+// towards the front, never over a row still to be moved.
 Image cropInPlace(Image image, const Rect& r) {
     const int w = static_cast<int>(r.size.width), h = static_cast<int>(r.size.height);
     const size_t rowBytes = static_cast<size_t>(w) * 4;
@@ -213,7 +199,8 @@ TextureHandle TextureCache::handleFor(Texture& t) {
         // The pixels were dropped after an earlier upload to another device.
         if (auto bytes = Assets::instance().read(t.file); bytes && decoder_) {
             if (auto image = decoder_->decodeImage(*bytes); image && image->width > 0 && image->height > 0)
-                t.image = std::make_shared<Image>(t.trimmed() ? crop(*image, t.part) : std::move(*image));
+                t.image = std::make_shared<Image>(t.trimmed() ? cropInPlace(std::move(*image), t.part)
+                                                              : std::move(*image));
         }
         if (!t.image && t.placeholder) t.image = std::make_shared<Image>(placeholderImage());
     }
