@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/runner.h"
+#include "hosts/headless/runner.h"
+#include "hosts/headless/script.h"
 
 namespace bench {
 

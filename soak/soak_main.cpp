@@ -2,9 +2,12 @@
 //   glimmer_soak [--events N] [--seed S] [--seeds K] [--script FILE] [--window WxH] [--progress N]
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <functional>
 #include <string>
+#include <tuple>
+#include <vector>
 
+#include "hosts/cli.h"
 #include "tests/monkey/monkey.h"
 
 namespace {
@@ -18,10 +21,15 @@ const char kUsage[] =
     "  --window WxH   simulated screen (default 768x1024)\n"
     "  --progress N   a progress line every N events (default 100000)\n";
 
-bool parseLong(const char* text, long* out) {
-    char* end = nullptr;
-    *out = std::strtol(text, &end, 10);
-    return end && *end == '\0' && *out >= 0;
+namespace cli = hosts::cli;
+
+cli::Option count(const char* name, long long least, std::function<void(long long)> set) {
+    return {name, true, [name, least, set](const std::string& value, std::string* error) {
+                long long n = 0;
+                if (!cli::parseCount(name, value, least, &n, error)) return false;
+                set(n);
+                return true;
+            }};
 }
 
 }  // namespace
@@ -31,36 +39,40 @@ int main(int argc, char** argv) {
     config.events = 1000000;
     config.progressEvery = 100000;
     config.assetsDir = std::getenv("GLIMMER_ASSETS") ? std::getenv("GLIMMER_ASSETS") : GLIMMER_ASSETS;
-    long seeds = 1;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        long n = 0;
-        if (arg == "--help") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        } else if (arg == "--events" && value && parseLong(value, &n)) {
-            config.events = n;
-        } else if (arg == "--seed" && value && parseLong(value, &n)) {
-            config.seed = static_cast<uint32_t>(n);
-        } else if (arg == "--seeds" && value && parseLong(value, &n) && n > 0) {
-            seeds = n;
-        } else if (arg == "--script" && value) {
-            config.script = value;
-        } else if (arg == "--progress" && value && parseLong(value, &n)) {
-            config.progressEvery = n;
-        } else if (arg == "--window" && value &&
-                   std::sscanf(value, "%dx%d", &config.windowWidth, &config.windowHeight) == 2 &&
-                   config.windowWidth > 0 && config.windowHeight > 0) {
-        } else {
-            std::fprintf(stderr, "glimmer_soak: bad argument '%s'\n%s", argv[i], kUsage);
-            return 2;
-        }
-        ++i;
+    long long seeds = 1;
+    bool help = false;
+    const std::vector<cli::Option> options = {
+        {"--help", false, [&](const std::string&, std::string*) { return help = true; }},
+        count("--events", 0, [&](long long n) { config.events = n; }),
+        count("--seeds", 1, [&](long long n) { seeds = n; }),
+        count("--progress", 0, [&](long long n) { config.progressEvery = n; }),
+        {"--seed", true,
+         [&](const std::string& v, std::string* e) { return cli::parseSeed(v, &config.seed, e); }},
+        {"--script", true,
+         [&](const std::string& v, std::string*) {
+             config.script = v;
+             return true;
+         }},
+        {"--window", true,
+         [&](const std::string& v, std::string* e) {
+             std::pair<int, int> size;
+             if (!cli::parseWindowSize(v, &size, e)) return false;
+             std::tie(config.windowWidth, config.windowHeight) = size;
+             return true;
+         }},
+    };
+    std::string error;
+    if (!cli::parse(argc, argv, options, &error)) {
+        std::fprintf(stderr, "glimmer_soak: %s\n%s", error.c_str(), kUsage);
+        return 2;
+    }
+    if (help) {
+        std::fputs(kUsage, stdout);
+        return 0;
     }
     int failures = 0;
     const uint32_t first = config.seed;
-    for (long k = 0; k < seeds; ++k) {
+    for (long long k = 0; k < seeds; ++k) {
         config.seed = first + static_cast<uint32_t>(k);
         const monkey::Report report = monkey::run(config);
         std::printf("soak: %s\n", report.summary().c_str());

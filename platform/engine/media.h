@@ -1,5 +1,5 @@
 // What a backend provides to the engine core: decoding, drawing, sound output.
-// The core never includes SDL; platform/sdl and platform/headless implement these.
+// The core never includes SDL; platform/sdl and hosts/headless implement these.
 #pragma once
 
 #include <cstdint>

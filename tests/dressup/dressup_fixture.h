@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/engine/engine.h"
-#include "platform/headless/runner.h"
+#include "hosts/headless/runner.h"
 #include "scenes/dressup/dressup_view.h"
 
 namespace dressup_test {

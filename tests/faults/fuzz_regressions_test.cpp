@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "platform/engine/particles.h"
-#include "platform/headless/runner.h"
+#include "hosts/headless/runner.h"
+#include "hosts/headless/script.h"
 #include "platform/sdl/sdl_audio_device.h"
 #include "platform/sdl/sdl_media_decoder.h"
 

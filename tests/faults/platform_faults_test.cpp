@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "platform/engine/engine.h"
-#include "platform/headless/runner.h"
+#include "hosts/headless/runner.h"
 #include "platform/sdl/sdl_audio_device.h"
 #include "tests/support/headless_harness.h"
 

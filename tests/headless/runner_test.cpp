@@ -7,7 +7,7 @@
 
 #include "app/globals.h"
 #include "app/scene_scaffold.h"
-#include "platform/headless/state_dump.h"
+#include "hosts/headless/state_dump.h"
 #include "tests/support/headless_harness.h"
 
 namespace {

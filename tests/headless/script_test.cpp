@@ -3,7 +3,8 @@
 
 #include <sstream>
 
-#include "platform/headless/runner.h"
+#include "hosts/headless/runner.h"
+#include "hosts/headless/script.h"
 
 namespace {
 

@@ -7,7 +7,8 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/headless/runner.h"
+#include "hosts/headless/runner.h"
+#include "hosts/headless/script.h"
 
 namespace {
 

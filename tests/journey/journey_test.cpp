@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/globals.h"
-#include "platform/headless/runner.h"
+#include "hosts/headless/runner.h"
 
 namespace {
 

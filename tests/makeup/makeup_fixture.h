@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/globals.h"
-#include "platform/headless/runner.h"
+#include "hosts/headless/runner.h"
 #include "scenes/makeup/makeup_scene.h"
 
 namespace makeuptest {

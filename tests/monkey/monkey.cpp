@@ -19,7 +19,7 @@
 #include "app/globals.h"
 #include "platform/ads/ad_bridge.h"
 #include "platform/engine/engine.h"
-#include "platform/headless/runner.h"
+#include "hosts/headless/runner.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define GLIMMER_MONKEY_ASAN 1

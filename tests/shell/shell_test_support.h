@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "platform/headless/runner.h"
+#include "hosts/headless/runner.h"
 
 namespace shelltest {
 

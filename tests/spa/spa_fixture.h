@@ -13,7 +13,7 @@
 
 #include "app/globals.h"
 #include "platform/engine/engine.h"
-#include "platform/headless/runner.h"
+#include "hosts/headless/runner.h"
 #include "scenes/spa/spa_view.h"
 #include "tests/support/headless_harness.h"
 

@@ -17,7 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/runner.h"
+#include "hosts/headless/runner.h"
+#include "hosts/headless/script.h"
 
 extern char** environ;
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/runner.h"
+#include "hosts/headless/runner.h"
 #include "tests/window/window_session.h"
 
 namespace {

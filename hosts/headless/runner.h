@@ -12,9 +12,40 @@
 #include <string>
 #include <vector>
 
+#include "hosts/session.h"
 #include "platform/engine/engine.h"
 
 namespace headless {
+
+// The simulated screen: a fixed pixel size.
+class ScreenView : public eng::View {
+public:
+    ScreenView(int w, int h) : size_(static_cast<float>(w), static_cast<float>(h)) {}
+    eng::Size frameSize() const override { return size_; }
+    const std::string& title() const override { return title_; }
+
+private:
+    eng::Size size_;
+    std::string title_ = "Glimmer";
+};
+
+// What a runner draws, decodes and sounds with. The desktop build's is SDL's
+// offscreen renderer and dummy sound output (sdl_backend.cpp); the browser's is
+// its own.
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual eng::MediaDecoder& decoder() = 0;
+    virtual eng::RenderDevice& renderer() = 0;
+    virtual eng::AudioDevice& audio() = 0;
+    // Writes the picture as a PNG; false with a reason in *error.
+    virtual bool writePng(const eng::Image& image, const std::string& file, std::string* error) = 0;
+    // Silences whatever the device still plays when the runner ends.
+    virtual void haltAudio() {}
+};
+
+// The desktop build's backend: a w x h offscreen renderer; throws if SDL cannot make one.
+std::unique_ptr<Backend> makeSdlBackend(int width, int height);
 
 struct Options {
     std::string assetsDir;      // "" = the assets built with the game
@@ -27,14 +58,16 @@ struct Options {
 // singletons and the game's globals, as a new process would have them.
 class Runner {
 public:
+    // With the desktop build's SDL backend.
     explicit Runner(const Options& options);
+    Runner(const Options& options, std::unique_ptr<Backend> backend);
     ~Runner();
     Runner(const Runner&) = delete;
     Runner& operator=(const Runner&) = delete;
 
     // The start-up entry, GameApp's launch callbacks and the first scene.
-    void launch();
-    bool launched() const { return launched_; }
+    void launch() { session_->launch(); }
+    bool launched() const { return session_->launched(); }
 
     // Script commands; coordinates in design units (origin lower left).
     void wait(double seconds);  // round(seconds * 60) frames
@@ -68,38 +101,10 @@ private:
     void touch(eng::TouchPhase phase, float x, float y, int finger);
     Options options_;
     bool background_ = false;
-    bool launched_ = false;
     std::function<void()> frameObserver_;
-    struct Backend;
     std::unique_ptr<Backend> backend_;
+    std::unique_ptr<ScreenView> view_;
+    std::unique_ptr<hosts::Session> session_;
 };
-
-struct Command {
-    int line = 0;
-    std::string name;             // wait, frames, down, ..., dump
-    std::vector<double> numbers;  // numeric arguments
-    std::string text;             // NAME for set, FILE for shot and dump
-};
-
-// Parses the whole script; on a malformed line (unknown command, wrong argument
-// count, bad number, negative or fractional frame count, fractional finger, set of
-// an unknown global or a value outside 32 bits) returns false with
-// "script:LINE: reason" in *error.
-bool parseScript(std::istream& in, std::vector<Command>* out, std::string* error);
-
-// Runs parsed commands; returns the process exit code (0, 1 or 3) and writes
-// a one-line reason to *error for 1 and 3.
-// A runner not yet launched is launched first. A set of an unknown global is a
-// failure (exit 1); parseScript already rejects it as malformed.
-int runCommands(Runner& runner, const std::vector<Command>& commands, std::string* error);
-// Same, with `dump -` written to `out` instead of standard output.
-int runCommands(Runner& runner, const std::vector<Command>& commands, std::ostream& out, std::string* error);
-
-// The one line naming the file that ends a strict run.
-std::string assetFailureLine(const eng::AssetError& e);
-
-// Where the packaged assets are when no folder is given: $GLIMMER_ASSETS if set,
-// else the folder the game was built with.
-std::string defaultAssetsDir();
 
 }  // namespace headless

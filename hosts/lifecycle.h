@@ -1,9 +1,9 @@
-// What the platform tells the application: launch, background, foreground. The
-// headless runner and the desktop window both go through these, so both record
-// the same "app" events and call GameApp the same way.
+// What the platform tells the application: launch, background, foreground. Every
+// host (headless runner, desktop window, browser) goes through these, so all
+// record the same "app" events and call GameApp the same way.
 #pragma once
 
-namespace headless {
+namespace hosts {
 
 // The start-up entry, the context attributes, then launching finished.
 // Returns what applicationDidFinishLaunching returned.
@@ -14,4 +14,4 @@ void enterForeground();
 // Deletes the application object a launch created (tests and process end).
 void destroyApplication();
 
-}  // namespace headless
+}  // namespace hosts

@@ -1,4 +1,4 @@
-#include "platform/headless/state_dump.h"
+#include "hosts/headless/state_dump.h"
 
 #include <cmath>
 

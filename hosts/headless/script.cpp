@@ -1,5 +1,5 @@
-// The script language of headless runs: parsing (all of it before anything
-// runs) and running parsed commands on a Runner.
+#include "hosts/headless/script.h"
+
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -8,7 +8,6 @@
 #include <sstream>
 
 #include "app/globals.h"
-#include "platform/headless/runner.h"
 
 namespace headless {
 namespace {
@@ -262,7 +261,7 @@ int runCommands(Runner& runner, const std::vector<Command>& commands, std::ostre
             if (!execute(runner, c, out, error)) return 1;
         }
     } catch (const eng::AssetError& e) {
-        if (error) *error = assetFailureLine(e);
+        if (error) *error = hosts::assetFailureLine(e);
         return 3;
     } catch (const std::exception& e) {
         if (error) *error = e.what();

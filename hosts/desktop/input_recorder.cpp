@@ -1,10 +1,10 @@
-#include "platform/desktop/input_recorder.h"
+#include "hosts/desktop/input_recorder.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "platform/headless/app_lifecycle.h"
-#include "platform/headless/state_dump.h"
+#include "hosts/headless/state_dump.h"
+#include "hosts/lifecycle.h"
 
 namespace desktop {
 namespace {
@@ -41,7 +41,6 @@ std::unique_ptr<InputRecorder> InputRecorder::open(const std::string& file, uint
         << "#   glimmer --headless --seed " << seed << " --window " << width << "x" << height << " --script "
         << file << "\n";
     out.flush();
-    eng::ParticleSystem::seedRandom(seed);
     return std::unique_ptr<InputRecorder>(new InputRecorder(file, std::move(out)));
 }
 
@@ -74,9 +73,9 @@ void InputRecorder::applyAppChange(Kind kind) {
     writeIdleFrames();
     out_ << (toBackground ? "background" : "foreground") << "\n";
     if (toBackground) {
-        headless::enterBackground();
+        hosts::enterBackground();
     } else {
-        headless::enterForeground();
+        hosts::enterForeground();
     }
 }
 

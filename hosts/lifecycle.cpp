@@ -1,9 +1,9 @@
-#include "platform/headless/app_lifecycle.h"
+#include "hosts/lifecycle.h"
 
 #include "app/game_app.h"
 #include "platform/engine/events.h"
 
-namespace headless {
+namespace hosts {
 namespace {
 
 void recordAppEvent(const char* op) {
@@ -33,4 +33,4 @@ void enterForeground() {
 
 void destroyApplication() { delete eng::Application::current(); }
 
-}  // namespace headless
+}  // namespace hosts

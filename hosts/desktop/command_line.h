@@ -1,0 +1,28 @@
+// The glimmer executable's command line: its options, their checks and --help.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace desktop {
+
+struct CommandLine {
+    bool help = false;
+    bool headless = false;
+    std::optional<std::string> script;
+    std::optional<uint32_t> seed;
+    std::optional<std::pair<int, int>> window;
+    std::string assets;
+    bool strictAssets = false;
+    bool stats = false;
+    std::optional<std::string> record;
+};
+
+extern const char kHelp[];
+
+// False with *error on an unknown option, a bad value or options that do not go together.
+bool parseCommandLine(int argc, const char* const* argv, CommandLine* cl, std::string* error);
+
+}  // namespace desktop

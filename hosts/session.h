@@ -1,0 +1,56 @@
+// One game session's wiring: the engine's process-wide services (texture cache,
+// audio front, director, assets) bound to one backend's decoder, renderer, sound
+// output and view, and let go again in one order. Every host (the headless runner,
+// the desktop window, the browser), the benchmarks and the soak build one, so a
+// session starts from the state a new process has and never leaves a service
+// pointing at a device that is gone.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/media.h"
+
+namespace hosts {
+
+struct SessionOptions {
+    std::string assetsDir;      // "" = defaultAssetsDir()
+    bool strictAssets = false;  // an unloadable asset throws eng::AssetError
+    uint32_t seed = 1;          // particles' random draws
+    size_t eventLimit = 0;      // 0 keeps the whole event history
+};
+
+// What a backend lends the session; every pointer outlives it. Any may be null
+// (a decoder-less benchmark, a session without sound).
+struct Devices {
+    eng::MediaDecoder* decoder = nullptr;
+    eng::RenderDevice* renderer = nullptr;
+    eng::AudioDevice* audio = nullptr;
+    eng::View* view = nullptr;
+};
+
+class Session {
+public:
+    Session(const SessionOptions& options, const Devices& devices);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // The start-up entry and GameApp's launch callbacks; throws if launching fails.
+    // A second call does nothing.
+    void launch();
+    bool launched() const { return launched_; }
+
+private:
+    bool launched_ = false;
+};
+
+// Where the packaged assets are when no folder is given: $GLIMMER_ASSETS if set,
+// else the folder the game was built with.
+std::string defaultAssetsDir();
+
+// The one line naming the file that ends a strict run.
+std::string assetFailureLine(const eng::AssetError& e);
+
+}  // namespace hosts
