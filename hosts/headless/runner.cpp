@@ -32,13 +32,12 @@ hosts::SessionOptions sessionOptions(const Options& options) {
 
 }  // namespace
 
-Runner::Runner(const Options& options) : Runner(options, nullptr) {}
-
 Runner::Runner(const Options& options, std::unique_ptr<Backend> backend) : options_(options) {
     if (options.windowWidth <= 0 || options.windowHeight <= 0) {
         throw std::invalid_argument("window size must be positive");
     }
-    backend_ = backend ? std::move(backend) : makeSdlBackend(options.windowWidth, options.windowHeight);
+    if (!backend) throw std::invalid_argument("a runner needs a backend");
+    backend_ = std::move(backend);
     view_ = std::make_unique<ScreenView>(options.windowWidth, options.windowHeight);
     gStrictSink = options.strictAssets;
     eng::setLogSink(&headlessLogSink);

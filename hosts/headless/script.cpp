@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/globals.h"
+#include "platform/engine/decimal.h"
 
 namespace headless {
 namespace {
@@ -69,10 +70,9 @@ bool parseDecimal(const std::string& word, double* out) {
         }
     }
     if (digits == 0 || dots > 1) return false;
-    const char* begin = word.data() + (word[0] == '+' ? 1 : 0);  // from_chars takes no plus sign
-    const char* end = word.data() + word.size();
-    auto [stop, ec] = std::from_chars(begin, end, *out);
-    return ec == std::errc() && stop == end && std::isfinite(*out);
+    std::string_view number(word);
+    if (number.front() == '+') number.remove_prefix(1);
+    return eng::parseDecimal(number, out) && std::isfinite(*out);
 }
 
 std::string countText(const Syntax& s) {

@@ -57,4 +57,9 @@ std::unique_ptr<Backend> makeSdlBackend(int width, int height) {
     return std::make_unique<SdlBackend>(width, height);
 }
 
+Runner::Runner(const Options& options)
+    : Runner(options, options.windowWidth > 0 && options.windowHeight > 0
+                          ? makeSdlBackend(options.windowWidth, options.windowHeight)
+                          : nullptr) {}
+
 }  // namespace headless

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/engine/decimal.h"
 #include "platform/engine/assets.h"
 #include "platform/engine/log.h"
 
@@ -155,8 +156,7 @@ std::string_view trimmed(const char* s) {
 std::optional<double> parseNumber(std::string_view text) {
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     double v = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+    if (!parseDecimal(text, &v)) return std::nullopt;
     return v;
 }
 

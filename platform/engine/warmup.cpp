@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <sstream>
+#include <system_error>
 
 #include "platform/engine/assets.h"
 #include "platform/engine/audio.h"
@@ -104,7 +105,11 @@ void Warmup::start(const std::vector<std::string>& files) {
     std::lock_guard lock(mutex_);
     stopping_ = false;
     queued_ = todo.size();
-    worker_ = std::thread(&Warmup::work, this, std::move(todo), decoder, audio);
+    try {
+        worker_ = std::thread(&Warmup::work, this, std::move(todo), decoder, audio);
+    } catch (const std::system_error&) {
+        queued_ = 0;  // a platform without threads: every file loads at its first use
+    }
 }
 
 void Warmup::work(std::vector<std::string> files, MediaDecoder* decoder, AudioDevice* audio) {

@@ -2,7 +2,6 @@
 
 #include <SDL_image.h>
 #include <SDL_ttf.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cctype>
@@ -10,6 +9,7 @@
 #include <cstring>
 
 #include "platform/engine/log.h"
+#include "platform/engine/picture_check.h"
 #include "platform/engine/warmup.h"
 #include "platform/sdl/sdl_surface.h"
 
@@ -73,38 +73,6 @@ SurfacePtr placeInBox(SDL_Surface* text, int boxW, int boxH, eng::TextAlign alig
     return box;
 }
 
-// The game's pictures are PNG files: no other decoder is given bytes. A file
-// that is cut short or damaged (a chunk running past the end, a checksum that
-// does not match) is refused before the PNG library sees it, so a broken
-// picture gives one clear line of ours instead of the library's complaints; so
-// is a picture larger than any texture could hold, before a buffer is sized
-// for it.
-constexpr uint32_t kMaxPictureSide = 8192;
-
-uint32_t bigEndian32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
-           static_cast<uint32_t>(p[2]) << 8 | p[3];
-}
-
-bool isIntactPng(const std::vector<uint8_t>& bytes) {
-    static const uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (bytes.size() < 24 || !std::equal(std::begin(kSignature), std::end(kSignature), bytes.begin()))
-        return false;
-    if (std::memcmp(&bytes[12], "IHDR", 4) != 0) return false;
-    const uint32_t w = bigEndian32(&bytes[16]), h = bigEndian32(&bytes[20]);
-    if (w == 0 || h == 0 || w > kMaxPictureSide || h > kMaxPictureSide) return false;
-    for (size_t at = 8; at + 12 <= bytes.size();) {
-        const uint64_t length = bigEndian32(&bytes[at]);
-        if (length > bytes.size() - at - 12) return false;
-        const uint8_t* type = &bytes[at + 4];
-        const uLong crc = crc32(0, type, static_cast<uInt>(length + 4));
-        if (crc != bigEndian32(type + 4 + length)) return false;
-        if (std::memcmp(type, "IEND", 4) == 0) return true;
-        at += 12 + static_cast<size_t>(length);
-    }
-    return false;  // no end chunk: cut short
-}
-
 // A corrupt font can claim glyphs or lines thousands of pixels tall; text that
 // could not fit on any screen is refused before its surface is allocated.
 constexpr int kMaxTextSide = 8192;
@@ -152,7 +120,7 @@ SdlMediaDecoder::~SdlMediaDecoder() {
 }
 
 std::optional<eng::Image> SdlMediaDecoder::decodeImage(const std::vector<uint8_t>& bytes) {
-    if (!isIntactPng(bytes)) return std::nullopt;
+    if (!eng::isIntactPng(bytes)) return std::nullopt;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     SurfacePtr decoded(IMG_LoadTyped_RW(rw, 1, "PNG"));
     if (!decoded) return std::nullopt;

@@ -1,0 +1,210 @@
+// The game in a web page. The page's script (page.js) fetches the packaged
+// assets into the module's file system, has the browser decode the short
+// sounds, and then calls main() with a command line:
+//   (none)                      the game, played with fingers or the mouse
+//   --script FILE [--seed N]    the headless runner's script on the virtual
+//                               clock, each dump handed to the page
+// In every mode the page can read the live state (glimmer_dump).
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "hosts/cli.h"
+#include "hosts/headless/runner.h"
+#include "hosts/headless/script.h"
+#include "hosts/headless/state_dump.h"
+#include "hosts/lifecycle.h"
+#include "hosts/session.h"
+#include "hosts/web/page_bridge.h"
+#include "hosts/web/web_backend.h"
+#include "platform/engine/engine.h"
+#include "platform/web/browser_page.h"
+#include "platform/web/web_audio_device.h"
+
+namespace {
+
+constexpr const char* kAssets = "/assets";
+constexpr double kLongestFrame = 0.25;  // a stalled tab is not replayed at once
+
+struct Arguments {
+    std::string script;
+    uint32_t seed = 1;
+};
+
+bool parseArguments(int argc, char** argv, Arguments* out, std::string* error) {
+    namespace cli = hosts::cli;
+    return cli::parse(argc, argv,
+                      {{"--script", true,
+                        [out](const std::string& v, std::string*) {
+                            out->script = v;
+                            return true;
+                        }},
+                       {"--seed", true,
+                        [out](const std::string& v, std::string* e) { return cli::parseSeed(v, &out->seed, e); }}},
+                      error);
+}
+
+// --- the game, played ---------------------------------------------------------
+
+// Everything a played session holds, for the life of the page.
+struct PlayedGame {
+    web::CanvasView view{"#canvas"};
+    std::unique_ptr<webhost::Devices> devices;
+    std::unique_ptr<hosts::Session> session;
+    std::unique_ptr<web::TouchInput> input;
+    double lastFrameMs = 0;
+    bool hidden = false;
+};
+PlayedGame* gPlayed = nullptr;
+
+void drawFrame() {
+    eng::Director& director = eng::Director::instance();
+    if (!director.isAnimating()) return;
+    eng::DrawContext& ctx = gPlayed->devices->drawContext();
+    ctx.quads.clear();
+    ctx.designToScreen = director.designToScreen();
+    director.buildDrawList(ctx);
+    gPlayed->devices->renderer().drawFrame(ctx.quads);
+}
+
+void playFrame() {
+    const double now = emscripten_get_now();
+    const double dt = std::min(kLongestFrame, (now - gPlayed->lastFrameMs) / 1000.0);
+    gPlayed->lastFrameMs = now;
+    gPlayed->view.fitToWindow();
+    try {
+        eng::Director::instance().mainLoop(dt);
+        drawFrame();
+    } catch (const eng::AssetError& e) {
+        webhost::reportFailure(hosts::assetFailureLine(e));
+        emscripten_cancel_main_loop();
+    } catch (const std::exception& e) {
+        webhost::reportFailure(e.what());
+        emscripten_cancel_main_loop();
+    }
+}
+
+// Hidden, the page is an app sent to the background: held touches are cancelled,
+// the clock and the sound stop; shown again, both go on from where they were.
+void pageVisibility(bool hidden) {
+    if (!gPlayed || hidden == gPlayed->hidden) return;
+    gPlayed->hidden = hidden;
+    if (hidden) {
+        gPlayed->input->cancelAll();
+        eng::Director::instance().mainLoop(0);  // deliver the cancels before the loop stops
+        hosts::enterBackground();
+        web::WebAudioDevice::setPageHidden(true);
+        emscripten_pause_main_loop();
+    } else {
+        hosts::enterForeground();
+        web::WebAudioDevice::setPageHidden(false);
+        gPlayed->lastFrameMs = emscripten_get_now();
+        emscripten_resume_main_loop();
+    }
+}
+
+int play() {
+    gPlayed = new PlayedGame;  // lives as long as the page
+    gPlayed->view.fitToWindow();
+    gPlayed->devices = webhost::Devices::forCanvas(gPlayed->view, /*keepPictures=*/true);
+    if (!gPlayed->devices) {
+        webhost::reportFailure("WebGL is not available");
+        return 1;
+    }
+    hosts::SessionOptions options;
+    options.assetsDir = kAssets;
+    options.eventLimit = 1000;  // nobody reads the history of a played session
+    gPlayed->session = std::make_unique<hosts::Session>(options, gPlayed->devices->engineDevices(&gPlayed->view));
+    gPlayed->input = std::make_unique<web::TouchInput>(gPlayed->view, [](eng::TouchPhase phase, int id, eng::Vec2 p) {
+        if (!gPlayed->hidden) eng::Director::instance().queueTouch(phase, id, p);
+    });
+    try {
+        gPlayed->session->launch();
+    } catch (const std::exception& e) {
+        webhost::reportFailure(e.what());
+        return 1;
+    }
+    gPlayed->lastFrameMs = emscripten_get_now();
+    emscripten_set_main_loop(playFrame, 0, 0);
+    webhost::reportStarted();
+    return 0;
+}
+
+// --- a scripted run ------------------------------------------------------------
+
+// Hands every dump to the page as it is written: writeDump ends each with a flush.
+class PageDumpBuffer : public std::stringbuf {
+protected:
+    int sync() override {
+        std::string text = str();
+        while (!text.empty() && text.back() == '\n') text.pop_back();
+        if (!text.empty()) webhost::reportDump(text);
+        str("");
+        return 0;
+    }
+};
+
+headless::Runner* gScripted = nullptr;
+
+int runScript(const Arguments& args) {
+    std::ifstream in(args.script);
+    if (!in) {
+        webhost::reportScriptError("cannot read script " + args.script);
+        return 1;
+    }
+    std::vector<headless::Command> commands;
+    std::string error;
+    if (!headless::parseScript(in, &commands, &error)) {
+        webhost::reportScriptError(error);
+        return 2;
+    }
+    // Every dump reaches the page, whatever file the script names.
+    for (headless::Command& c : commands) {
+        if (c.name == "dump") c.text = "-";
+    }
+    headless::Options options;
+    options.assetsDir = kAssets;
+    options.seed = args.seed;
+    int code = 1;
+    try {
+        gScripted = new headless::Runner(options, webhost::scriptBackend(options.windowWidth, options.windowHeight));
+        PageDumpBuffer buffer;
+        std::ostream out(&buffer);
+        code = headless::runCommands(*gScripted, commands, out, &error);
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    if (code != 0) webhost::reportScriptError(error);
+    webhost::reportDone(code);
+    return code;
+}
+
+}  // namespace
+
+// The page is hidden or shown (visibilitychange, pagehide and pageshow reach
+// here through page.js).
+extern "C" EMSCRIPTEN_KEEPALIVE void glimmer_page_hidden(int hidden) { pageVisibility(hidden != 0); }
+
+// The live state, as a headless dump writes it; the text lives until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* glimmer_dump() {
+    static std::string text;
+    text = headless::stateJson(gPlayed && gPlayed->hidden).dump();
+    return text.c_str();
+}
+
+int main(int argc, char** argv) {
+    Arguments args;
+    std::string error;
+    if (!parseArguments(argc, argv, &args, &error)) {
+        webhost::reportFailure(error);
+        return 1;
+    }
+    return args.script.empty() ? play() : runScript(args);
+}

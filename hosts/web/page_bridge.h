@@ -1,0 +1,17 @@
+// What the game tells the page it runs in: that it started, failed, wrote a
+// dump or ended a script. The page keeps these on `window.glimmer` (dumps,
+// done, error) for the player's messages and for tests.
+#pragma once
+
+#include <string>
+
+namespace webhost {
+
+void reportStarted();
+// A failure the player should see instead of a frozen picture.
+void reportFailure(const std::string& line);
+void reportDump(const std::string& json);
+void reportScriptError(const std::string& line);
+void reportDone(int exitCode);
+
+}  // namespace webhost

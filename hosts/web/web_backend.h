@@ -1,0 +1,41 @@
+// The browser backend's devices as the hosts use them: the stb decoder, Web
+// Audio, and the GL renderer on the page's canvas, for a played session and for
+// a scripted run (which also writes shots into the module's file system).
+#pragma once
+
+#include <memory>
+
+#include "hosts/headless/runner.h"
+#include "hosts/session.h"
+#include "platform/gl/gl_render_device.h"
+#include "platform/web/browser_page.h"
+#include "platform/web/stb_media_decoder.h"
+#include "platform/web/web_audio_device.h"
+
+namespace webhost {
+
+class Devices {
+public:
+    // Null if the page has no WebGL. keepPictures keeps a copy of every picture
+    // so that a lost context comes back with its textures.
+    static std::unique_ptr<Devices> forCanvas(const web::CanvasView& view, bool keepPictures);
+
+    eng::MediaDecoder& decoder() { return decoder_; }
+    eng::AudioDevice& audio() { return audio_; }
+    gl::GlRenderDevice& renderer() { return *renderer_; }
+    hosts::Devices engineDevices(eng::View* view) { return {&decoder_, renderer_.get(), &audio_, view}; }
+    // One draw list, reused frame after frame.
+    eng::DrawContext& drawContext() { return drawContext_; }
+
+private:
+    Devices() = default;
+    web::StbMediaDecoder decoder_;
+    web::WebAudioDevice audio_;
+    std::unique_ptr<gl::GlRenderDevice> renderer_;
+    eng::DrawContext drawContext_;
+};
+
+// A scripted run's backend: a canvas of the simulated screen's size.
+std::unique_ptr<headless::Backend> scriptBackend(int width, int height);
+
+}  // namespace webhost

@@ -1,0 +1,182 @@
+#include "platform/web/browser_page.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace web {
+namespace {
+
+// The callbacks of the page's events outlive no object: they reach them here.
+std::function<void()> gContextLost, gContextRestored;
+TouchInput* gInput = nullptr;
+
+eng::TouchPhase phaseOf(int eventType) {
+    switch (eventType) {
+        case EMSCRIPTEN_EVENT_TOUCHSTART:
+        case EMSCRIPTEN_EVENT_MOUSEDOWN:
+            return eng::TouchPhase::Began;
+        case EMSCRIPTEN_EVENT_TOUCHMOVE:
+        case EMSCRIPTEN_EVENT_MOUSEMOVE:
+            return eng::TouchPhase::Moved;
+        case EMSCRIPTEN_EVENT_TOUCHEND:
+        case EMSCRIPTEN_EVENT_MOUSEUP:
+            return eng::TouchPhase::Ended;
+        default:
+            break;
+    }
+    return eng::TouchPhase::Cancelled;
+}
+
+EM_BOOL onTouch(int eventType, const EmscriptenTouchEvent* e, void*) {
+    if (!gInput) return EM_FALSE;
+    for (int i = 0; i < e->numTouches; ++i) {
+        const EmscriptenTouchPoint& t = e->touches[i];
+        if (!t.isChanged) continue;
+        gInput->touch(phaseOf(eventType), t.identifier,
+                      {static_cast<float>(t.targetX), static_cast<float>(t.targetY)});
+    }
+    return EM_TRUE;  // no scroll, zoom, long-press menu or mouse events after it
+}
+
+EM_BOOL onMouse(int eventType, const EmscriptenMouseEvent* e, void*) {
+    if (!gInput || e->button != 0) return EM_FALSE;
+    gInput->mouse(phaseOf(eventType), {static_cast<float>(e->targetX), static_cast<float>(e->targetY)});
+    return EM_TRUE;
+}
+
+EM_BOOL onMouseMove(int eventType, const EmscriptenMouseEvent* e, void*) {
+    if (!gInput) return EM_FALSE;
+    gInput->mouse(phaseOf(eventType), {static_cast<float>(e->targetX), static_cast<float>(e->targetY)});
+    return EM_FALSE;
+}
+
+EM_BOOL onContextLost(int, const void*, void*) {
+    if (gContextLost) gContextLost();
+    return EM_TRUE;
+}
+
+EM_BOOL onContextRestored(int, const void*, void*) {
+    if (gContextRestored) gContextRestored();
+    return EM_TRUE;
+}
+
+}  // namespace
+
+eng::Size CanvasView::frameSize() const {
+    int w = 0, h = 0;
+    emscripten_get_canvas_element_size(selector_.c_str(), &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+bool CanvasView::fitToWindow() {
+    double cssW = 0, cssH = 0;
+    emscripten_get_element_css_size(selector_.c_str(), &cssW, &cssH);
+    const double ratio = emscripten_get_device_pixel_ratio();
+    const int w = std::max(1, static_cast<int>(std::lround(cssW * ratio)));
+    const int h = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
+    int oldW = 0, oldH = 0;
+    emscripten_get_canvas_element_size(selector_.c_str(), &oldW, &oldH);
+    if (w == oldW && h == oldH) return false;
+    emscripten_set_canvas_element_size(selector_.c_str(), w, h);
+    return true;
+}
+
+void CanvasView::setFixedSize(int width, int height) {
+    emscripten_set_canvas_element_size(selector_.c_str(), width, height);
+}
+
+bool createGlContext(const std::string& selector, std::function<void()> lost, std::function<void()> restored) {
+    EmscriptenWebGLContextAttributes attrs;
+    emscripten_webgl_init_context_attributes(&attrs);
+    attrs.alpha = EM_FALSE;
+    attrs.depth = EM_FALSE;
+    attrs.stencil = EM_FALSE;
+    attrs.antialias = EM_FALSE;
+    attrs.premultipliedAlpha = EM_FALSE;
+    attrs.preserveDrawingBuffer = EM_FALSE;
+    attrs.majorVersion = 1;
+    attrs.minorVersion = 0;
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(selector.c_str(), &attrs);
+    if (context <= 0 || emscripten_webgl_make_context_current(context) != EMSCRIPTEN_RESULT_SUCCESS) return false;
+    gContextLost = std::move(lost);
+    gContextRestored = std::move(restored);
+    emscripten_set_webglcontextlost_callback(selector.c_str(), nullptr, EM_FALSE, onContextLost);
+    emscripten_set_webglcontextrestored_callback(selector.c_str(), nullptr, EM_FALSE, onContextRestored);
+    return true;
+}
+
+TouchInput::TouchInput(const CanvasView& view, Sink sink) : view_(view), sink_(std::move(sink)) {
+    gInput = this;
+    const char* canvas = view.selector().c_str();
+    emscripten_set_touchstart_callback(canvas, nullptr, EM_FALSE, onTouch);
+    emscripten_set_touchmove_callback(canvas, nullptr, EM_FALSE, onTouch);
+    emscripten_set_touchend_callback(canvas, nullptr, EM_FALSE, onTouch);
+    emscripten_set_touchcancel_callback(canvas, nullptr, EM_FALSE, onTouch);
+    emscripten_set_mousedown_callback(canvas, nullptr, EM_FALSE, onMouse);
+    // A drag that leaves the canvas still moves and ends.
+    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onMouseMove);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onMouse);
+}
+
+TouchInput::~TouchInput() {
+    const char* canvas = view_.selector().c_str();
+    emscripten_set_touchstart_callback(canvas, nullptr, EM_FALSE, nullptr);
+    emscripten_set_touchmove_callback(canvas, nullptr, EM_FALSE, nullptr);
+    emscripten_set_touchend_callback(canvas, nullptr, EM_FALSE, nullptr);
+    emscripten_set_touchcancel_callback(canvas, nullptr, EM_FALSE, nullptr);
+    emscripten_set_mousedown_callback(canvas, nullptr, EM_FALSE, nullptr);
+    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
+    gInput = nullptr;
+}
+
+eng::Vec2 TouchInput::toPixels(eng::Vec2 css) const {
+    double cssW = 0, cssH = 0;
+    emscripten_get_element_css_size(view_.selector().c_str(), &cssW, &cssH);
+    const eng::Size frame = view_.frameSize();
+    const float sx = cssW > 0 ? frame.width / static_cast<float>(cssW) : 1;
+    const float sy = cssH > 0 ? frame.height / static_cast<float>(cssH) : 1;
+    return {css.x * sx, css.y * sy};
+}
+
+int TouchInput::freeId() const {
+    int id = 1;
+    while (std::any_of(fingers_.begin(), fingers_.end(), [id](const auto& f) { return f.second.first == id; }))
+        ++id;
+    return id;
+}
+
+void TouchInput::touch(eng::TouchPhase phase, long identifier, eng::Vec2 cssPoint) {
+    const eng::Vec2 pixel = toPixels(cssPoint);
+    auto it = fingers_.find(identifier);
+    if (phase == eng::TouchPhase::Began) {
+        if (it != fingers_.end()) return;
+        it = fingers_.emplace(identifier, std::make_pair(freeId(), pixel)).first;
+    } else if (it == fingers_.end()) {
+        return;  // a finger that went down before the game was listening
+    }
+    it->second.second = pixel;
+    sink_(phase, it->second.first, pixel);
+    if (phase == eng::TouchPhase::Ended || phase == eng::TouchPhase::Cancelled) fingers_.erase(it);
+}
+
+void TouchInput::mouse(eng::TouchPhase phase, eng::Vec2 cssPoint) {
+    if (phase == eng::TouchPhase::Moved && !mouseDown_) return;
+    if (phase == eng::TouchPhase::Began && mouseDown_) return;
+    if (phase == eng::TouchPhase::Ended && !mouseDown_) return;
+    mouseAt_ = toPixels(cssPoint);
+    mouseDown_ = phase == eng::TouchPhase::Began || phase == eng::TouchPhase::Moved;
+    sink_(phase, 0, mouseAt_);
+}
+
+void TouchInput::cancelAll() {
+    if (mouseDown_) sink_(eng::TouchPhase::Cancelled, 0, mouseAt_);
+    mouseDown_ = false;
+    for (const auto& [identifier, finger] : fingers_) sink_(eng::TouchPhase::Cancelled, finger.first, finger.second);
+    fingers_.clear();
+}
+
+}  // namespace web

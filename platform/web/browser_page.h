@@ -1,0 +1,69 @@
+// The page the game runs in: its canvas (sized to the window at the device's
+// pixel ratio), the WebGL context on it, and the fingers and the mouse on it.
+// What these mean to the game is the host's business:
+// each reports through a callback.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "platform/engine/director.h"
+#include "platform/engine/touch.h"
+
+namespace web {
+
+// The canvas the game draws on; its frame is the drawing buffer in pixels.
+class CanvasView : public eng::View {
+public:
+    explicit CanvasView(std::string selector) : selector_(std::move(selector)) {}
+    eng::Size frameSize() const override;
+    const std::string& title() const override { return title_; }
+    const std::string& selector() const { return selector_; }
+
+    // Sizes the drawing buffer to the canvas's CSS size times devicePixelRatio;
+    // true if it changed.
+    bool fitToWindow();
+    // A fixed drawing buffer (scripted runs draw at the simulated screen's size).
+    void setFixedSize(int width, int height);
+
+private:
+    std::string selector_;
+    std::string title_ = "Glimmer";
+};
+
+// Creates a WebGL 1 context on the canvas and makes it current; false if the
+// browser has none. The callbacks run when the browser takes the context away
+// and when it gives it back.
+bool createGlContext(const std::string& selector, std::function<void()> lost, std::function<void()> restored);
+
+// Every finger its own touch (ids from 1, the lowest free one), the mouse as
+// touch 0, a cancelled touch as a cancel; positions in drawing-buffer pixels.
+// The page neither scrolls, zooms nor selects under them.
+class TouchInput {
+public:
+    using Sink = std::function<void(eng::TouchPhase phase, int id, eng::Vec2 pixel)>;
+    TouchInput(const CanvasView& view, Sink sink);
+    ~TouchInput();
+    TouchInput(const TouchInput&) = delete;
+    TouchInput& operator=(const TouchInput&) = delete;
+
+    // Cancels every touch still held (the page goes away under them).
+    void cancelAll();
+
+    // Entry points of the page's event callbacks.
+    void touch(eng::TouchPhase phase, long identifier, eng::Vec2 cssPoint);
+    void mouse(eng::TouchPhase phase, eng::Vec2 cssPoint);
+
+private:
+    eng::Vec2 toPixels(eng::Vec2 cssPoint) const;
+    int freeId() const;
+
+    const CanvasView& view_;
+    Sink sink_;
+    std::map<long, std::pair<int, eng::Vec2>> fingers_;  // browser identifier -> id, last pixel
+    bool mouseDown_ = false;
+    eng::Vec2 mouseAt_;
+};
+
+}  // namespace web
