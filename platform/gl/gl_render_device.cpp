@@ -1,0 +1,494 @@
+// The GLES2 device: textures by handle, the frame's quads turned into one vertex
+// stream, drawn run by run with a shared index buffer.
+#include "gl_render_device.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
+#include <utility>
+
+namespace gl {
+namespace {
+
+constexpr const char* kVertexShader = R"(
+attribute vec2 a_position;
+attribute vec2 a_uv;
+attribute vec4 a_colour;
+uniform vec2 u_scale;
+varying vec2 v_uv;
+varying vec4 v_colour;
+void main() {
+    v_uv = a_uv;
+    v_colour = a_colour;
+    gl_Position = vec4(a_position * u_scale + vec2(-1.0, 1.0), 0.0, 1.0);
+}
+)";
+
+constexpr const char* kFragmentShader = R"(
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+uniform sampler2D u_texture;
+varying vec2 v_uv;
+varying vec4 v_colour;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_uv) * v_colour;
+}
+)";
+
+enum Attribute : GLuint { kPosition = 0, kUv = 1, kColour = 2 };
+
+// One vertex as the shader reads it.
+struct GlVertex {
+    float x, y, u, v;
+    uint8_t r, g, b, a;
+};
+static_assert(sizeof(GlVertex) == 20);
+
+// 16-bit indices reach 65536 vertices: a longer run is drawn in pieces.
+constexpr size_t kQuadsPerDraw = 16384;
+
+// How a run of quads is blended. Unblended is the engine's Opaque and also any
+// quad whose pixels are known to be opaque.
+enum class Blend : uint8_t { Alpha, Additive, Premultiplied, Unblended };
+
+Blend blendFor(eng::BlendMode mode) {
+    switch (mode) {
+        case eng::BlendMode::Additive:
+            return Blend::Additive;
+        case eng::BlendMode::Premultiplied:
+            return Blend::Premultiplied;
+        case eng::BlendMode::Opaque:
+            return Blend::Unblended;
+        case eng::BlendMode::Alpha:
+            break;
+    }
+    return Blend::Alpha;
+}
+
+struct UvRect {
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+};
+
+}  // namespace
+
+// A live picture: its own GL texture, or a place on an atlas page.
+struct Picture {
+    int width = 0, height = 0;
+    GLuint name = 0;  // its own texture (0 while the context is lost or when on a page)
+    int page = -1;    // atlas page index, -1 for its own texture
+    UvRect uv;        // where it lies in the texture it is drawn from
+    bool opaque = false;
+    std::vector<uint8_t> copy;  // kept with GlOptions::keepCopies
+};
+
+// One run of quads drawn by one call (or a few, past kQuadsPerDraw).
+struct Run {
+    GLuint texture;
+    Blend blend;
+    GLint filter;
+    uint32_t firstQuad, quadCount;
+};
+
+struct GlRenderDevice::State {
+    GlCallbacks callbacks;
+    GlOptions options;
+    bool ready = false;  // a context is current and the GL names below are valid
+    GLuint program = 0, vertexBuffer = 0, indexBuffer = 0, white = 0;
+    GLint scaleUniform = -1, textureUniform = -1;
+    size_t vertexBufferBytes = 0;
+    std::unordered_map<eng::TextureHandle, Picture> pictures;
+    eng::TextureHandle nextHandle = 1;
+    // The last frame, kept to draw it again for readPixels (the back buffer is
+    // undefined after a present). Reused from frame to frame.
+    std::vector<GlVertex> vertices;
+    std::vector<Run> runs;
+    int frameWidth = 0, frameHeight = 0;
+    GlFrameStats stats;
+    // GL state as last set, to skip calls that change nothing.
+    GLuint boundTexture = 0;
+    Blend currentBlend = Blend::Alpha;
+    bool blendKnown = false;
+
+    bool makeNames(std::string* error);
+    void deleteNames();
+    bool uploadPicture(Picture& p, const uint8_t* pixels);
+    void buildFrame(const std::vector<eng::Quad>& quads);
+    void appendQuad(const eng::Quad& q, const Picture* picture);
+    void render();
+    void drawRun(const Run& run);
+    void applyBlend(Blend b);
+    void bindTexture(GLuint t);
+};
+
+namespace {
+
+GLuint compileShader(GLenum kind, const char* source, std::string* error) {
+    GLuint shader = glCreateShader(kind);
+    if (!shader) {
+        if (error) *error = "glCreateShader failed";
+        return 0;
+    }
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        char log[512] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        if (error) *error = std::string("shader does not compile: ") + log;
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+GLuint linkProgram(std::string* error) {
+    const GLuint vs = compileShader(GL_VERTEX_SHADER, kVertexShader, error);
+    const GLuint fs = vs ? compileShader(GL_FRAGMENT_SHADER, kFragmentShader, error) : 0;
+    if (!fs) {
+        if (vs) glDeleteShader(vs);
+        return 0;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glBindAttribLocation(program, kPosition, "a_position");
+    glBindAttribLocation(program, kUv, "a_uv");
+    glBindAttribLocation(program, kColour, "a_colour");
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        char log[512] = {};
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        if (error) *error = std::string("shaders do not link: ") + log;
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+// Quad corners come top-left, bottom-left, top-right, bottom-right.
+std::vector<uint16_t> quadIndices() {
+    std::vector<uint16_t> indices(kQuadsPerDraw * 6);
+    for (size_t q = 0; q < kQuadsPerDraw; ++q) {
+        const auto base = static_cast<uint16_t>(q * 4);
+        const uint16_t quad[6] = {base, static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 3),
+                                  base, static_cast<uint16_t>(base + 3), static_cast<uint16_t>(base + 2)};
+        std::copy(quad, quad + 6, indices.begin() + static_cast<ptrdiff_t>(q * 6));
+    }
+    return indices;
+}
+
+GLuint newTexture(int width, int height, const uint8_t* pixels) {
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    if (!t) return 0;
+    glBindTexture(GL_TEXTURE_2D, t);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    return t;
+}
+
+bool allOpaque(const eng::Image& image) {
+    const size_t n = image.pixels.size();
+    for (size_t i = 3; i < n; i += 4) {
+        if (image.pixels[i] != 255) return false;
+    }
+    return n != 0;
+}
+
+}  // namespace
+
+bool GlRenderDevice::State::makeNames(std::string* error) {
+    program = linkProgram(error);
+    if (!program) return false;
+    scaleUniform = glGetUniformLocation(program, "u_scale");
+    textureUniform = glGetUniformLocation(program, "u_texture");
+    glGenBuffers(1, &vertexBuffer);
+    glGenBuffers(1, &indexBuffer);
+    if (!vertexBuffer || !indexBuffer) {
+        if (error) *error = "glGenBuffers failed";
+        deleteNames();
+        return false;
+    }
+    vertexBufferBytes = 0;
+    const std::vector<uint16_t> indices = quadIndices();
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)),
+                 indices.data(), GL_STATIC_DRAW);
+    const uint8_t texel[4] = {255, 255, 255, 255};
+    white = newTexture(1, 1, texel);
+    boundTexture = 0;
+    blendKnown = false;
+    ready = true;
+    return true;
+}
+
+void GlRenderDevice::State::deleteNames() {
+    for (auto& [handle, p] : pictures) {
+        if (p.name) glDeleteTextures(1, &p.name);
+        p.name = 0;
+    }
+    if (white) glDeleteTextures(1, &white);
+    if (vertexBuffer) glDeleteBuffers(1, &vertexBuffer);
+    if (indexBuffer) glDeleteBuffers(1, &indexBuffer);
+    if (program) glDeleteProgram(program);
+    white = vertexBuffer = indexBuffer = program = 0;
+    ready = false;
+}
+
+bool GlRenderDevice::State::uploadPicture(Picture& p, const uint8_t* pixels) {
+    p.name = newTexture(p.width, p.height, pixels);
+    boundTexture = p.name;
+    return p.name != 0 && glGetError() == GL_NO_ERROR;
+}
+
+std::unique_ptr<GlRenderDevice> GlRenderDevice::create(GlCallbacks callbacks, GlOptions options,
+                                                       std::string* error) {
+    auto state = std::make_unique<State>();
+    state->callbacks = std::move(callbacks);
+    state->options = options;
+    if (!state->makeNames(error)) return nullptr;
+    return std::unique_ptr<GlRenderDevice>(new GlRenderDevice(std::move(state)));
+}
+
+GlRenderDevice::GlRenderDevice(std::unique_ptr<State> state) : s_(std::move(state)) {}
+
+GlRenderDevice::~GlRenderDevice() {
+    if (s_->ready) s_->deleteNames();
+}
+
+eng::TextureHandle GlRenderDevice::createTexture(const eng::Image& image) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.pixels.size() < static_cast<size_t>(image.width) * image.height * 4) {
+        return 0;
+    }
+    Picture p;
+    p.width = image.width;
+    p.height = image.height;
+    p.opaque = allOpaque(image);
+    if (s_->ready && !s_->uploadPicture(p, image.pixels.data())) {
+        if (p.name) glDeleteTextures(1, &p.name);
+        return 0;
+    }
+    // Without a context the copy is all there is until it comes back.
+    if (s_->options.keepCopies || !s_->ready) p.copy = image.pixels;
+    const eng::TextureHandle handle = s_->nextHandle++;
+    s_->pictures.emplace(handle, std::move(p));
+    return handle;
+}
+
+void GlRenderDevice::destroyTexture(eng::TextureHandle t) {
+    auto it = s_->pictures.find(t);
+    if (it == s_->pictures.end()) return;
+    if (s_->ready && it->second.name) {
+        if (s_->boundTexture == it->second.name) s_->boundTexture = 0;
+        glDeleteTextures(1, &it->second.name);
+    }
+    s_->pictures.erase(it);
+}
+
+void GlRenderDevice::State::appendQuad(const eng::Quad& q, const Picture* picture) {
+    const UvRect uv = picture ? picture->uv : UvRect{0.5f, 0.5f, 0.5f, 0.5f};
+    const float du = uv.u1 - uv.u0, dv = uv.v1 - uv.v0;
+    for (const eng::Vertex& v : q.v) {
+        vertices.push_back(GlVertex{v.x, v.y, uv.u0 + v.u * du, uv.v0 + v.v * dv, v.r, v.g, v.b, v.a});
+    }
+}
+
+void GlRenderDevice::State::buildFrame(const std::vector<eng::Quad>& quads) {
+    vertices.clear();
+    runs.clear();
+    stats = {};
+    eng::TextureHandle lastHandle = 0;
+    const Picture* picture = nullptr;
+    GLuint texture = white;
+    for (const eng::Quad& q : quads) {
+        if (q.texture != lastHandle) {
+            lastHandle = q.texture;
+            auto it = q.texture ? pictures.find(q.texture) : pictures.end();
+            picture = it == pictures.end() ? nullptr : &it->second;
+            texture = picture ? picture->name : white;
+        }
+        if (q.texture != 0 && (!picture || !texture)) continue;  // destroyed or lost: nothing to show
+        const Blend blend = blendFor(q.blend);
+        const GLint filter = GL_LINEAR;
+        if (runs.empty() || runs.back().texture != texture || runs.back().blend != blend ||
+            runs.back().filter != filter) {
+            runs.push_back(Run{texture, blend, filter, static_cast<uint32_t>(vertices.size() / 4), 0});
+        }
+        appendQuad(q, picture);
+        ++runs.back().quadCount;
+        ++stats.quads;
+        if (blend == Blend::Unblended) ++stats.unblendedQuads;
+    }
+}
+
+void GlRenderDevice::State::applyBlend(Blend b) {
+    if (blendKnown && currentBlend == b) return;
+    if (b == Blend::Unblended) {
+        glDisable(GL_BLEND);
+    } else {
+        if (!blendKnown || currentBlend == Blend::Unblended) glEnable(GL_BLEND);
+        // The same factors as the software renderer's, alpha channel included.
+        switch (b) {
+            case Blend::Alpha:
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                break;
+            case Blend::Additive:
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+                break;
+            case Blend::Premultiplied:
+                glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                break;
+            case Blend::Unblended:
+                break;
+        }
+    }
+    currentBlend = b;
+    blendKnown = true;
+}
+
+void GlRenderDevice::State::bindTexture(GLuint t) {
+    if (t == boundTexture) return;
+    glBindTexture(GL_TEXTURE_2D, t);
+    boundTexture = t;
+}
+
+void GlRenderDevice::State::drawRun(const Run& run) {
+    bindTexture(run.texture);
+    applyBlend(run.blend);
+    for (uint32_t done = 0; done < run.quadCount; done += kQuadsPerDraw) {
+        const auto count = static_cast<GLsizei>(std::min<size_t>(kQuadsPerDraw, run.quadCount - done));
+        const size_t offset = static_cast<size_t>(run.firstQuad + done) * 4 * sizeof(GlVertex);
+        const auto at = [offset](size_t field) { return reinterpret_cast<const void*>(offset + field); };
+        glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(GlVertex), at(offsetof(GlVertex, x)));
+        glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, sizeof(GlVertex), at(offsetof(GlVertex, u)));
+        glVertexAttribPointer(kColour, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GlVertex),
+                              at(offsetof(GlVertex, r)));
+        glDrawElements(GL_TRIANGLES, count * 6, GL_UNSIGNED_SHORT, nullptr);
+        ++stats.drawCalls;
+    }
+}
+
+void GlRenderDevice::State::render() {
+    const eng::Size size = callbacks.drawableSize ? callbacks.drawableSize() : eng::Size{};
+    frameWidth = static_cast<int>(size.width);
+    frameHeight = static_cast<int>(size.height);
+    glViewport(0, 0, frameWidth, frameHeight);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (frameWidth <= 0 || frameHeight <= 0) return;
+
+    glUseProgram(program);
+    glUniform2f(scaleUniform, 2.0f / static_cast<float>(frameWidth), -2.0f / static_cast<float>(frameHeight));
+    glUniform1i(textureUniform, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    glEnableVertexAttribArray(kPosition);
+    glEnableVertexAttribArray(kUv);
+    glEnableVertexAttribArray(kColour);
+    stats.drawCalls = 0;
+    for (const Run& run : runs) drawRun(run);
+}
+
+void GlRenderDevice::drawFrame(const std::vector<eng::Quad>& quads) {
+    State& s = *s_;
+    if (!s.ready) return;
+    s.buildFrame(quads);
+    glBindBuffer(GL_ARRAY_BUFFER, s.vertexBuffer);
+    const size_t bytes = s.vertices.size() * sizeof(GlVertex);
+    if (bytes > s.vertexBufferBytes) {
+        // Grown with room to spare, so that a growing scene does not reallocate every frame.
+        s.vertexBufferBytes = std::max(bytes + bytes / 2, size_t{64} << 10);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.vertexBufferBytes), nullptr, GL_DYNAMIC_DRAW);
+    }
+    if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), s.vertices.data());
+    s.render();
+    if (s.callbacks.present) s.callbacks.present();
+}
+
+std::optional<eng::Image> GlRenderDevice::readPixels() {
+    State& s = *s_;
+    if (!s.ready) return std::nullopt;
+    // What was presented is gone: the last frame is drawn again (its vertices are
+    // still in the buffer) and read before anything presents it.
+    s.render();
+    if (s.frameWidth <= 0 || s.frameHeight <= 0) return std::nullopt;
+    eng::Image image;
+    image.width = s.frameWidth;
+    image.height = s.frameHeight;
+    const size_t row = static_cast<size_t>(image.width) * 4;
+    image.pixels.resize(row * image.height);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+    if (glGetError() != GL_NO_ERROR) return std::nullopt;
+    // GL reads bottom row first.
+    std::vector<uint8_t> swap(row);
+    for (int top = 0, bottom = image.height - 1; top < bottom; ++top, --bottom) {
+        uint8_t* a = image.pixels.data() + row * top;
+        uint8_t* b = image.pixels.data() + row * bottom;
+        std::memcpy(swap.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, swap.data(), row);
+    }
+    return image;
+}
+
+eng::Size GlRenderDevice::targetSize() const {
+    return s_->callbacks.drawableSize ? s_->callbacks.drawableSize() : eng::Size{};
+}
+
+void GlRenderDevice::contextLost() {
+    State& s = *s_;
+    for (auto& [handle, p] : s.pictures) p.name = 0;
+    s.program = s.vertexBuffer = s.indexBuffer = s.white = 0;
+    s.vertexBufferBytes = 0;
+    s.boundTexture = 0;
+    s.blendKnown = false;
+    s.runs.clear();
+    s.vertices.clear();
+    s.ready = false;
+}
+
+bool GlRenderDevice::contextRestored() {
+    State& s = *s_;
+    if (s.ready) contextLost();
+    if (!s.makeNames(nullptr)) return false;
+    bool all = true;
+    for (auto& [handle, p] : s.pictures) {
+        if (p.copy.empty()) {
+            all = false;
+            continue;
+        }
+        if (!s.uploadPicture(p, p.copy.data())) all = false;
+        if (!s.options.keepCopies) std::vector<uint8_t>().swap(p.copy);
+    }
+    return all;
+}
+
+bool GlRenderDevice::contextReady() const { return s_->ready; }
+
+const GlFrameStats& GlRenderDevice::lastFrameStats() const { return s_->stats; }
+
+size_t GlRenderDevice::textureCount() const { return s_->pictures.size(); }
+
+size_t GlRenderDevice::atlasPageCount() const { return 0; }
+
+}  // namespace gl
