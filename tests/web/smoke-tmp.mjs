@@ -1,0 +1,17 @@
+import { chromium } from 'playwright-core';
+import { serve } from '/work/main/hosts/web/serve.mjs';
+const srv = await serve('/work/main/build/web', { mounts: { '/bench/': '/work/main/bench' } });
+const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'] });
+const page = await browser.newPage({ viewport: { width: 384, height: 512 } });
+page.on('console', m => console.log('console:', m.text()));
+page.on('pageerror', e => console.log('pageerror:', e.message));
+await page.goto(srv.address + 'index.html');
+await page.waitForFunction(() => window.glimmer && window.glimmer.started, null, { timeout: 20000 }).catch(e => console.log('not started', e.message));
+await page.waitForTimeout(2000);
+await page.screenshot({ path: '/tmp/web-loading.png' });
+await page.waitForTimeout(10000);
+await page.screenshot({ path: '/tmp/web-title.png' });
+console.log(await page.evaluate(() => JSON.stringify(window.glimmer.audio.state())));
+const d = JSON.parse(await page.evaluate(() => window.glimmer.dump()));
+console.log(Object.keys(d), d.scene);
+await browser.close(); await srv.close();
