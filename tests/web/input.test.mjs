@@ -1,0 +1,160 @@
+// The game played in the page with real input: touches through the browser's
+// own protocol (every finger its own id), and the mouse; from the loading
+// screen to the dress-up room. A second finger and a cancelled touch end as
+// they do in the native runner.
+import assert from 'node:assert/strict';
+import { join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { designToPage, differences, launchBrowser, runNative, scratch, serveBuild, writeScript } from './support.mjs';
+
+const viewport = { width: 384, height: 512 };
+let browser, server;
+before(async () => {
+  server = await serveBuild();
+  browser = await launchBrowser();
+});
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+async function openGame() {
+  const context = await browser.newContext({ viewport, hasTouch: true, isMobile: true, deviceScaleFactor: 2 });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.goto(server.address + 'index.html');
+  await page.waitForFunction(() => window.glimmer && window.glimmer.started, null, { timeout: 30000 });
+  return { context, page, errors };
+}
+
+const state = async (page) => JSON.parse(await page.evaluate(() => window.glimmer.dump()));
+
+async function waitForScene(page, scene, settleMs = 0, timeout = 40000) {
+  await page.waitForFunction(
+    (name) => {
+      const s = JSON.parse(window.glimmer.dump());
+      return s.scene === name && !s.transition;
+    },
+    scene,
+    { timeout, polling: 100 }
+  );
+  if (settleMs) await page.waitForTimeout(settleMs);
+}
+
+// Touches in design coordinates through the browser's input protocol; the
+// protocol wants every finger still down in each event.
+class Fingers {
+  constructor(page) {
+    this.page = page;
+    this.down = new Map();
+  }
+  async init() {
+    this.cdp = await this.page.context().newCDPSession(this.page);
+  }
+  point(id, x, y) {
+    const p = designToPage(viewport, x, y);
+    return { x: p.x, y: p.y, id };
+  }
+  async send(type) {
+    await this.cdp.send('Input.dispatchTouchEvent', { type, touchPoints: [...this.down.values()] });
+  }
+  async start(id, x, y) {
+    this.down.set(id, this.point(id, x, y));
+    await this.send('touchStart');
+  }
+  async move(id, x, y) {
+    this.down.set(id, this.point(id, x, y));
+    await this.send('touchMove');
+  }
+  async end(id) {
+    this.down.delete(id);
+    await this.cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [...this.down.values()] });
+  }
+  async cancel() {
+    this.down.clear();
+    await this.cdp.send('Input.dispatchTouchEvent', { type: 'touchCancel', touchPoints: [] });
+  }
+  async tap(x, y) {
+    await this.start(1, x, y);
+    await this.page.waitForTimeout(50);
+    await this.end(1);
+  }
+}
+
+// Title -> spa -> (loading) -> makeup, lashes 1 chosen -> (loading) -> dress-up.
+async function playThrough(page, tap) {
+  await waitForScene(page, 'HelloWorldScene', 2500);
+  await tap(490, 375);
+  await waitForScene(page, 'spa_view', 1500);
+  await tap(715, 800);
+  await waitForScene(page, 'MakeUpScene', 1500);
+  await tap(550, 70);
+  await page.waitForTimeout(600);
+  await tap(40, 530);
+  await page.waitForTimeout(600);
+  await tap(730, 860);
+  await waitForScene(page, 'dressup_view', 500);
+  const s = await state(page);
+  assert.notEqual(s.globals.FLAG_EYES, 0, 'the lashes chosen in the makeup scene');
+}
+
+describe('real input', { concurrency: true }, () => {
+test('touches take the player from the loading screen to the dress-up room', { timeout: 180000 }, async () => {
+  const { context, page, errors } = await openGame();
+  const fingers = new Fingers(page);
+  await fingers.init();
+  await playThrough(page, (x, y) => fingers.tap(x, y));
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('the mouse takes the player from the loading screen to the dress-up room', { timeout: 180000 }, async () => {
+  const context = await browser.newContext({ viewport });
+  const page = await context.newPage();
+  await page.goto(server.address + 'index.html');
+  await page.waitForFunction(() => window.glimmer && window.glimmer.started, null, { timeout: 30000 });
+  await playThrough(page, async (x, y) => {
+    const p = designToPage(viewport, x, y);
+    await page.mouse.click(p.x, p.y, { delay: 50 });
+  });
+  await context.close();
+});
+
+// A tool held by one finger while a second one taps, then the first touch is
+// cancelled: the scene ends as the native runner's does with the same input.
+test('a second finger and a cancelled touch end as in the native runner', { timeout: 120000 }, async () => {
+  const { context, page } = await openGame();
+  const fingers = new Fingers(page);
+  await fingers.init();
+  await waitForScene(page, 'HelloWorldScene', 2500);
+  await fingers.tap(490, 375);
+  await waitForScene(page, 'spa_view', 2500);
+  const steps = [
+    ['start', 1, 149, 102], ['move', 1, 300, 400], ['start', 2, 600, 700], ['end', 2],
+    ['move', 1, 320, 420], ['cancel'],
+  ];
+  for (const [op, id, x, y] of steps) {
+    await fingers[op](id, x, y);
+    await page.waitForTimeout(300);
+  }
+  await page.waitForTimeout(2500);
+  const inPage = (await state(page)).fields;
+
+  const dir = scratch();
+  const native = [];
+  native.push('wait 12', 'wait 2.5', 'tap 490 375', 'wait 4');
+  for (const [op, id, x, y] of steps) {
+    if (op === 'start') native.push(`down ${x} ${y} ${id}`);
+    else if (op === 'move') native.push(`move ${x} ${y} ${id}`);
+    else if (op === 'end') native.push(`up 600 700 ${id}`);
+    else native.push('cancel 320 420 1');
+    native.push('wait 0.3');
+  }
+  native.push('wait 2.5', 'dump -');
+  const expected = JSON.parse(runNative(writeScript(dir, 'fingers.txt', native)).pop());
+  assert.equal(expected.scene, 'spa_view');
+  assert.deepEqual(differences(inPage, expected.fields), []);
+  await context.close();
+});
+});
