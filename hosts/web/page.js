@@ -67,8 +67,14 @@
     if (!('serviceWorker' in navigator) || !window.isSecureContext) return false;
     try {
       const registration = await navigator.serviceWorker.register('sw.js');
+      if (!navigator.serviceWorker.controller) return false; // the first visit: nothing to replace
+      try {
+        await registration.update(); // has the server a new build?
+      } catch (e) {
+        return false; // offline: play the build we have
+      }
       const incoming = registration.installing || registration.waiting;
-      if (!incoming || !navigator.serviceWorker.controller) return false;
+      if (!incoming) return false;
       await new Promise((resolve) => {
         if (incoming.state === 'installed' || incoming.state === 'activated') return resolve();
         incoming.addEventListener('statechange', () => {

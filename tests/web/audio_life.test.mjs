@@ -1,0 +1,110 @@
+// Sound and the page's life: the first touch unlocks audio and that touch still
+// reaches the game; the music and the effects reach Web Audio; sound off and on
+// works; hiding the page stops the clock and the music, showing it resumes.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import { designToPage, launchBrowser, serveBuild } from './support.mjs';
+
+const viewport = { width: 384, height: 512 };
+let browser, server;
+before(async () => {
+  server = await serveBuild();
+  browser = await launchBrowser();
+});
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+async function openTitle() {
+  const context = await browser.newContext({ viewport });
+  const page = await context.newPage();
+  await page.goto(server.address + 'index.html');
+  await page.waitForFunction(() => window.glimmer && window.glimmer.started, null, { timeout: 30000 });
+  await page.waitForFunction(() => JSON.parse(window.glimmer.dump()).scene === 'HelloWorldScene', null, {
+    timeout: 30000,
+    polling: 100,
+  });
+  await page.waitForTimeout(2500); // the title's pictures drop in
+  return { context, page };
+}
+
+const audio = (page) => page.evaluate(() => window.glimmer.audio.state());
+const calls = (page, op) => page.evaluate((name) => window.glimmer.audio.calls.filter((c) => c.op === name), op);
+const game = async (page) => JSON.parse(await page.evaluate(() => window.glimmer.dump()));
+const click = (page, x, y) => {
+  const p = designToPage(viewport, x, y);
+  return page.mouse.click(p.x, p.y, { delay: 30 });
+};
+
+describe('sound and life cycle', { concurrency: true }, () => {
+  test('the first touch unlocks sound and still counts; effects and music reach Web Audio', { timeout: 90000 }, async () => {
+    const { context, page } = await openTitle();
+    let sound = await audio(page);
+    assert.equal(sound.unlocked, false);
+    assert.equal(sound.music.path, '/assets/BG.mp3');
+    assert.equal(sound.music.playing, false, 'no sound before a gesture');
+
+    // The first touch is on the sound button: it unlocks sound and switches it off.
+    await click(page, 490, 66);
+    await page.waitForTimeout(800);
+    sound = await audio(page);
+    assert.equal(sound.unlocked, true);
+    assert.equal(sound.context, 'running');
+    assert.equal((await game(page)).globals.MUSIC, 0, 'the unlocking touch reached the game');
+    assert.equal(sound.music, null, 'sound off stops the music on the title');
+
+    await click(page, 490, 66);
+    await page.waitForTimeout(800);
+    sound = await audio(page);
+    assert.equal((await game(page)).globals.MUSIC, 1);
+    assert.equal(sound.music.playing, true, 'sound on plays the music again');
+    assert.equal(sound.music.loop, true);
+
+    // Into the spa: the play button's effect reaches Web Audio.
+    await click(page, 490, 375);
+    await page.waitForTimeout(500);
+    const effects = await calls(page, 'playEffect');
+    assert.ok(effects.length > 0, 'an effect was played');
+    assert.ok(effects.every((c) => c.path.endsWith('.mp3')));
+    await context.close();
+  });
+
+  test('hiding the page stops the clock and the music; showing it resumes both', { timeout: 90000 }, async () => {
+    const { context, page } = await openTitle();
+    await click(page, 300, 900); // unlocks sound, touches nothing
+    await page.waitForTimeout(500);
+    assert.equal((await audio(page)).music.playing, true);
+
+    const setHidden = (hidden) =>
+      page.evaluate((h) => {
+        Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+        Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+        document.dispatchEvent(new Event('visibilitychange'));
+      }, hidden);
+
+    await setHidden(true);
+    const hiddenAt = await game(page);
+    await page.waitForTimeout(1000);
+    const later = await game(page);
+    assert.equal(later.frame, hiddenAt.frame, 'no frames while hidden');
+    assert.equal(later.background, true);
+    assert.equal((await audio(page)).music.playing, false, 'the music stops while hidden');
+    assert.notEqual((await audio(page)).context, 'running');
+
+    await setHidden(false);
+    await page.waitForTimeout(1000);
+    const shown = await game(page);
+    assert.ok(shown.frame > later.frame + 20, 'frames again once shown');
+    assert.equal(shown.background, false);
+    assert.ok(shown.time - later.time < 1.5, 'the hidden second was not played at once');
+    assert.equal((await audio(page)).music.playing, true);
+
+    // pagehide (the page left for another app) is the same.
+    await page.evaluate(() => window.dispatchEvent(new Event('pagehide')));
+    assert.equal((await game(page)).background, true);
+    await page.evaluate(() => window.dispatchEvent(new Event('pageshow')));
+    assert.equal((await game(page)).background, false);
+    await context.close();
+  });
+});
