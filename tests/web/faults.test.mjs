@@ -1,0 +1,99 @@
+// The page under bad conditions: no WebGL, a file missing or damaged on the
+// server, the window resized and turned in the middle of a gesture.
+import assert from 'node:assert/strict';
+import { cpSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { serve } from '../../hosts/web/serve.mjs';
+import { designToPage, launchBrowser, scratch, serveBuild, webDir } from './support.mjs';
+
+let browser, server;
+before(async () => {
+  browser = await launchBrowser();
+  server = await serveBuild();
+});
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+const scene = async (page) => JSON.parse(await page.evaluate(() => window.glimmer.dump())).scene;
+
+describe('bad conditions', { concurrency: true }, () => {
+  test('without WebGL the page says so instead of going blank', { timeout: 60000 }, async () => {
+    const noGl = await launchBrowser({ webgl: false });
+    try {
+      const page = await noGl.newPage();
+      await page.goto(server.address + 'index.html');
+      await page.waitForFunction(() => /WebGL/.test(document.getElementById('message').textContent), null, {
+        timeout: 20000,
+      });
+      assert.equal(await page.isVisible('#loader'), true);
+    } finally {
+      await noGl.close();
+    }
+  });
+
+  test('a missing and a damaged file are named and the game goes on', { timeout: 90000 }, async () => {
+    const dir = join(scratch(), 'web');
+    cpSync(webDir, dir, { recursive: true });
+    rmSync(join(dir, 'assets/Button.mp3'));
+    const damaged = join(dir, 'assets/Loadinddot.png');
+    const bytes = readFileSync(damaged);
+    bytes.fill(0x41, 40, 80);
+    writeFileSync(damaged, bytes);
+    const broken = await serve(dir);
+    try {
+      const page = await browser.newPage({ viewport: { width: 384, height: 512 } });
+      const warnings = [];
+      page.on('console', (m) => warnings.push(m.text()));
+      await page.goto(broken.address + 'index.html');
+      await page.waitForFunction(() => window.glimmer && window.glimmer.started, null, { timeout: 30000 });
+      assert.deepEqual(await page.evaluate(() => window.glimmer.assetErrors), ['Button.mp3']);
+      assert.ok(warnings.some((w) => w.includes('Button.mp3')), 'the missing file is logged by name');
+      await page.waitForFunction(() => JSON.parse(window.glimmer.dump()).scene === 'HelloWorldScene', null, {
+        timeout: 30000,
+        polling: 200,
+      });
+      assert.ok(warnings.some((w) => w.includes('Loadinddot.png')), 'the damaged picture is logged by name');
+      const p = designToPage({ width: 384, height: 512 }, 490, 375);
+      await page.waitForTimeout(2500);
+      await page.mouse.click(p.x, p.y); // the play button's sound is the missing one
+      await page.waitForFunction(() => JSON.parse(window.glimmer.dump()).scene === 'spa_view', null, { timeout: 10000 });
+    } finally {
+      await broken.close();
+    }
+  });
+
+  test('a resize and a turn in the middle of a drag keep the game and its touches', { timeout: 90000 }, async () => {
+    const context = await browser.newContext({ viewport: { width: 384, height: 512 } });
+    const page = await context.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(e.message));
+    await page.goto(server.address + 'index.html');
+    await page.waitForFunction(() => window.glimmer && window.glimmer.started, null, { timeout: 30000 });
+    await page.waitForFunction(() => JSON.parse(window.glimmer.dump()).scene === 'HelloWorldScene', null, {
+      timeout: 30000,
+      polling: 200,
+    });
+    await page.waitForTimeout(2500);
+    let viewport = { width: 384, height: 512 };
+    let p = designToPage(viewport, 300, 900);
+    await page.mouse.move(p.x, p.y);
+    await page.mouse.down();
+    viewport = { width: 700, height: 400 }; // turned to landscape mid-drag
+    await page.setViewportSize(viewport);
+    await page.waitForTimeout(300);
+    p = designToPage(viewport, 320, 880);
+    await page.mouse.move(p.x, p.y, { steps: 4 });
+    await page.mouse.up();
+    const size = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+    assert.deepEqual(size, [700, 400], 'the canvas follows the window');
+    p = designToPage(viewport, 490, 375);
+    await page.mouse.click(p.x, p.y);
+    await page.waitForFunction(() => JSON.parse(window.glimmer.dump()).scene === 'spa_view', null, { timeout: 10000 });
+    assert.equal(await scene(page), 'spa_view');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+});
