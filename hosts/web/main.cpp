@@ -5,6 +5,7 @@
 //   --script FILE [--seed N]    the headless runner's script on the virtual
 //                               clock, each dump handed to the page
 // In every mode the page can read the live state (glimmer_dump).
+#include <GLES2/gl2.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -36,6 +37,7 @@ constexpr double kLongestFrame = 0.25;  // a stalled tab is not replayed at once
 struct Arguments {
     std::string script;
     uint32_t seed = 1;
+    bool stats = false;  // a scripted run draws every frame and times it
 };
 
 bool parseArguments(int argc, char** argv, Arguments* out, std::string* error) {
@@ -47,7 +49,8 @@ bool parseArguments(int argc, char** argv, Arguments* out, std::string* error) {
                             return true;
                         }},
                        {"--seed", true,
-                        [out](const std::string& v, std::string* e) { return cli::parseSeed(v, &out->seed, e); }}},
+                        [out](const std::string& v, std::string* e) { return cli::parseSeed(v, &out->seed, e); }},
+                       {"--stats", false, [out](const std::string&, std::string*) { return out->stats = true; }}},
                       error);
 }
 
@@ -61,17 +64,18 @@ struct PlayedGame {
     std::unique_ptr<web::TouchInput> input;
     double lastFrameMs = 0;
     bool hidden = false;
+    bool drawn = false;
 };
 PlayedGame* gPlayed = nullptr;
 
-void drawFrame() {
+void drawFrame(webhost::Devices& devices) {
     eng::Director& director = eng::Director::instance();
     if (!director.isAnimating()) return;
-    eng::DrawContext& ctx = gPlayed->devices->drawContext();
+    eng::DrawContext& ctx = devices.drawContext();
     ctx.quads.clear();
     ctx.designToScreen = director.designToScreen();
     director.buildDrawList(ctx);
-    gPlayed->devices->renderer().drawFrame(ctx.quads);
+    devices.renderer().drawFrame(ctx.quads);
 }
 
 void playFrame() {
@@ -81,7 +85,9 @@ void playFrame() {
     gPlayed->view.fitToWindow();
     try {
         eng::Director::instance().mainLoop(dt);
-        drawFrame();
+        drawFrame(*gPlayed->devices);
+        if (!gPlayed->drawn) webhost::reportFirstFrame();
+        gPlayed->drawn = true;
     } catch (const eng::AssetError& e) {
         webhost::reportFailure(hosts::assetFailureLine(e));
         emscripten_cancel_main_loop();
@@ -153,6 +159,28 @@ protected:
 
 headless::Runner* gScripted = nullptr;
 
+// What each frame of a scripted run costs, by scene: the engine's work (the
+// frame itself) and drawing it through WebGL to the end of the GPU's work.
+class FrameTimer {
+public:
+    explicit FrameTimer(webhost::Devices& devices) : devices_(devices), last_(emscripten_get_now()) {}
+
+    void afterFrame() {
+        const double framed = emscripten_get_now();
+        drawFrame(devices_);
+        glFinish();
+        const double drawn = emscripten_get_now();
+        eng::Scene* scene = eng::Director::instance().getRunningScene();
+        eng::Layer* layer = scene ? scene->gameLayer() : nullptr;
+        webhost::reportFrameCost(layer ? layer->className() : "", framed - last_, drawn - framed);
+        last_ = emscripten_get_now();
+    }
+
+private:
+    webhost::Devices& devices_;
+    double last_;
+};
+
 int runScript(const Arguments& args) {
     std::ifstream in(args.script);
     if (!in) {
@@ -174,7 +202,13 @@ int runScript(const Arguments& args) {
     options.seed = args.seed;
     int code = 1;
     try {
-        gScripted = new headless::Runner(options, webhost::scriptBackend(options.windowWidth, options.windowHeight));
+        auto backend = webhost::scriptBackend(options.windowWidth, options.windowHeight);
+        webhost::Devices& devices = webhost::devicesOf(*backend);
+        gScripted = new headless::Runner(options, std::move(backend));
+        if (args.stats) {
+            auto* timer = new FrameTimer(devices);  // lives as long as the page
+            gScripted->setFrameObserver([timer] { timer->afterFrame(); });
+        }
         PageDumpBuffer buffer;
         std::ostream out(&buffer);
         code = headless::runCommands(*gScripted, commands, out, &error);

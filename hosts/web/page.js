@@ -181,6 +181,7 @@
     if (script) {
       scriptText = await (await fetch(script)).text();
       args.push('--script', '/script.txt', '--seed', params.get('seed') || '1');
+      if (params.get('stats')) args.push('--stats');
     }
     const module = await window.createGlimmer({
       wasmBinary: wasmBinary.buffer,

@@ -12,6 +12,27 @@ void reportStarted() {
     });
 }
 
+void reportFirstFrame() {
+    EM_ASM({
+        if (window.glimmer) window.glimmer.firstFrameMs = performance.now();
+    });
+}
+
+void reportFrameCost(const char* scene, double engineMs, double drawMs) {
+    EM_ASM(
+        {
+            if (!window.glimmer) return;
+            const costs = (window.glimmer.frameCosts = window.glimmer.frameCosts || {});
+            const name = UTF8ToString($0);
+            const c = (costs[name] = costs[name] || {frames : 0, engineMs : 0, maxEngineMs : 0, maxFrameMs : 0});
+            c.frames += 1;
+            c.engineMs += $1;
+            c.maxEngineMs = Math.max(c.maxEngineMs, $1);
+            c.maxFrameMs = Math.max(c.maxFrameMs, $1 + $2);
+        },
+        scene, engineMs, drawMs);
+}
+
 void reportFailure(const std::string& line) {
     EM_ASM(
         {

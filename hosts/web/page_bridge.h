@@ -8,6 +8,9 @@
 namespace webhost {
 
 void reportStarted();
+void reportFirstFrame();
+// One scripted frame's cost in milliseconds, under the scene that ran it.
+void reportFrameCost(const char* scene, double engineMs, double drawMs);
 // A failure the player should see instead of a frozen picture.
 void reportFailure(const std::string& line);
 void reportDump(const std::string& json);

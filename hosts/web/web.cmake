@@ -65,3 +65,12 @@ target_link_options(glimmer PRIVATE
   "-sEXPORTED_FUNCTIONS=['_main','_glimmer_dump','_glimmer_page_hidden','_malloc','_free']"
   --js-library ${CMAKE_SOURCE_DIR}/platform/web/web_audio_library.js)
 set_target_properties(glimmer PROPERTIES SUFFIX ".js")
+
+# The browser's sprite stress benchmark (bench/web): the engine and the GL
+# renderer without the game; scripts/bench-web runs it beside PixiJS.
+add_executable(glimmer_stress bench/web/stress.cpp)
+target_include_directories(glimmer_stress PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(glimmer_stress PRIVATE glimmer_web glimmer_engine)
+target_link_options(glimmer_stress PRIVATE -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1
+  -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1 "-sEXPORTED_FUNCTIONS=['_main','_stress_frame','_stress_engine_ms']")
+set_target_properties(glimmer_stress PROPERTIES SUFFIX ".js")

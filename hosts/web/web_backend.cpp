@@ -44,6 +44,8 @@ public:
         return written || fail(file, error);
     }
 
+    Devices& devices() { return *devices_; }
+
 private:
     static bool fail(const std::string& file, std::string* error) {
         if (error) *error = "cannot write shot " + file;
@@ -77,5 +79,7 @@ std::unique_ptr<Devices> Devices::forCanvas(const web::CanvasView& view, bool ke
 std::unique_ptr<headless::Backend> scriptBackend(int width, int height) {
     return std::make_unique<ScriptBackend>(width, height);
 }
+
+Devices& devicesOf(headless::Backend& scriptBackend) { return static_cast<ScriptBackend&>(scriptBackend).devices(); }
 
 }  // namespace webhost

@@ -37,5 +37,7 @@ private:
 
 // A scripted run's backend: a canvas of the simulated screen's size.
 std::unique_ptr<headless::Backend> scriptBackend(int width, int height);
+// The devices inside a backend scriptBackend made.
+Devices& devicesOf(headless::Backend& scriptBackend);
 
 }  // namespace webhost

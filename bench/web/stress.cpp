@@ -1,0 +1,88 @@
+// The sprite stress scene in the browser: the same 10,000 sprites as the
+// desktop benchmark's, moved by a schedule and drawn through the engine's GL
+// renderer on a 768 x 1024 canvas. The benchmark page calls stress_frame() once
+// an animation frame and times it against the same sprites drawn with PixiJS.
+#include <GLES2/gl2.h>
+#include <emscripten.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/stress_model.h"
+#include "platform/engine/engine.h"
+#include "platform/gl/gl_render_device.h"
+#include "platform/web/browser_page.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+
+struct Stress {
+    web::CanvasView view{"#canvas"};
+    std::unique_ptr<gl::GlRenderDevice> renderer;
+    bench::StressModel model;
+    eng::TexturePtr pictures[bench::StressModel::kPictures];
+    std::vector<eng::Sprite*> sprites;
+    eng::DrawContext ctx;
+    double engineMs = 0;
+
+    void move() {
+        const auto t = static_cast<float>(eng::Director::instance().gameTime());
+        for (int i = 0; i < bench::StressModel::kCount; ++i) {
+            const bench::StressPose p = model.at(i, t);
+            eng::Sprite* s = sprites[static_cast<size_t>(i)];
+            s->setPosition(p.x, p.y);
+            s->setRotation(p.rotation);
+            s->setOpacity(p.alpha);
+        }
+    }
+};
+Stress* gStress = nullptr;
+
+}  // namespace
+
+// One frame: the engine's work, then the draw to the end of the GPU's work.
+// Returns the whole frame in milliseconds; stress_engine_ms() its engine part.
+extern "C" EMSCRIPTEN_KEEPALIVE double stress_frame() {
+    const double start = emscripten_get_now();
+    eng::Director& director = eng::Director::instance();
+    director.mainLoop(kFrame);
+    gStress->ctx.quads.clear();
+    gStress->ctx.designToScreen = director.designToScreen();
+    director.buildDrawList(gStress->ctx);
+    gStress->engineMs = emscripten_get_now() - start;
+    gStress->renderer->drawFrame(gStress->ctx.quads);
+    glFinish();
+    return emscripten_get_now() - start;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE double stress_engine_ms() { return gStress->engineMs; }
+
+int main() {
+    gStress = new Stress;  // lives as long as the page
+    gStress->view.setFixedSize(768, 1024);
+    if (!web::createGlContext("#canvas", [] {}, [] {})) return 1;
+    std::string error;
+    gStress->renderer = gl::GlRenderDevice::create({[] { return gStress->view.frameSize(); }, {}}, {}, &error);
+    if (!gStress->renderer) return 1;
+    eng::Director& director = eng::Director::instance();
+    director.setView(&gStress->view);
+    director.setDesignResolutionSize(768, 1024, eng::ResolutionPolicy::ShowAll);
+    director.startAnimation();
+    eng::TextureCache::instance().setDevice(gStress->renderer.get());
+    for (int k = 0; k < bench::StressModel::kPictures; ++k)
+        gStress->pictures[k] = eng::TextureCache::instance().fromImage(bench::StressModel::picture(k));
+    eng::Scene* scene = eng::Scene::create();
+    eng::Layer* layer = eng::Layer::create();
+    scene->addChild(layer);
+    for (int i = 0; i < bench::StressModel::kCount; ++i) {
+        gStress->sprites.push_back(
+            eng::Sprite::createWithTexture(gStress->pictures[bench::StressModel::pictureOf(i)]));
+        layer->addChild(gStress->sprites.back());
+    }
+    layer->schedule([](float) { gStress->move(); }, 0, "move");
+    director.runWithScene(scene);
+    EM_ASM({ window.stressReady = true; });
+    return 0;
+}
