@@ -2,10 +2,10 @@
 // of an item, which dresses the figure with a sound and a burst.
 #include "app/button_wobbles.h"
 #include "app/globals.h"
+#include "app/navigation.h"
 #include "platform/ads/ad_bridge.h"
 #include "scenes/dressup/dressup_common.h"
 #include "scenes/dressup/dressup_view.h"
-#include "scenes/makeup/makeup_scene.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ void dressup_view::wobbleMoreButton() {
 // the touch still runs on this scene, which lives until the fade ends.
 void dressup_view::goBackToMakeUp() {
     dressup::playEffect("Purse.mp3");
-    eng::Director::instance().replaceScene(MakeUpScene::createScene(), 1.5f);
+    game::openMakeUp();
 }
 
 void dressup_view::openIconAt(eng::Vec2 p) {

@@ -3,15 +3,12 @@
 #include <string>
 
 #include "app/globals.h"
+#include "app/navigation.h"
 #include "app/scene_scaffold.h"
-#include "scenes/dressup/dressup_view.h"
-#include "scenes/makeup/makeup_scene.h"
-#include "scenes/title/hello_world_scene.h"
 
 namespace {
 
 constexpr float kStepSeconds = 0.1f;
-constexpr float kHandOverFade = 1.0f;
 
 struct DotBlink {
     float x;
@@ -114,11 +111,10 @@ void LoadingScreen::loadingProcess(float /*elapsed*/) {
 }
 
 void LoadingScreen::replaceScreen(float /*elapsed*/) {
-    auto& director = eng::Director::instance();
     const int32_t level = levelNo;
-    if (level == 0) director.replaceScene(HelloWorldScene::createScene(), kHandOverFade);
-    if (level == 1) director.replaceScene(MakeUpScene::createScene(), kHandOverFade);
-    if (level == 2) director.replaceScene(dressup_view::createScene(), kHandOverFade);
+    if (level == 0) game::openTitle(game::kHandOverFade);
+    if (level == 1) game::openMakeUp(game::kHandOverFade);
+    if (level == 2) game::openDressUp(game::kHandOverFade);
 }
 
 void LoadingScreen::describeFields(eng::FieldSink& sink) const { sink.field("percentValue", percentValue); }

@@ -4,15 +4,13 @@
 
 #include "app/button_wobbles.h"
 #include "app/globals.h"
+#include "app/navigation.h"
 #include "platform/ads/ad_bridge.h"
-#include "scenes/loading/loading_screen.h"
 #include "scenes/makeup/makeup_internal.h"
 #include "scenes/makeup/makeup_scene.h"
-#include "scenes/spa/spa_view.h"
 
 namespace {
 
-constexpr float kSceneFade = 1.5f;
 constexpr int kEffectZ = 25;
 
 // Boxes are in the node's parent coordinates. The tools' parents are their
@@ -52,14 +50,13 @@ void MakeUpScene::tapMoreButton() {
 
 void MakeUpScene::goBack() {
     makeup::playEffect("Purse.mp3");
-    eng::Director::instance().replaceScene(spa_view::createScene(), kSceneFade);
+    game::openSpa();
 }
 
 void MakeUpScene::goForward() {
     makeup::playEffect("Purse.mp3");
     ads::AdBridge::showAdMobInterstitial();
-    levelNo = 2;
-    eng::Director::instance().replaceScene(LoadingScreen::createScene(), kSceneFade);
+    game::openLoading(2);
 }
 
 void MakeUpScene::pickUp(eng::Sprite* tool, int toolNumber) {

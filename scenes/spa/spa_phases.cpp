@@ -4,8 +4,8 @@
 
 #include "app/button_wobbles.h"
 #include "app/globals.h"
+#include "app/navigation.h"
 #include "platform/ads/ad_bridge.h"
-#include "scenes/loading/loading_screen.h"
 #include "scenes/spa/spa_view.h"
 
 namespace {
@@ -207,9 +207,8 @@ void spa_view::phaseBack() {
 }
 
 void spa_view::Next_MakeUp() {
-    levelNo = 1;
     ads::AdBridge::hideBanner();
-    eng::Director::instance().replaceScene(LoadingScreen::createScene(), 1.5f);
+    game::openLoading(1);
 }
 
 void spa_view::Prev_MakeUp() {}

@@ -2,15 +2,9 @@
 
 #include "app/button_wobbles.h"
 #include "app/globals.h"
+#include "app/navigation.h"
 #include "app/scene_scaffold.h"
 #include "platform/ads/ad_bridge.h"
-#include "scenes/spa/spa_view.h"
-
-namespace {
-
-constexpr float kPlayFade = 1.0f;
-
-}  // namespace
 
 HelloWorldScene* HelloWorldScene::create() { return game::createLayer<HelloWorldScene>(); }
 
@@ -113,7 +107,7 @@ bool HelloWorldScene::onTouchBegan(eng::Touch& touch) {
     if (playButton->getBoundingBox().containsPoint(location)) {
         playButton->runAction(game::stretchWobble(scaleFactorX, scaleFactorY));
         tap_Button_Sound();
-        eng::Director::instance().replaceScene(spa_view::createScene(), kPlayFade);
+        game::openSpa(game::kHandOverFade);
     }
     return true;
 }

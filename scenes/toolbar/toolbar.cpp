@@ -1,5 +1,6 @@
+// The toolbar's build, its fold and unfold, and its four methods.
 #include "app/globals.h"
-#include "scenes/title/hello_world_scene.h"
+#include "app/navigation.h"
 #include "scenes/toolbar/scene_toolbar.h"
 
 namespace toolbar {
@@ -12,7 +13,6 @@ constexpr float kSoundY = -10;
 constexpr float kHomeY = -140;
 constexpr float kFoldSeconds = 0.5f;
 constexpr float kWobbleStep = 0.1f;
-constexpr float kSceneFade = 1.5f;
 
 eng::Vec2 place(const Hooks& h, float y) { return {h.columnX * h.scaleFactorX, y * h.scaleFactorY}; }
 
@@ -108,13 +108,13 @@ void menu(Items& items, const Hooks& h) {
 void reset(Items& items, const Hooks& h, eng::Scene* (*createSame)()) {
     playClick();
     wobble(items.resetItem, h);
-    eng::Director::instance().replaceScene(createSame(), kSceneFade);
+    eng::Director::instance().replaceScene(createSame(), game::kSceneFade);
 }
 
 void home(Items& items, const Hooks& h) {
     playClick();
     wobble(items.homeItem, h);
-    eng::Director::instance().replaceScene(HelloWorldScene::createScene(), kSceneFade);
+    game::openTitle(game::kSceneFade);
 }
 
 // The click sounds when sound goes off and stays silent when it comes on.
