@@ -225,19 +225,14 @@ void spa_view::EyeMask2() {
     eyeMaskToolRight->setVisible(false);
 }
 
-void spa_view::TapSound2() {
-    if (MUSIC == 1) eng::Audio::instance().playEffect("Button.mp3", false, 1.0f, 0.0f, 1.0f);
-}
+void spa_view::TapSound2() { activity::playEffect("Button.mp3"); }
 
 // Each burst is a new emitter; earlier ones stay until they end by themselves.
 void spa_view::ParticalCleanStars() {
-    eng::ParticleSystem* stars = eng::ParticleSystem::create("Clean Stars.plist");
-    starsEmitter = stars;
+    // Scaled by scaleFactorX and then by scaleFactorY: the second one stands.
+    eng::ParticleSystem* stars = addBurst("Clean Stars.plist", at(375, 412), scaleFactorY, scaleFactorY, 100);
     stars->setName("starsEmitter");
-    stars->setPosition(at(375, 412));
-    stars->setScale(scaleFactorX);
-    stars->setScale(scaleFactorY);
-    addChild(stars, 100);
+    starsEmitter = stars;
 }
 
 // The tweezers pinch: the closed picture for 0.1 s, then their own again.

@@ -9,7 +9,6 @@ namespace {
 constexpr int kRaisedZ = 500;
 constexpr float kReleaseSeconds = 1.0f;
 constexpr float kFallenY = -600;
-constexpr eng::Vec2 kParkedEmitter{2000, 2000};
 
 using S = spa_view;
 
@@ -42,10 +41,6 @@ eng::FiniteTimeAction* easedMove(eng::Vec2 to) {
 
 const spa_view::ToolRule& spa_view::toolRule(int tool) { return kTools[tool - 1]; }
 
-bool spa_view::hits(const eng::Sprite* node, eng::Vec2 point) const {
-    return node->getBoundingBox().containsPoint(point);
-}
-
 void spa_view::openEyes() {
     eyesOpen->setVisible(true);
     eyesClosed->setVisible(false);
@@ -61,12 +56,12 @@ void spa_view::closeEyes() {
 bool spa_view::touchBegan(eng::Touch& touch) {
     const eng::Vec2 point = touch.getLocation();
 
-    if (hits(moreButton, point)) tapMoreButton();
+    if (activity::hit(moreButton, point)) tapMoreButton();
     foldOnTouch();
-    if (hits(forwardButton, point)) sceneForward();
-    if (hits(backButton, point)) sceneBack();
-    if (hits(phaseForwardButton, point)) phaseForward();
-    if (hits(phaseBackButton, point)) phaseBack();
+    if (activity::hit(forwardButton, point)) sceneForward();
+    if (activity::hit(backButton, point)) sceneBack();
+    if (activity::hit(phaseForwardButton, point)) phaseForward();
+    if (activity::hit(phaseBackButton, point)) phaseBack();
 
     for (int tool = 1; tool <= 6; ++tool) tryPickUp(tool, point);
     tryTakeEyeMaskOff(eyeMaskOnLeft, eyeMaskToolLeft, point);
@@ -83,7 +78,7 @@ void spa_view::tapMoreButton() {
 
 void spa_view::tryPickUp(int tool, eng::Vec2 point) {
     const ToolRule& rule = toolRule(tool);
-    if (phase != rule.phase || !hits(this->*rule.hit, point)) return;
+    if (phase != rule.phase || !activity::hit(this->*rule.hit, point)) return;
 
     eng::Sprite* held = this->*rule.held;
     reorderChild(held, kRaisedZ);
@@ -93,7 +88,7 @@ void spa_view::tryPickUp(int tool, eng::Vec2 point) {
     if (rule.towel) {
         held->setPosition(point);
         closeEyes();
-        if (MUSIC == 1) eng::Audio::instance().playEffect("towel touch.mp3", false, 1.0f, 0.0f, 1.0f);
+        activity::playEffect("towel touch.mp3");
     }
     if (rule.closesEyes) closeEyes();
     activeTool = tool;
@@ -101,7 +96,7 @@ void spa_view::tryPickUp(int tool, eng::Vec2 point) {
 
 // The mask falls off the bottom of the screen below its desk tool.
 void spa_view::tryTakeEyeMaskOff(eng::Sprite* maskOnFace, const eng::Sprite* deskTool, eng::Vec2 point) {
-    if (phase != 2 || !hits(maskOnFace, point)) return;
+    if (phase != 2 || !activity::hit(maskOnFace, point)) return;
     const eng::Vec2 fallen{deskTool->getPositionX(), at(0, kFallenY).y};
     maskOnFace->runAction(easedMove(fallen));
     TapSound2();
@@ -120,7 +115,8 @@ void spa_view::releaseTool(int tool) {
         held->runAction(easedMove(at(rule.homeX, rule.homeY)));
     }
     if (rule.spray) {
-        if (eng::ParticleSystem* spray = (this->*rule.spray).get()) spray->setPosition(kParkedEmitter);
+        if (eng::ParticleSystem* spray = (this->*rule.spray).get())
+            spray->setPosition(activity::kParkedEmitters);
     }
     if (rule.loop) stopLoop(this->*rule.loop);
     activeTool = 0;
