@@ -23,13 +23,13 @@ private:
     void registerTouches();
     eng::Sprite* scaledSprite(const char* file, float x, float y);
 
-    float scaleFactorX;
-    float scaleFactorY;
-    eng::Sprite* background;
-    eng::Sprite* portraitSprite;
-    eng::Sprite* loadingDots[3];
-    eng::Sprite* barFrame;
-    eng::ProgressBar* progressBar;
-    int percentValue;
-    eng::Label* percentLabel;
+    float scaleFactorX = 0;
+    float scaleFactorY = 0;
+    eng::Sprite* background = nullptr;
+    eng::Sprite* portraitSprite = nullptr;
+    eng::Sprite* loadingDots[3] = {};
+    eng::Sprite* barFrame = nullptr;
+    eng::ProgressBar* progressBar = nullptr;
+    int percentValue = 0;
+    eng::Label* percentLabel = nullptr;
 };

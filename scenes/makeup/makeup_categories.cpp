@@ -1,6 +1,8 @@
 // The makeup table's item categories, one row each. A new category is a new
 // row here (with its face picture and its opener placed in makeup_scene.cpp)
 // and its pictures.
+#include <iterator>
+
 #include "app/globals.h"
 #include "scenes/makeup/makeup_internal.h"
 
@@ -51,3 +53,5 @@ const CategoryRow kCategories[] = {
 std::span<const CategoryRow> categories() { return kCategories; }
 
 }  // namespace makeup
+
+size_t MakeUpScene::categoryCount() { return std::size(makeup::kCategories); }

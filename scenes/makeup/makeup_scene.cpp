@@ -71,7 +71,7 @@ void MakeUpScene::describeFields(eng::FieldSink& sink) const {
 }
 
 void MakeUpScene::resetState() {
-    drawers.assign(makeup::categories().size(), Drawer{});
+    for (Drawer& drawer : drawers) drawer.open = 0;
     toolPageIndex = 0;
     activeTool = 0;
     scrollPage = 0;

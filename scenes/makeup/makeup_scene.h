@@ -89,7 +89,8 @@ public:
     eng::Sprite* drawerPanel = nullptr;
 
     // One per row of the category table, in its order.
-    std::vector<Drawer> drawers;
+    static size_t categoryCount();
+    std::vector<Drawer> drawers = std::vector<Drawer>(categoryCount());
 
     // Tool pages and their tools.
     eng::Layer* toolLayer1 = nullptr;

@@ -1,6 +1,7 @@
 // The toolbar's build, its fold and unfold, and its four methods.
 #include "app/globals.h"
 #include "app/navigation.h"
+#include "scenes/activity/activity_layer.h"
 #include "scenes/toolbar/scene_toolbar.h"
 
 namespace toolbar {
@@ -39,9 +40,7 @@ void moveItem(eng::MenuItemImage* item, eng::Vec2 to, bool enabled) {
     item->setEnabled(enabled);
 }
 
-void playClick() {
-    if (MUSIC == 1) eng::Audio::instance().playEffect("Earings.mp3", false, 1.0f, 0.0f, 1.0f);
-}
+void playClick() { activity::playEffect("Earings.mp3"); }
 
 void matchSoundState(Items& items, const Hooks& h) {
     auto& audio = eng::Audio::instance();
