@@ -4,6 +4,7 @@
 
 #include "app/globals.h"
 #include "platform/engine/director.h"
+#include "scenes/activity/activity_layer.h"
 #include "scenes/dressup/dressup_view.h"
 #include "scenes/loading/loading_screen.h"
 #include "scenes/makeup/makeup_scene.h"
@@ -13,8 +14,14 @@
 namespace game {
 namespace {
 
+// The scene being left lets go of what a finger held: no touch of it ends
+// once the fade has begun.
 void replaceWith(eng::Scene* scene, float fadeSeconds) {
-    eng::Director::instance().replaceScene(scene, fadeSeconds);
+    auto& director = eng::Director::instance();
+    if (eng::Scene* running = director.getRunningScene()) {
+        if (auto* activity = dynamic_cast<ActivityLayer*>(running->gameLayer())) activity->willLeave();
+    }
+    director.replaceScene(scene, fadeSeconds);
 }
 
 }  // namespace
@@ -30,5 +37,6 @@ void openTitle(float fadeSeconds) { replaceWith(HelloWorldScene::createScene(), 
 void openSpa(float fadeSeconds) { replaceWith(spa_view::createScene(), fadeSeconds); }
 void openMakeUp(float fadeSeconds) { replaceWith(MakeUpScene::createScene(), fadeSeconds); }
 void openDressUp(float fadeSeconds) { replaceWith(dressup_view::createScene(), fadeSeconds); }
+void openAgain(eng::Scene* (*createScene)(), float fadeSeconds) { replaceWith(createScene(), fadeSeconds); }
 
 }  // namespace game

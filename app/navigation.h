@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+namespace eng {
+class Scene;
+}
+
 namespace game {
 
 // The fade out of the loading and the title screens' play button.
@@ -21,5 +25,7 @@ void openTitle(float fadeSeconds = kSceneFade);
 void openSpa(float fadeSeconds = kSceneFade);
 void openMakeUp(float fadeSeconds = kSceneFade);
 void openDressUp(float fadeSeconds = kSceneFade);
+// A new scene of the running scene's own class (the toolbar's reset).
+void openAgain(eng::Scene* (*createScene)(), float fadeSeconds = kSceneFade);
 
 }  // namespace game

@@ -38,6 +38,12 @@ public:
     float scaleFactorY = 0;
     eng::TouchListener* touchListener = nullptr;
 
+    // Called just before another scene replaces this one: the touches of
+    // this scene end with no callback, so what a finger holds goes back.
+    virtual void willLeave() {}
+    // Called after the toolbar's sound item has switched sound on or off.
+    virtual void soundSwitched() {}
+
 protected:
     // The spa asks the engine for the visible size, the makeup table and the
     // dress-up room for the window size; under the show-all policy both are

@@ -94,7 +94,8 @@ constexpr int kShowerSprayZ = 550;
 void spa_view::touchMoved(eng::Touch& touch) {
     const eng::Vec2 point = touch.getLocation();
     eng::log("%3.0f %3.0f", static_cast<double>(point.x), static_cast<double>(point.y));
-    applyTool(activeTool, point);
+    // Only the finger that holds the tool moves it.
+    if (touch.id == activeTouch) applyTool(activeTool, point);
 }
 
 void spa_view::applyTool(int tool, eng::Vec2 point) {

@@ -150,6 +150,7 @@ void spa_view::phaseForward() {
     ++phaseStep;
     wobbleSceneButton(phaseForwardButton);
     eng::log("Next : %d", phaseStep);
+    if (phaseStep >= 1 && phaseStep <= 4) takeHeldToolAway();
     switch (phaseStep) {
         case 1:
             phase = 2;
@@ -180,6 +181,7 @@ void spa_view::phaseBack() {
     --phaseStep;
     wobbleSceneButton(phaseBackButton);
     eng::log("Next : %d", phaseStep);
+    if (phaseStep >= 0 && phaseStep <= 3) takeHeldToolAway();
     switch (phaseStep) {
         case 0:
             phase = 1;

@@ -45,7 +45,8 @@ eng::Scene* spa_view::createScene() { return game::createSceneWith<spa_view>(); 
 bool spa_view::init() {
     if (!eng::Layer::init()) return false;
 
-    listenToTouches(&spa_view::touchBegan, &spa_view::touchMoved, &spa_view::touchEnded);
+    listenToTouches(&spa_view::touchBegan, &spa_view::touchMoved, &spa_view::touchEnded,
+                    &spa_view::touchCancelled);
 
     phase = 1;
     activeTool = 0;

@@ -34,6 +34,10 @@ public:
     bool touchBegan(eng::Touch& touch);
     void touchMoved(eng::Touch& touch);
     void touchEnded(eng::Touch& touch);
+    void touchCancelled(eng::Touch& touch);
+    void willLeave() override;
+    // Switched off, a held tool's loop stops; it starts again with the next move.
+    void soundSwitched() override;
 
     // --- phases and the small operations the touch handlers call ---------------
     void Remove_Phase_1();
@@ -115,6 +119,7 @@ public:
     int phase = 0;
     int phaseStep = 0;
     int activeTool = 0;
+    int activeTouch = -1;  // the finger that holds activeTool, -1 none
     int soapApplied = 0;
     int scrubApplied = 0;
     int pinkMaskApplied = 0;
@@ -180,13 +185,15 @@ private:
 
     // touches
     void tapMoreButton();
-    void tryPickUp(int tool, eng::Vec2 point);
+    void tryPickUp(int tool, eng::Vec2 point, int finger);
     void tryTakeEyeMaskOff(eng::Sprite* maskOnFace, const eng::Sprite* deskTool, eng::Vec2 point);
     void releaseTool(int tool);
+    void takeHeldToolAway();
     void openEyes();
     void closeEyes();
     void startLoop(LoopSound& slot, const char* file);
     void stopLoop(LoopSound& slot);
+    void stopAllLoops();
 
     // effects
     void applyTool(int tool, eng::Vec2 point);

@@ -4,6 +4,7 @@
 #include "app/globals.h"
 #include "app/navigation.h"
 #include "app/scene_scaffold.h"
+#include "app/sound_switch.h"
 #include "platform/ads/ad_bridge.h"
 #include "scenes/activity/activity_layer.h"
 
@@ -120,6 +121,9 @@ void HelloWorldScene::isSound() {
         audio.resumeAllEffects();
         audio.resumeBackgroundMusic();
         audio.playBackgroundMusic("BG.mp3", true);
+        // An activity's toolbar may have muted the music or the effects.
+        game::makeMusicAudible();
+        game::makeEffectsAudible();
     }
 }
 

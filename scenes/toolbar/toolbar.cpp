@@ -1,6 +1,7 @@
 // The toolbar's build, its fold and unfold, and its four methods.
 #include "app/globals.h"
 #include "app/navigation.h"
+#include "app/sound_switch.h"
 #include "scenes/activity/activity_layer.h"
 #include "scenes/toolbar/scene_toolbar.h"
 
@@ -49,7 +50,7 @@ void matchSoundState(Items& items, const Hooks& h) {
             audio.playBackgroundMusic("BG.mp3", true);
             audio.resumeBackgroundMusic();
             items.soundItem->setNormalImage("music_on.png");
-            audio.setEffectsVolume(5.0f);
+            audio.setEffectsVolume(game::kSpaEffectsVolume);
         } else {
             items.soundItem->setNormalImage("music_off.png");
             audio.pauseBackgroundMusic();
@@ -107,7 +108,7 @@ void menu(Items& items, const Hooks& h) {
 void reset(Items& items, const Hooks& h, eng::Scene* (*createSame)()) {
     playClick();
     wobble(items.resetItem, h);
-    eng::Director::instance().replaceScene(createSame(), game::kSceneFade);
+    game::openAgain(createSame, game::kSceneFade);
 }
 
 void home(Items& items, const Hooks& h) {
@@ -129,6 +130,10 @@ void sound(Items& items, const Hooks& h) {
         audio.setBackgroundMusicVolume(1.0f);
         items.soundItem->setNormalImage("music_on.png");
         MUSIC = 1;
+        // The music may have been stopped on the title screen or paused by a
+        // spa created while sound was off, and that spa muted the effects.
+        game::makeMusicAudible();
+        game::makeEffectsAudible(h.sound == ToolbarSound::Spa ? game::kSpaEffectsVolume : -1);
     }
 }
 
