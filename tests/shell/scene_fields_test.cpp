@@ -28,7 +28,9 @@ template <class T, class Probe>
 std::map<std::string, int> constructedOver(unsigned char fill, Probe probe) {
     alignas(T) unsigned char memory[sizeof(T)];
     std::memset(memory, fill, sizeof(T));
-    T* scene = new (memory) T();
+    // Default-initialised, as a class with a constructor of its own would be:
+    // "T()" would zero the object first and hide a field with no initial value.
+    T* scene = new (memory) T;
     Fields fields;
     scene->describeFields(fields);
     probe(*scene, fields.values);
