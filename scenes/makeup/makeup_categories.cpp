@@ -1,6 +1,6 @@
 // The makeup table's item categories, one row each. A new category is a new
-// row here (with its face picture and its opener placed in makeup_scene.cpp)
-// and its pictures.
+// row here, with the places of its opener and its face picture, and its
+// pictures.
 #include <iterator>
 
 #include "app/globals.h"

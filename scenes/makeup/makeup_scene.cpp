@@ -90,6 +90,18 @@ void MakeUpScene::addFacePictures() {
         sprite->setOpacity(face.opacity);
         this->*face.field = sprite;
     }
+    const auto rows = makeup::categories();
+    for (size_t c = 0; c < rows.size(); ++c) {
+        const makeup::CategoryRow& row = rows[c];
+        if (row.face) {
+            drawers[c].face = this->*row.face;
+            continue;
+        }
+        eng::Sprite* sprite = addSprite(this, std::string(row.field) + "Big", row.faceAt.file,
+                                        at(row.faceAt.x, row.faceAt.y), 0);
+        sprite->setOpacity(0);
+        drawers[c].face = sprite;
+    }
     deskSprite = addSprite(this, "deskSprite", "desk.png", at(384, 82), 0);
 }
 
@@ -154,6 +166,14 @@ void MakeUpScene::addToolPages() {
     toolLayer4 = addToolLayer(4, "toolLayer4");
     hairTool = addTool(toolLayer4, "tool_hairicon.png", 220, 80, "hairTool");
     earringsTool = addTool(toolLayer4, "earring-tool.png", 550, 80, "earringsTool");
+
+    const auto rows = makeup::categories();
+    for (size_t c = 0; c < rows.size(); ++c) {
+        const makeup::CategoryRow& row = rows[c];
+        drawers[c].opener = row.opener ? this->*row.opener
+                                       : addSprite(toolLayer(row.page), std::string(row.field) + "Tool",
+                                                   row.openerAt.file, at(row.openerAt.x, row.openerAt.y), 10);
+    }
 }
 
 eng::Layer* MakeUpScene::toolLayer(int page) const {

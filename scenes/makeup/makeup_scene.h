@@ -28,6 +28,8 @@ public:
     struct Drawer {
         int open = 0;
         std::vector<eng::Sprite*> items;
+        eng::Sprite* opener = nullptr;  // the tool that opens it
+        eng::Sprite* face = nullptr;    // the face picture that shows the choice
     };
 
     static MakeUpScene* create();

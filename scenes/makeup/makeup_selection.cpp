@@ -66,7 +66,7 @@ void MakeUpScene::tapToolsOfPage(eng::Vec2 location, int finger) {
     for (size_t c = 0; c < rows.size(); ++c) {
         const makeup::CategoryRow& row = rows[c];
         if (row.page != toolPage) continue;
-        if (hit(this->*row.opener, location)) {
+        if (hit(drawers[c].opener, location)) {
             openFromTool(static_cast<int>(c), finger);
             return;
         }
@@ -112,8 +112,8 @@ void MakeUpScene::tapThumbnails(eng::Vec2 location) {
 // Records item n and shows it on the face: at once, or blank until painted.
 void MakeUpScene::choose(int category, int n) {
     const makeup::CategoryRow& row = makeup::categories()[category];
-    *row.choice = n;
-    eng::Sprite* face = this->*row.face;
+    if (row.choice) *row.choice = n;
+    eng::Sprite* face = drawers[category].face;
     // The base eyebrows come back until the chosen ones are painted.
     if (category == Eyebrow) baseEyebrowSprite->setOpacity(255);
     if (row.faceOpacity >= 0) face->setOpacity(row.faceOpacity);
