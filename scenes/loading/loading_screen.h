@@ -2,6 +2,8 @@
 // counts and three dots blink, then the scene that levelNo names.
 #pragma once
 
+#include <string>
+
 #include "platform/engine/engine.h"
 
 class LoadingScreen : public eng::Layer {
@@ -21,7 +23,7 @@ private:
     void buildNodes();
     void startBlinking();
     void registerTouches();
-    eng::Sprite* scaledSprite(const char* file, float x, float y);
+    eng::Sprite* scaledSprite(const std::string& name, const char* file, float x, float y);
 
     float scaleFactorX = 0;
     float scaleFactorY = 0;
