@@ -107,37 +107,30 @@ void spa_view::tryTakeEyeMaskOff(eng::Sprite* maskOnFace, const eng::Sprite* des
     TapSound2();
 }
 
+bool spa_view::holdsTool() const { return activeTool >= 1 && activeTool <= kToolCount; }
+
 // Only the end of the touch that holds the tool puts it back.
 void spa_view::touchEnded(eng::Touch& touch) {
-    if (touch.id != activeTouch) return;
-    if (activeTool >= 1 && activeTool <= kToolCount) releaseTool(activeTool);
+    if (touch.id == activeTouch && holdsTool()) releaseTool(activeTool);
 }
 
 // A cancelled touch puts its tool back as an ended one does.
 void spa_view::touchCancelled(eng::Touch& touch) { touchEnded(touch); }
 
 void spa_view::willLeave() {
-    if (activeTool >= 1 && activeTool <= kToolCount) releaseTool(activeTool);
+    if (holdsTool()) releaseTool(activeTool);
 }
 
 // A phase step while a tool is held: the tool's loop stops and the eyes open,
 // and the swap's own move takes the tool off the desk. A towel drops as on
 // release, since no swap moves the big towels.
 void spa_view::takeHeldToolAway() {
-    if (activeTool < 1 || activeTool > kToolCount) return;
-    const ToolRule& rule = toolRule(activeTool);
-    if (rule.towel) {
+    if (!holdsTool()) return;
+    if (toolRule(activeTool).towel) {
         releaseTool(activeTool);
-        return;
+    } else {
+        letGo(activeTool);
     }
-    if (rule.spray) {
-        if (eng::ParticleSystem* spray = (this->*rule.spray).get())
-            spray->setPosition(activity::kParkedEmitters);
-    }
-    if (rule.loop) stopLoop(this->*rule.loop);
-    activeTool = 0;
-    activeTouch = -1;
-    openEyes();
 }
 
 void spa_view::releaseTool(int tool) {
@@ -148,6 +141,12 @@ void spa_view::releaseTool(int tool) {
     } else {
         held->runAction(easedMove(at(rule.homeX, rule.homeY)));
     }
+    letGo(tool);
+}
+
+// The water parks, the loop stops, nothing is held and the eyes open.
+void spa_view::letGo(int tool) {
+    const ToolRule& rule = toolRule(tool);
     if (rule.spray) {
         if (eng::ParticleSystem* spray = (this->*rule.spray).get())
             spray->setPosition(activity::kParkedEmitters);

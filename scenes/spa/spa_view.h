@@ -187,7 +187,9 @@ private:
     void tapMoreButton();
     void tryPickUp(int tool, eng::Vec2 point, int finger);
     void tryTakeEyeMaskOff(eng::Sprite* maskOnFace, const eng::Sprite* deskTool, eng::Vec2 point);
+    bool holdsTool() const;
     void releaseTool(int tool);
+    void letGo(int tool);
     void takeHeldToolAway();
     void openEyes();
     void closeEyes();
