@@ -1,9 +1,11 @@
+// Launch: the GL attributes, the design resolution, the music and the first
+// scene; going to the background and back.
 #include "app/game_app.h"
 
+#include "app/navigation.h"
 #include "platform/engine/audio.h"
 #include "platform/engine/default_view.h"
 #include "platform/engine/log.h"
-#include "scenes/loading/loading_screen.h"
 
 namespace {
 constexpr float kDesignWidth = 768;
@@ -26,7 +28,7 @@ bool GameApp::applicationDidFinishLaunching() {
     director.setDisplayStats(false);
     director.setAnimationInterval(kFrameInterval);
     eng::Audio::instance().playBackgroundMusic("BG.mp3", true);
-    director.runWithScene(LoadingScreen::createScene());
+    game::runLoading();
     return true;
 }
 

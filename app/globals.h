@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-extern int32_t MUSIC;           // 1 sound on, 0 off
-extern int32_t levelNo;         // what the loading screen opens: 0 title, 1 makeup, 2 dress-up
-extern int32_t FLAG_EYES;       // last choices in the makeup scene, 0 = none yet
+extern int32_t MUSIC;      // 1 sound on, 0 off
+extern int32_t levelNo;    // what the loading screen opens: 0 title, 1 makeup, 2 dress-up
+extern int32_t FLAG_EYES;  // last choices in the makeup scene, 0 = none yet
 extern int32_t FLAG_EYELINER;
 extern int32_t FLAG_EYEBROW;
 extern int32_t FLAG_BLUSH;

@@ -2,7 +2,6 @@
 // the two arrows.
 #include <iterator>
 
-#include "scenes/dressup/dressup_common.h"
 #include "scenes/dressup/dressup_view.h"
 
 namespace {
@@ -62,9 +61,9 @@ void dressup_view::showPage(DrawerId id, int page) {
     for (size_t i = 0; i < d.items.size(); ++i) {
         const int slot = static_cast<int>(i) - page * d.slotsPerPage;
         if (slot >= 0 && slot < d.slotsPerPage) {
-            d.items[i]->setPosition(designPoint(kSlotX, top - step * static_cast<float>(slot)));
+            d.items[i]->setPosition(at(kSlotX, top - step * static_cast<float>(slot)));
         } else {
-            d.items[i]->setPosition(dressup::kParked);
+            d.items[i]->setPosition(activity::kParkedItems);
         }
     }
 }
@@ -75,21 +74,21 @@ void dressup_view::openDrawer(DrawerId id) {
 }
 
 void dressup_view::closeDrawer(DrawerId id) {
-    for (eng::Sprite* item : drawer(id).items) item->setPosition(dressup::kParked);
+    for (eng::Sprite* item : drawer(id).items) item->setPosition(activity::kParkedItems);
 }
 
 void dressup_view::desk_in() {
     scrollPage = 0;
     setArrowOpacities(kOpaque, kDimmed);
-    drawerPanel->runAction(eng::MoveTo::create(kDeskMove, designPoint(50, 530)));
-    scrollDownButton->runAction(eng::MoveTo::create(kDeskMove, designPoint(40, 235)));
-    scrollUpButton->runAction(eng::MoveTo::create(kDeskMove, designPoint(40, 825)));
+    drawerPanel->runAction(eng::MoveTo::create(kDeskMove, at(50, 530)));
+    scrollDownButton->runAction(eng::MoveTo::create(kDeskMove, at(40, 235)));
+    scrollUpButton->runAction(eng::MoveTo::create(kDeskMove, at(40, 825)));
 }
 
 void dressup_view::desk_out() {
-    drawerPanel->runAction(eng::MoveTo::create(kDeskMove, designPoint(-60, 530)));
-    scrollDownButton->runAction(eng::MoveTo::create(kDeskMove, designPoint(-40, 235)));
-    scrollUpButton->runAction(eng::MoveTo::create(kDeskMove, designPoint(-40, 825)));
+    drawerPanel->runAction(eng::MoveTo::create(kDeskMove, at(-60, 530)));
+    scrollDownButton->runAction(eng::MoveTo::create(kDeskMove, at(-40, 235)));
+    scrollUpButton->runAction(eng::MoveTo::create(kDeskMove, at(-40, 825)));
 }
 
 void dressup_view::dress_in() { openDrawer(DrawerId::Dress); }
@@ -106,7 +105,7 @@ void dressup_view::shoe_in() { openDrawer(DrawerId::Shoe); }
 void dressup_view::shoe_out() { closeDrawer(DrawerId::Shoe); }
 
 void dressup_view::openFromIcon(DrawerId id) {
-    dressup::playEffect("Bottoms.mp3");
+    activity::playEffect("Bottoms.mp3");
     eng::Sprite* icon = drawer(id).icon;
     const float m = meanScale();
     icon->runAction(
@@ -128,12 +127,12 @@ void dressup_view::scrollDown() {
     switch (id) {
         case DrawerId::Dress:
             ++scrollPage;
-            dressup::playEffect("touch.mp3");
+            activity::playEffect("touch.mp3");
             if (scrollPage == 1) {
                 setArrowOpacities(kOpaque, kOpaque);
                 showPage(id, 1);
             } else if (scrollPage == 2) {
-                dressup::playEffect("touch.mp3");
+                activity::playEffect("touch.mp3");
                 setArrowOpacities(kDimmed, kOpaque);
                 showPage(id, 2);
             } else {
@@ -143,7 +142,7 @@ void dressup_view::scrollDown() {
         case DrawerId::Necklace:
         case DrawerId::Bracelet:
         case DrawerId::Glasses:
-            dressup::playEffect("touch.mp3");
+            activity::playEffect("touch.mp3");
             setArrowOpacities(kDimmed, kOpaque);
             showPage(id, 1);
             break;
@@ -151,11 +150,11 @@ void dressup_view::scrollDown() {
         case DrawerId::Shoe:
             ++scrollPage;
             if (scrollPage == 1) {
-                dressup::playEffect("touch.mp3");
+                activity::playEffect("touch.mp3");
                 setArrowOpacities(kOpaque, kOpaque);
                 showPage(id, 1);
             } else if (scrollPage == 2) {
-                dressup::playEffect("touch.mp3");
+                activity::playEffect("touch.mp3");
                 setArrowOpacities(kDimmed, kOpaque);
                 showPage(id, 2);
             } else {
@@ -174,10 +173,10 @@ void dressup_view::scrollUp() {
         case DrawerId::Shoe:
             --scrollPage;
             if (scrollPage == 0) {
-                dressup::playEffect("touch.mp3");
+                activity::playEffect("touch.mp3");
                 openDrawer(id);
             } else if (scrollPage == 1) {
-                dressup::playEffect("touch.mp3");
+                activity::playEffect("touch.mp3");
                 setArrowOpacities(kOpaque, kOpaque);
                 showPage(id, 1);
             } else {
@@ -187,7 +186,7 @@ void dressup_view::scrollUp() {
         case DrawerId::Necklace:
         case DrawerId::Bracelet:
         case DrawerId::Glasses:
-            dressup::playEffect("touch.mp3");
+            activity::playEffect("touch.mp3");
             openDrawer(id);
             break;
     }

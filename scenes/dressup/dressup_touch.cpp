@@ -2,14 +2,11 @@
 // of an item, which dresses the figure with a sound and a burst.
 #include "app/button_wobbles.h"
 #include "app/globals.h"
+#include "app/navigation.h"
 #include "platform/ads/ad_bridge.h"
-#include "scenes/dressup/dressup_common.h"
 #include "scenes/dressup/dressup_view.h"
-#include "scenes/makeup/makeup_scene.h"
 
 namespace {
-
-bool hits(const eng::Sprite* sprite, eng::Vec2 p) { return sprite->getBoundingBox().containsPoint(p); }
 
 // What choosing an item of a drawer does to the figure.
 struct Wearing {
@@ -34,16 +31,16 @@ const Wearing kWearing[] = {
 // Every step runs for every touch; a hit in one step does not stop the next.
 bool dressup_view::onTouchBegan(eng::Touch& touch) {
     const eng::Vec2 p = touch.getLocation();
-    if (hits(moreButton, p)) {
+    if (activity::hit(moreButton, p)) {
         wobbleMoreButton();
         ads::AdBridge::showChartboostInterstitial();
     }
     foldOnTouch();
-    if (hits(backButton, p)) goBackToMakeUp();
+    if (activity::hit(backButton, p)) goBackToMakeUp();
     openIconAt(p);
-    if (hits(scrollDownButton, p)) {
+    if (activity::hit(scrollDownButton, p)) {
         scrollDown();
-    } else if (hits(scrollUpButton, p)) {
+    } else if (activity::hit(scrollUpButton, p)) {
         scrollUp();
     }
     selectItemAt(p);
@@ -64,13 +61,13 @@ void dressup_view::wobbleMoreButton() {
 // Straight back to the makeup table, without the loading screen. The rest of
 // the touch still runs on this scene, which lives until the fade ends.
 void dressup_view::goBackToMakeUp() {
-    dressup::playEffect("Purse.mp3");
-    eng::Director::instance().replaceScene(MakeUpScene::createScene(), 1.5f);
+    activity::playEffect("Purse.mp3");
+    game::openMakeUp();
 }
 
 void dressup_view::openIconAt(eng::Vec2 p) {
     for (DrawerId id : kDrawerOrder) {
-        if (hits(drawer(id).icon, p)) {
+        if (activity::hit(drawer(id).icon, p)) {
             openFromIcon(id);
             return;
         }
@@ -82,7 +79,7 @@ void dressup_view::selectItemAt(eng::Vec2 p) {
         const Drawer d = drawer(id);
         if (d.open != 1) continue;
         for (size_t i = 0; i < d.items.size(); ++i) {
-            if (hits(d.items[i], p)) {
+            if (activity::hit(d.items[i], p)) {
                 wearItem(id, static_cast<int>(i) + 1);
                 break;
             }
@@ -93,7 +90,7 @@ void dressup_view::selectItemAt(eng::Vec2 p) {
 void dressup_view::wearItem(DrawerId id, int number) {
     const Wearing& w = kWearing[static_cast<int>(id)];
     eng::Sprite* worn = this->*w.worn;
-    dressup::playEffect(w.sound);
+    activity::playEffect(w.sound);
     if (id != DrawerId::Dress) worn->setOpacity(255);
     (this->*w.burst)();
     worn->setTexture(eng::format(w.bigPattern, number));
@@ -102,11 +99,8 @@ void dressup_view::wearItem(DrawerId id, int number) {
 // The previous burst plays on by itself; only the newest one is kept.
 void dressup_view::startBurst(const char* plist, float x, float y) {
     if (eng::ParticleSystem* previous = effectEmitter.get()) previous->setName("");
-    eng::ParticleSystem* emitter = eng::ParticleSystem::create(plist);
+    eng::ParticleSystem* emitter = addBurst(plist, at(x, y), scaleFactorX, scaleFactorY, 25);
     emitter->setName("effectEmitter");
-    emitter->setPosition(designPoint(x, y));
-    emitter->setScale(scaleFactorX, scaleFactorY);
-    addChild(emitter, 25);
     effectEmitter = emitter;
 }
 

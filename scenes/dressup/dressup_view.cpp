@@ -10,7 +10,6 @@
 #include "app/globals.h"
 #include "app/scene_scaffold.h"
 #include "platform/ads/ad_bridge.h"
-#include "scenes/dressup/dressup_common.h"
 
 namespace {
 
@@ -109,11 +108,11 @@ dressup_view::~dressup_view() = default;
 
 bool dressup_view::init() {
     if (!eng::Layer::init()) return false;
-    registerTouchListener();
+    listenToTouches(&dressup_view::onTouchBegan, &dressup_view::onTouchMoved, &dressup_view::onTouchEnded);
     dressOpen = necklaceOpen = braceletOpen = glassesOpen = bagOpen = shoeOpen = 0;
     scrollPage = 0;
     ads::AdBridge::showAdMobInterstitial();
-    readWindowSize();
+    readGeometry(SizeSource::Window, LogFactors::Yes);
     createFigure();
     createDrawerItems();
     createIconsAndButtons();
@@ -133,38 +132,9 @@ void dressup_view::describeFields(eng::FieldSink& sink) const {
     sink.field("toolbarClosed", toolbarClosed);
 }
 
-void dressup_view::registerTouchListener() {
-    touchListener = eng::TouchListener::create();
-    touchListener->setSwallowTouches(true);
-    touchListener->onTouchBegan = [this](eng::Touch& t) { return onTouchBegan(t); };
-    touchListener->onTouchMoved = [this](eng::Touch& t) { onTouchMoved(t); };
-    touchListener->onTouchEnded = [this](eng::Touch& t) { onTouchEnded(t); };
-    addTouchListener(touchListener);
-}
-
-void dressup_view::readWindowSize() {
-    visibleSize = eng::Director::instance().getWinSize();
-    game::logSceneSize(visibleSize);
-    scaleFactorX = visibleSize.width / 768;
-    scaleFactorY = visibleSize.height / 1024;
-    game::logScaleFactors(scaleFactorX, scaleFactorY);
-}
-
-eng::Vec2 dressup_view::designPoint(float x, float y) const { return game::designPoint(visibleSize, x, y); }
-
-eng::Sprite* dressup_view::addScaledSprite(const std::string& file, const char* name, float x, float y,
-                                           int z) {
-    eng::Sprite* sprite = eng::Sprite::create(file);
-    sprite->setName(name);
-    sprite->setPosition(designPoint(x, y));
-    sprite->setScale(scaleFactorX, scaleFactorY);
-    addChild(sprite, z);
-    return sprite;
-}
-
 void dressup_view::createFigure() {
     for (const SpriteRow& row : kFigureRows) {
-        eng::Sprite* sprite = addScaledSprite(row.file, row.name, row.x, row.y, row.z);
+        eng::Sprite* sprite = addSprite(this, row.name, row.file, at(row.x, row.y), row.z);
         if (row.moreButtonScale) sprite->setScale(meanScale() * 0.7f);
         if (row.opacity != 255) sprite->setOpacity(row.opacity);
         this->*row.field = sprite;
@@ -179,19 +149,14 @@ void dressup_view::createDrawerItems() {
         for (size_t i = 0; i < items.size(); ++i) {
             const std::string file = eng::format(row.filePattern, static_cast<int>(i + 1));
             const std::string name = eng::format("%s[%zu]", row.arrayName, i);
-            eng::Sprite* item = eng::Sprite::create(file);
-            item->setName(name);
-            item->setPosition(dressup::kParked);
-            item->setScale(scaleFactorX, scaleFactorY);
-            addChild(item, 0);
-            items[i] = item;
+            items[i] = addSprite(this, name, file, activity::kParkedItems, 0);
         }
     }
 }
 
 void dressup_view::createIconsAndButtons() {
     for (const SpriteRow& row : kIconAndButtonRows) {
-        eng::Sprite* sprite = addScaledSprite(row.file, row.name, row.x, row.y, row.z);
+        eng::Sprite* sprite = addSprite(this, row.name, row.file, at(row.x, row.y), row.z);
         if (row.opacity != 255) sprite->setOpacity(row.opacity);
         this->*row.field = sprite;
     }

@@ -6,9 +6,10 @@
 #include <span>
 
 #include "platform/engine/engine.h"
+#include "scenes/activity/activity_layer.h"
 #include "scenes/toolbar/scene_toolbar.h"
 
-class dressup_view : public eng::Layer, public SceneToolbar<dressup_view> {
+class dressup_view : public ActivityLayer, public SceneToolbar<dressup_view> {
 public:
     static constexpr float kToolbarColumnX = 310;
     static constexpr ToolbarSound kToolbarSound = ToolbarSound::VolumeOnly;
@@ -50,10 +51,6 @@ public:
     void gogals_prt();
     void bag_prt();
     void shoe_prt();
-
-    eng::Size visibleSize;
-    float scaleFactorX = 0;
-    float scaleFactorY = 0;
 
     eng::Sprite* background = nullptr;
     eng::Sprite* body = nullptr;
@@ -101,7 +98,6 @@ public:
     eng::Sprite* forwardButton = nullptr;
     eng::Sprite* backButton = nullptr;
     eng::Weak<eng::ParticleSystem> effectEmitter;
-    eng::TouchListener* touchListener = nullptr;
 
 private:
     // The six drawers in the order every test and every close runs them.
@@ -119,13 +115,10 @@ private:
     Drawer drawer(DrawerId id);
 
     // Creation.
-    void registerTouchListener();
-    void readWindowSize();
     void createFigure();
     void createDesk();
     void createDrawerItems();
     void createIconsAndButtons();
-    eng::Sprite* addScaledSprite(const std::string& file, const char* name, float x, float y, int z);
     void startMoreButtonIdleWobble();
     void applyCarriedOverFace();
 
@@ -147,6 +140,5 @@ private:
     void wearItem(DrawerId id, int number);
     void startBurst(const char* plist, float x, float y);
 
-    eng::Vec2 designPoint(float x, float y) const;
     float meanScale() const { return (scaleFactorX + scaleFactorY) / 2; }
 };

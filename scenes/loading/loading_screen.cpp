@@ -3,15 +3,13 @@
 #include <string>
 
 #include "app/globals.h"
+#include "app/navigation.h"
 #include "app/scene_scaffold.h"
-#include "scenes/dressup/dressup_view.h"
-#include "scenes/makeup/makeup_scene.h"
-#include "scenes/title/hello_world_scene.h"
+#include "scenes/activity/activity_layer.h"
 
 namespace {
 
 constexpr float kStepSeconds = 0.1f;
-constexpr float kHandOverFade = 1.0f;
 
 struct DotBlink {
     float x;
@@ -46,22 +44,17 @@ bool LoadingScreen::init() {
     return true;
 }
 
-eng::Sprite* LoadingScreen::scaledSprite(const char* file, float x, float y) {
-    eng::Sprite* sprite = eng::Sprite::create(file);
-    sprite->setPosition(x * scaleFactorX, y * scaleFactorY);
-    sprite->setScale(scaleFactorX, scaleFactorY);
-    addChild(sprite);
-    return sprite;
+eng::Sprite* LoadingScreen::scaledSprite(const std::string& name, const char* file, float x, float y) {
+    return activity::addSprite(this, name, file, {x * scaleFactorX, y * scaleFactorY}, 0, scaleFactorX,
+                               scaleFactorY);
 }
 
 void LoadingScreen::buildNodes() {
-    background = scaledSprite("mainbg.png", 384, 512);
-    background->setName("background");
-    portraitSprite = scaledSprite("loading_portrait.png", 384, 512);
-    portraitSprite->setName("portraitSprite");
+    background = scaledSprite("background", "mainbg.png", 384, 512);
+    portraitSprite = scaledSprite("portraitSprite", "loading_portrait.png", 384, 512);
     for (int i = 0; i < 3; ++i) {
-        loadingDots[i] = scaledSprite("Loadinddot.png", kDots[i].x, kDotY);
-        loadingDots[i]->setName("loadingDots[" + std::to_string(i) + "]");
+        loadingDots[i] =
+            scaledSprite("loadingDots[" + std::to_string(i) + "]", "Loadinddot.png", kDots[i].x, kDotY);
         loadingDots[i]->setVisible(false);
     }
 
@@ -71,8 +64,7 @@ void LoadingScreen::buildNodes() {
     percentLabel->setName("percentLabel");
     addChild(percentLabel);
 
-    barFrame = scaledSprite("Loadindbar_1.png", 392, 455);
-    barFrame->setName("barFrame");
+    barFrame = scaledSprite("barFrame", "Loadindbar_1.png", 392, 455);
 
     progressBar = eng::ProgressBar::create(eng::Sprite::create("Loadindbar_2.png"));
     progressBar->setMidpoint({0, 0});
@@ -114,11 +106,10 @@ void LoadingScreen::loadingProcess(float /*elapsed*/) {
 }
 
 void LoadingScreen::replaceScreen(float /*elapsed*/) {
-    auto& director = eng::Director::instance();
     const int32_t level = levelNo;
-    if (level == 0) director.replaceScene(HelloWorldScene::createScene(), kHandOverFade);
-    if (level == 1) director.replaceScene(MakeUpScene::createScene(), kHandOverFade);
-    if (level == 2) director.replaceScene(dressup_view::createScene(), kHandOverFade);
+    if (level == 0) game::openTitle(game::kHandOverFade);
+    if (level == 1) game::openMakeUp(game::kHandOverFade);
+    if (level == 2) game::openDressUp(game::kHandOverFade);
 }
 
 void LoadingScreen::describeFields(eng::FieldSink& sink) const { sink.field("percentValue", percentValue); }

@@ -2,6 +2,8 @@
 // counts and three dots blink, then the scene that levelNo names.
 #pragma once
 
+#include <string>
+
 #include "platform/engine/engine.h"
 
 class LoadingScreen : public eng::Layer {
@@ -21,15 +23,15 @@ private:
     void buildNodes();
     void startBlinking();
     void registerTouches();
-    eng::Sprite* scaledSprite(const char* file, float x, float y);
+    eng::Sprite* scaledSprite(const std::string& name, const char* file, float x, float y);
 
-    float scaleFactorX;
-    float scaleFactorY;
-    eng::Sprite* background;
-    eng::Sprite* portraitSprite;
-    eng::Sprite* loadingDots[3];
-    eng::Sprite* barFrame;
-    eng::ProgressBar* progressBar;
-    int percentValue;
-    eng::Label* percentLabel;
+    float scaleFactorX = 0;
+    float scaleFactorY = 0;
+    eng::Sprite* background = nullptr;
+    eng::Sprite* portraitSprite = nullptr;
+    eng::Sprite* loadingDots[3] = {};
+    eng::Sprite* barFrame = nullptr;
+    eng::ProgressBar* progressBar = nullptr;
+    int percentValue = 0;
+    eng::Label* percentLabel = nullptr;
 };

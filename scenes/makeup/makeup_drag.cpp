@@ -1,6 +1,7 @@
 // The five painting tools: dragged over the face they bring the chosen picture
 // in three opacity steps per move; released, they glide back to the desk.
-#include "app/scene_scaffold.h"
+// The finger that picked a tool up owns it: other fingers neither drag nor
+// release it, and a cancelled owning touch sends it home.
 #include "scenes/makeup/makeup_internal.h"
 #include "scenes/makeup/makeup_scene.h"
 
@@ -11,6 +12,7 @@ constexpr int kCompletionMark = 246;
 constexpr int kFullyPainted = 244;  // above this a move only settles at 255
 constexpr int kBaseBrowWhilePainting = 100;
 constexpr float kReturnHome = 1.0f;
+constexpr int kNoFinger = -1;
 
 struct PaintingTool {
     eng::Sprite* tool;
@@ -18,37 +20,43 @@ struct PaintingTool {
     eng::Vec2 tipOffset;
     eng::Sprite* painted;
     void (MakeUpScene::*completion)();  // null: none
-    eng::Vec2 home;
+    eng::Vec2 home;                     // design position on its page
 };
 
 // activeTool 1..5; the rest is no tool.
 bool isPaintingTool(int activeTool) { return activeTool >= 1 && activeTool <= 5; }
 
-PaintingTool paintingTool(MakeUpScene& s, int activeTool) {
+PaintingTool paintingTool(const MakeUpScene& s, int activeTool) {
     const eng::Vec2 brushOffset{-50, 30};
-    auto home = [&s](float x, float y) { return game::designPoint(s.visibleSize, x, y); };
     switch (activeTool) {
         case 1:
-            return {s.blushBrush, nullptr, {}, s.blushBig, &MakeUpScene::blush_prt, home(600, 80)};
+            return {s.blushBrush, nullptr, {}, s.blushBig, &MakeUpScene::blush_prt, {600, 80}};
         case 2:
-            return {s.lipstickTool, s.lipstickTip,          {0, 54},
-                    s.lipsBig,      &MakeUpScene::lips_prt, home(220, 110)};
+            return {s.lipstickTool, s.lipstickTip, {0, 54}, s.lipsBig, &MakeUpScene::lips_prt, {220, 110}};
         case 3:
-            return {s.shadowBrush,          s.brushTip,   brushOffset, s.shadowBig,
-                    &MakeUpScene::eyes_prt, home(570, 60)};
+            return {s.shadowBrush, s.brushTip, brushOffset, s.shadowBig, &MakeUpScene::eyes_prt, {570, 60}};
         case 4:
-            return {s.eyebrowTool, s.brushTip, brushOffset, s.eyebrowBig, nullptr, home(200, 70)};
+            return {s.eyebrowTool, s.brushTip, brushOffset, s.eyebrowBig, nullptr, {200, 70}};
         default:
-            return {s.eyelinerTool, s.brushTip, brushOffset, s.eyelinerBig, nullptr, home(200, 70)};
+            return {s.eyelinerTool, s.brushTip, brushOffset, s.eyelinerBig, nullptr, {200, 70}};
     }
 }
 
 }  // namespace
 
+// A tool another finger holds stays with that finger.
+void MakeUpScene::pickUp(int toolNumber, int finger) {
+    if (isPaintingTool(activeTool) && activeTouch != finger) return;
+    activeTool = toolNumber;
+    activeTouch = finger;
+    // A tool still gliding home would otherwise be pulled away from the finger.
+    paintingTool(*this, toolNumber).tool->stopAllActions();
+}
+
 void MakeUpScene::onTouchMoved(eng::Touch& touch) {
     const eng::Vec2 location = touch.getLocation();
     eng::log("%3.0f %3.0f", static_cast<double>(location.x), static_cast<double>(location.y));
-    if (!isPaintingTool(activeTool)) return;
+    if (!isPaintingTool(activeTool) || touch.id != activeTouch) return;
 
     const PaintingTool t = paintingTool(*this, activeTool);
     // The tool's page layer stands at x = 0 while its page is on screen.
@@ -74,14 +82,24 @@ void MakeUpScene::onTouchMoved(eng::Touch& touch) {
 void MakeUpScene::onTouchEnded(eng::Touch& touch) {
     const eng::Vec2 location = touch.getLocation();
     eng::log("X==>%f,Y==%f", static_cast<double>(location.x), static_cast<double>(location.y));
+    if (touch.id == activeTouch) sendToolHome();
+}
+
+void MakeUpScene::onTouchCancelled(eng::Touch& touch) {
+    if (touch.id == activeTouch) sendToolHome();
+}
+
+// Parks the tip marker and glides the held tool back to its place on the desk.
+void MakeUpScene::sendToolHome() {
     if (activeTool == 2) {
         lipstickTip->setPosition(makeup::kTipParking);
     } else if (activeTool >= 3 && activeTool <= 5) {
         brushTip->setPosition(makeup::kTipParking);
     }
+    activeTouch = kNoFinger;
     if (!isPaintingTool(activeTool)) return;
 
     const PaintingTool t = paintingTool(*this, activeTool);
-    t.tool->runAction(eng::EaseSineIn::create(eng::MoveTo::create(kReturnHome, t.home)));
+    t.tool->runAction(eng::EaseSineIn::create(eng::MoveTo::create(kReturnHome, at(t.home.x, t.home.y))));
     activeTool = 0;
 }

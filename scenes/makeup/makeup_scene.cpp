@@ -4,7 +4,6 @@
 #include <string>
 
 #include "app/button_wobbles.h"
-#include "app/globals.h"
 #include "app/scene_scaffold.h"
 #include "scenes/makeup/makeup_internal.h"
 
@@ -38,13 +37,6 @@ const FacePicture kFacePictures[] = {
     {&MakeUpScene::earringsBig, "earringsBig", "earrings_big_1.png", 381, 374, 0},
 };
 
-struct ThumbnailList {
-    eng::Sprite** items;
-    int count;
-    const char* name;
-    const char* filePrefix;
-};
-
 }  // namespace
 
 MakeUpScene* MakeUpScene::create() { return game::createLayer<MakeUpScene>(); }
@@ -53,9 +45,10 @@ eng::Scene* MakeUpScene::createScene() { return game::createSceneWith<MakeUpScen
 
 bool MakeUpScene::init() {
     if (!eng::Layer::init()) return false;
-    registerTouchListener();
+    listenToTouches(&MakeUpScene::onTouchBegan, &MakeUpScene::onTouchMoved, &MakeUpScene::onTouchEnded,
+                    &MakeUpScene::onTouchCancelled);
     resetState();
-    readScreenGeometry();
+    readGeometry(SizeSource::Window, LogFactors::Yes);
     addMoreButton();
     addFacePictures();
     addButtonsAndDrawerFrame();
@@ -66,14 +59,10 @@ bool MakeUpScene::init() {
 }
 
 void MakeUpScene::describeFields(eng::FieldSink& sink) const {
-    sink.field("lashesOpen", lashesOpen);
-    sink.field("eyelinerOpen", eyelinerOpen);
-    sink.field("eyebrowOpen", eyebrowOpen);
-    sink.field("blushOpen", blushOpen);
-    sink.field("lipsOpen", lipsOpen);
-    sink.field("shadowOpen", shadowOpen);
-    sink.field("hairOpen", hairOpen);
-    sink.field("earringsOpen", earringsOpen);
+    const auto rows = makeup::categories();
+    for (size_t c = 0; c < rows.size(); ++c) {
+        sink.field((std::string(rows[c].field) + "Open").c_str(), drawers[c].open);
+    }
     sink.field("toolPage", toolPage);
     sink.field("toolPageIndex", toolPageIndex);
     sink.field("scrollPage", scrollPage);
@@ -81,92 +70,60 @@ void MakeUpScene::describeFields(eng::FieldSink& sink) const {
     sink.field("toolbarClosed", toolbarClosed);
 }
 
-void MakeUpScene::registerTouchListener() {
-    touchListener = eng::TouchListener::create();
-    touchListener->setSwallowTouches(true);
-    touchListener->onTouchBegan = [this](eng::Touch& touch) { return onTouchBegan(touch); };
-    touchListener->onTouchMoved = [this](eng::Touch& touch) { onTouchMoved(touch); };
-    touchListener->onTouchEnded = [this](eng::Touch& touch) { onTouchEnded(touch); };
-    addTouchListener(touchListener);
-}
-
 void MakeUpScene::resetState() {
-    lashesOpen = eyelinerOpen = eyebrowOpen = blushOpen = 0;
-    lipsOpen = shadowOpen = hairOpen = earringsOpen = 0;
+    for (Drawer& drawer : drawers) drawer.open = 0;
     toolPageIndex = 0;
     activeTool = 0;
     scrollPage = 0;
     toolPage = 1;
 }
 
-void MakeUpScene::readScreenGeometry() {
-    visibleSize = eng::Director::instance().getWinSize();
-    game::logSceneSize(visibleSize);
-    scaleFactorX = visibleSize.width / 768.0f;
-    scaleFactorY = visibleSize.height / 1024.0f;
-    game::logScaleFactors(scaleFactorX, scaleFactorY);
-}
-
-eng::Vec2 MakeUpScene::at(float x, float y) const { return game::designPoint(visibleSize, x, y); }
-
-eng::Sprite* MakeUpScene::addSprite(eng::Node* parent, const char* file, float x, float y, int z,
-                                    const char* name) {
-    eng::Sprite* sprite = eng::Sprite::create(file);
-    sprite->setName(name);
-    sprite->setScale(scaleFactorX, scaleFactorY);
-    sprite->setPosition(at(x, y));
-    parent->addChild(sprite, z);
-    return sprite;
-}
-
 void MakeUpScene::addMoreButton() {
-    moreButton = addSprite(this, "more_btn.png", 710, 270, 100, "moreButton");
+    moreButton = addSprite(this, "moreButton", "more_btn.png", at(710, 270), 100);
     moreButton->setScale(game::moreButtonRestScale(scaleFactorX, scaleFactorY));
     moreButton->runAction(game::moreButtonPulse(scaleFactorX, scaleFactorY));
 }
 
 void MakeUpScene::addFacePictures() {
     for (const FacePicture& face : kFacePictures) {
-        eng::Sprite* sprite = addSprite(this, face.file, face.x, face.y, 0, face.name);
+        eng::Sprite* sprite = addSprite(this, face.name, face.file, at(face.x, face.y), 0);
         sprite->setOpacity(face.opacity);
         this->*face.field = sprite;
     }
-    deskSprite = addSprite(this, "desk.png", 384, 82, 0, "deskSprite");
+    const auto rows = makeup::categories();
+    for (size_t c = 0; c < rows.size(); ++c) {
+        const makeup::CategoryRow& row = rows[c];
+        if (row.face) {
+            drawers[c].face = this->*row.face;
+            continue;
+        }
+        eng::Sprite* sprite = addSprite(this, std::string(row.field) + "Big", row.faceAt.file,
+                                        at(row.faceAt.x, row.faceAt.y), 0);
+        sprite->setOpacity(0);
+        drawers[c].face = sprite;
+    }
+    deskSprite = addSprite(this, "deskSprite", "desk.png", at(384, 82), 0);
 }
 
 void MakeUpScene::addButtonsAndDrawerFrame() {
-    forwardButton = addSprite(this, "Prew_btn.png", 730, 860, 150, "forwardButton");
-    backButton = addSprite(this, "next_btn.png", 660, 860, 150, "backButton");
-    toolsNextButton = addSprite(this, "next_btn.png", 728, 80, 10, "toolsNextButton");
-    toolsPrevButton = addSprite(this, "Prew_btn.png", 40, 80, 10, "toolsPrevButton");
+    forwardButton = addSprite(this, "forwardButton", "Prew_btn.png", at(730, 860), 150);
+    backButton = addSprite(this, "backButton", "next_btn.png", at(660, 860), 150);
+    toolsNextButton = addSprite(this, "toolsNextButton", "next_btn.png", at(728, 80), 10);
+    toolsPrevButton = addSprite(this, "toolsPrevButton", "Prew_btn.png", at(40, 80), 10);
     toolsPrevButton->setOpacity(100);
-    scrollDownButton = addSprite(this, "down_btn.png", -40, 235, 10, "scrollDownButton");
-    scrollUpButton = addSprite(this, "up_btn.png", -40, 825, 10, "scrollUpButton");
+    scrollDownButton = addSprite(this, "scrollDownButton", "down_btn.png", at(-40, 235), 10);
+    scrollUpButton = addSprite(this, "scrollUpButton", "up_btn.png", at(-40, 825), 10);
     scrollUpButton->setOpacity(100);
-    drawerPanel = addSprite(this, "desk small objects.png", -60, 530, 0, "drawerPanel");
+    drawerPanel = addSprite(this, "drawerPanel", "desk small objects.png", at(-60, 530), 0);
 }
 
 void MakeUpScene::addThumbnails() {
-    const ThumbnailList lists[] = {
-        {lashesItems, kLashesCount, "lashesItems", "lances_small_"},
-        {eyelinerItems, kEyelinerCount, "eyelinerItems", "eyeline_small_"},
-        {eyebrowItems, kEyebrowCount, "eyebrowItems", "eyebrow_small_"},
-        {blushItems, kBlushCount, "blushItems", "blush_small_"},
-        {lipsItems, kLipsCount, "lipsItems", "lips_small_"},
-        {shadowItems, kShadowCount, "shadowItems", "shadow_small_"},
-        {hairItems, kHairCount, "hairItems", "hair_small_"},
-        {earringsItems, kEarringsCount, "earringsItems", "earrings_small_"},
-    };
-    for (const ThumbnailList& list : lists) {
-        for (int i = 0; i < list.count; ++i) {
-            const std::string file = list.filePrefix + std::to_string(i + 1) + ".png";
-            const std::string name = std::string(list.name) + "[" + std::to_string(i) + "]";
-            eng::Sprite* item = eng::Sprite::create(file);
-            item->setName(name);
-            item->setScale(scaleFactorX, scaleFactorY);
-            item->setPosition(kThumbnailParking);
-            addChild(item, 0);
-            list.items[i] = item;
+    const auto rows = makeup::categories();
+    for (size_t c = 0; c < rows.size(); ++c) {
+        for (int i = 0; i < rows[c].count; ++i) {
+            const std::string name = eng::format("%sItems[%d]", rows[c].field, i);
+            drawers[c].items.push_back(
+                addSprite(this, name, eng::format(rows[c].thumbnail, i + 1), kThumbnailParking, 0));
         }
     }
 }
@@ -181,12 +138,11 @@ eng::Layer* MakeUpScene::addToolLayer(int page, const char* name) {
 
 void MakeUpScene::addToolPages() {
     auto addTool = [this](eng::Layer* layer, const char* file, float x, float y, const char* name) {
-        return addSprite(layer, file, x, y, 10, name);
+        return addSprite(layer, name, file, at(x, y), 10);
     };
     auto addTip = [this](const char* name) {
-        eng::Sprite* tip = addSprite(toolLayer3, "Icon-Small.png", 0, 0, -10, name);
+        eng::Sprite* tip = addSprite(toolLayer3, name, "Icon-Small.png", kTipParking, -10);
         tip->setOpacity(0);
-        tip->setPosition(kTipParking);
         return tip;
     };
 
@@ -210,4 +166,17 @@ void MakeUpScene::addToolPages() {
     toolLayer4 = addToolLayer(4, "toolLayer4");
     hairTool = addTool(toolLayer4, "tool_hairicon.png", 220, 80, "hairTool");
     earringsTool = addTool(toolLayer4, "earring-tool.png", 550, 80, "earringsTool");
+
+    const auto rows = makeup::categories();
+    for (size_t c = 0; c < rows.size(); ++c) {
+        const makeup::CategoryRow& row = rows[c];
+        drawers[c].opener = row.opener ? this->*row.opener
+                                       : addSprite(toolLayer(row.page), std::string(row.field) + "Tool",
+                                                   row.openerAt.file, at(row.openerAt.x, row.openerAt.y), 10);
+    }
+}
+
+eng::Layer* MakeUpScene::toolLayer(int page) const {
+    eng::Layer* const layers[kPageCount] = {toolLayer1, toolLayer2, toolLayer3, toolLayer4};
+    return layers[page - 1];
 }

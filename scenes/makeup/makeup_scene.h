@@ -3,24 +3,34 @@
 // shared toolbar. Tapping a tool opens its drawer, tapping a thumbnail records
 // the choice for the dress-up room, and the painting tools are dragged over the
 // face to bring the chosen picture in.
+//
+// The item categories (eyelashes, eyeliner, ...) are rows of one table
+// (makeup_categories.cpp); the scene keeps one Drawer per row.
 #pragma once
 
+#include <vector>
+
 #include "platform/engine/engine.h"
+#include "scenes/activity/activity_layer.h"
 #include "scenes/toolbar/scene_toolbar.h"
 
-class MakeUpScene : public eng::Layer, public SceneToolbar<MakeUpScene> {
+class MakeUpScene : public ActivityLayer, public SceneToolbar<MakeUpScene> {
 public:
     static constexpr float kToolbarColumnX = 310;
     static constexpr ToolbarSound kToolbarSound = ToolbarSound::VolumeOnly;
+    static constexpr int kPageCount = 4;
 
-    static constexpr int kLashesCount = 9;
-    static constexpr int kEyelinerCount = 6;
-    static constexpr int kEyebrowCount = 4;
-    static constexpr int kBlushCount = 10;
-    static constexpr int kLipsCount = 16;
-    static constexpr int kShadowCount = 10;
-    static constexpr int kHairCount = 10;
-    static constexpr int kEarringsCount = 10;
+    // The rows of the category table, in its order.
+    enum Category { Lashes, Eyeliner, Eyebrow, Blush, Lips, Shadow, Hair, Earrings };
+
+    // One category's drawer: 1 while its thumbnails fill the drawer, and its
+    // thumbnails (element i shows item i + 1).
+    struct Drawer {
+        int open = 0;
+        std::vector<eng::Sprite*> items;
+        eng::Sprite* opener = nullptr;  // the tool that opens it
+        eng::Sprite* face = nullptr;    // the face picture that shows the choice
+    };
 
     static MakeUpScene* create();
     static eng::Scene* createScene();
@@ -55,104 +65,86 @@ public:
     void blush_prt();
     void hair_prt();
 
-    // Geometry.
-    eng::Size visibleSize;
-    float scaleFactorX;
-    float scaleFactorY;
-
     // Face pictures, in drawing order.
-    eng::Sprite* backgroundSprite;
-    eng::Sprite* girlSprite;
-    eng::Sprite* shadowBig;
-    eng::Sprite* closedEyesSprite;
-    eng::Sprite* lashesBig;
-    eng::Sprite* eyelinerBig;
-    eng::Sprite* eyebrowBig;
-    eng::Sprite* baseEyebrowSprite;
-    eng::Sprite* blushBig;
-    eng::Sprite* lipsBig;
-    eng::Sprite* hairBig;
-    eng::Sprite* earringsBig;
+    eng::Sprite* backgroundSprite = nullptr;
+    eng::Sprite* girlSprite = nullptr;
+    eng::Sprite* shadowBig = nullptr;
+    eng::Sprite* closedEyesSprite = nullptr;
+    eng::Sprite* lashesBig = nullptr;
+    eng::Sprite* eyelinerBig = nullptr;
+    eng::Sprite* eyebrowBig = nullptr;
+    eng::Sprite* baseEyebrowSprite = nullptr;
+    eng::Sprite* blushBig = nullptr;
+    eng::Sprite* lipsBig = nullptr;
+    eng::Sprite* hairBig = nullptr;
+    eng::Sprite* earringsBig = nullptr;
 
     // Desk, buttons and drawer frame.
-    eng::Sprite* moreButton;
-    eng::Sprite* deskSprite;
-    eng::Sprite* forwardButton;
-    eng::Sprite* backButton;
-    eng::Sprite* toolsNextButton;
-    eng::Sprite* toolsPrevButton;
-    eng::Sprite* scrollDownButton;
-    eng::Sprite* scrollUpButton;
-    eng::Sprite* drawerPanel;
+    eng::Sprite* moreButton = nullptr;
+    eng::Sprite* deskSprite = nullptr;
+    eng::Sprite* forwardButton = nullptr;
+    eng::Sprite* backButton = nullptr;
+    eng::Sprite* toolsNextButton = nullptr;
+    eng::Sprite* toolsPrevButton = nullptr;
+    eng::Sprite* scrollDownButton = nullptr;
+    eng::Sprite* scrollUpButton = nullptr;
+    eng::Sprite* drawerPanel = nullptr;
 
-    // Item thumbnails; element i shows item i + 1.
-    eng::Sprite* lashesItems[kLashesCount];
-    eng::Sprite* eyelinerItems[kEyelinerCount];
-    eng::Sprite* eyebrowItems[kEyebrowCount];
-    eng::Sprite* blushItems[kBlushCount];
-    eng::Sprite* lipsItems[kLipsCount];
-    eng::Sprite* shadowItems[kShadowCount];
-    eng::Sprite* hairItems[kHairCount];
-    eng::Sprite* earringsItems[kEarringsCount];
+    // One per row of the category table, in its order.
+    static size_t categoryCount();
+    std::vector<Drawer> drawers = std::vector<Drawer>(categoryCount());
 
     // Tool pages and their tools.
-    eng::Layer* toolLayer1;
-    eng::Layer* toolLayer2;
-    eng::Layer* toolLayer3;
-    eng::Layer* toolLayer4;
-    eng::Sprite* lashesTool;
-    eng::Sprite* eyelinerTool;
-    eng::Sprite* eyebrowTool;
-    eng::Sprite* blushIcon;
-    eng::Sprite* blushBrush;
-    eng::Sprite* lipstickIcon;
-    eng::Sprite* lipstickTool;
-    eng::Sprite* shadowIcon;
-    eng::Sprite* shadowBrush;
-    eng::Sprite* hairTool;
-    eng::Sprite* earringsTool;
+    eng::Layer* toolLayer1 = nullptr;
+    eng::Layer* toolLayer2 = nullptr;
+    eng::Layer* toolLayer3 = nullptr;
+    eng::Layer* toolLayer4 = nullptr;
+    eng::Sprite* lashesTool = nullptr;
+    eng::Sprite* eyelinerTool = nullptr;
+    eng::Sprite* eyebrowTool = nullptr;
+    eng::Sprite* blushIcon = nullptr;
+    eng::Sprite* blushBrush = nullptr;
+    eng::Sprite* lipstickIcon = nullptr;
+    eng::Sprite* lipstickTool = nullptr;
+    eng::Sprite* shadowIcon = nullptr;
+    eng::Sprite* shadowBrush = nullptr;
+    eng::Sprite* hairTool = nullptr;
+    eng::Sprite* earringsTool = nullptr;
     // Invisible painting points of the dragged tools (children of toolLayer3).
-    eng::Sprite* lipstickTip;
-    eng::Sprite* brushTip;
+    eng::Sprite* lipstickTip = nullptr;
+    eng::Sprite* brushTip = nullptr;
 
-    // Drawer flags: 1 while that category fills the drawer.
-    int lashesOpen;
-    int eyelinerOpen;
-    int eyebrowOpen;
-    int blushOpen;
-    int lipsOpen;
-    int shadowOpen;
-    int hairOpen;
-    int earringsOpen;
-    int toolPage;       // 1..4, the page on screen
-    int toolPageIndex;  // 0..3, what the page buttons step
-    int scrollPage;     // 0..2, hair and earrings drawer page
-    int activeTool;     // 0 none, 1 blush brush, 2 lipstick, 3 shadow brush, 4 brow pencil, 5 liner
+    int toolPage = 1;       // 1..4, the page on screen
+    int toolPageIndex = 0;  // 0..3, what the page buttons step
+    int scrollPage = 0;     // 0..2, page of the drawers that count their pages
+    int activeTool = 0;     // 0 none, 1 blush brush, 2 lipstick, 3 shadow brush, 4 brow pencil, 5 liner
+    int activeTouch = -1;   // the finger that holds activeTool, -1 none
 
     eng::Weak<eng::ParticleSystem> effectEmitter;
     eng::Weak<eng::ParticleSystem> effectEmitter2;
-    eng::TouchListener* touchListener;
 
 private:
     // Creation.
-    void registerTouchListener();
     void resetState();
-    void readScreenGeometry();
     void addMoreButton();
     void addFacePictures();
     void addButtonsAndDrawerFrame();
     void addThumbnails();
     void addToolPages();
-    eng::Vec2 at(float x, float y) const;
-    eng::Sprite* addSprite(eng::Node* parent, const char* file, float x, float y, int z, const char* name);
     eng::Layer* addToolLayer(int page, const char* name);
+    eng::Layer* toolLayer(int page) const;
 
     // Drawers.
+    void fillDrawer(int category);
+    void emptyDrawer(int category);
+    void showDrawerPage(int category, int page);
     void setScrollHints(int downOpacity, int upOpacity);
+    int firstOpenScrolling() const;
     void scrollDownStep();
     void scrollUpStep();
     bool toolPagesSliding() const;
     void slidePage(eng::Layer* layer, float direction);
+    void leavePage(int page);
     void pageForwardStep();
     void pageBackStep();
 
@@ -161,21 +153,17 @@ private:
     void tapMoreButton();
     void goBack();
     void goForward();
-    void tapToolsOfPage(eng::Vec2 location);
+    void tapToolsOfPage(eng::Vec2 location, int finger);
+    void openFromTool(int category, int finger);
     void tapThumbnails(eng::Vec2 location);
-    void pickUp(eng::Sprite* tool, int toolNumber);
-    void chooseLashes(int n);
-    void chooseEyeliner(int n);
-    void chooseEyebrow(int n);
-    void chooseBlush(int n);
-    void chooseLips(int n);
-    void chooseShadow(int n);
-    void chooseHair(int n);
-    void chooseEarrings(int n);
+    void pickUp(int toolNumber, int finger);
+    void choose(int category, int n);
     eng::ParticleSystem* burst(const char* plist, float x, float y);
     void keepEmitter(eng::Weak<eng::ParticleSystem>& field, eng::ParticleSystem* emitter, const char* name);
 
     // Dragging.
     void onTouchMoved(eng::Touch& touch);
     void onTouchEnded(eng::Touch& touch);
+    void onTouchCancelled(eng::Touch& touch);
+    void sendToolHome();
 };

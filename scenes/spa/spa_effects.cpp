@@ -18,15 +18,10 @@ namespace {
 
 using S = spa_view;
 
-constexpr eng::Vec2 kParkedMarker{10000, 10000};
 constexpr float kHairFallSeconds = 1.5f;
 constexpr eng::Vec2 kHairFallTarget{200, -500};  // not scaled
 constexpr float kHairTurnSeconds = 1.0f;
 constexpr float kHairTurnDegrees = 500;
-
-void play(const char* file) {
-    if (MUSIC == 1) eng::Audio::instance().playEffect(file, false, 1.0f, 0.0f, 1.0f);
-}
 
 struct LatherTool {
     int tool;
@@ -99,7 +94,8 @@ constexpr int kShowerSprayZ = 550;
 void spa_view::touchMoved(eng::Touch& touch) {
     const eng::Vec2 point = touch.getLocation();
     eng::log("%3.0f %3.0f", static_cast<double>(point.x), static_cast<double>(point.y));
-    applyTool(activeTool, point);
+    // Only the finger that holds the tool moves it.
+    if (touch.id == activeTouch) applyTool(activeTool, point);
 }
 
 void spa_view::applyTool(int tool, eng::Vec2 point) {
@@ -165,7 +161,7 @@ void spa_view::shower(int tool, eng::Vec2 point) {
     startLoop(this->*t.loop, "Shower.mp3");
 
     eng::Sprite* mask = this->*t.mask;
-    const bool insideMask = hits(mask, point);
+    const bool insideMask = activity::hit(mask, point);
     if (insideMask) {
         mask->setOpacity(spa::rinseStep(mask->getOpacity()));
         if (!t.chimeAfterWetting) rinseChime(mask, this->*t.chimed);
@@ -191,14 +187,14 @@ void spa_view::dragEyeMask(int tool, eng::Vec2 point) {
     phase = 2;
     (left ? eyeMaskToolLeft : eyeMaskToolRight)->setPosition(point);
     eng::Sprite* target = left ? eyeTargetLeft : eyeTargetRight;
-    if (!hits(target, point)) return;
+    if (!activity::hit(target, point)) return;
     if (left) {
         EyeMask1();
     } else {
         EyeMask2();
     }
     TapSound2();
-    target->setPosition(kParkedMarker);
+    target->setPosition(activity::kParkedMarkers);
 }
 
 // A hair still under the tip on a later move starts its fall and turn anew.
@@ -208,7 +204,7 @@ void spa_view::pluckWithTweezers(eng::Vec2 point) {
     tweezerTip->setPosition(offsetBy(point, -140, 57));
     closeEyes();
     if (MUSIC == 1 && tweezerSoundPlayed == 0) {
-        play("Twizzer (3).mp3");
+        activity::playEffect("Twizzer (3).mp3");
         tweezerSoundPlayed = 1;
     }
     const eng::Rect tip = tweezerTip->getBoundingBox();
@@ -217,7 +213,7 @@ void spa_view::pluckWithTweezers(eng::Vec2 point) {
         hair->runAction(eng::MoveTo::create(kHairFallSeconds, kHairFallTarget));
         hair->runAction(eng::RotateTo::create(kHairTurnSeconds, kHairTurnDegrees));
         loadparticals();
-        play("Twizzer.mp3");
+        activity::playEffect("Twizzer.mp3");
     }
 }
 
@@ -227,28 +223,28 @@ void spa_view::brushPimples(eng::Vec2 point) {
     brushTip->setPosition(offsetBy(point, -138, 3));
     closeEyes();
     if (MUSIC == 1 && pimpleSoundPlayed == 0) {
-        play("pimple remover (1).mp3");
+        activity::playEffect("pimple remover (1).mp3");
         pimpleSoundPlayed = 1;
     }
     const eng::Rect tip = brushTip->getBoundingBox();
     for (eng::Sprite* pimple : pimples) {
         if (!tip.intersectsRect(pimple->getBoundingBox())) continue;
-        pimple->setPosition(kParkedMarker);
-        play("Pimple Burst.mp3");
+        pimple->setPosition(activity::kParkedMarkers);
+        activity::playEffect("Pimple Burst.mp3");
     }
 }
 
 // Sounds the first time the finger showers a mask that is fully rinsed.
 void spa_view::rinseChime(const eng::Sprite* mask, int& chimed) {
     if (MUSIC != 1 || mask->getOpacity() != 0 || chimed != 0) return;
-    play("Towel (4).mp3");
+    activity::playEffect("Towel (4).mp3");
     chimed = 1;
 }
 
 // The dirt comes off only once all four lathering tools have touched the face.
 void spa_view::rinseDirt(eng::Vec2 point) {
     if (soapApplied != 1 || scrubApplied != 1 || pinkMaskApplied != 1 || faceMaskApplied != 1) return;
-    if (!hits(dirtLayer, point)) return;
+    if (!activity::hit(dirtLayer, point)) return;
     dirtLayer->setOpacity(spa::rinseStep(dirtLayer->getOpacity()));
 }
 

@@ -4,8 +4,8 @@
 
 #include "app/button_wobbles.h"
 #include "app/globals.h"
+#include "app/navigation.h"
 #include "platform/ads/ad_bridge.h"
-#include "scenes/loading/loading_screen.h"
 #include "scenes/spa/spa_view.h"
 
 namespace {
@@ -150,6 +150,7 @@ void spa_view::phaseForward() {
     ++phaseStep;
     wobbleSceneButton(phaseForwardButton);
     eng::log("Next : %d", phaseStep);
+    if (phaseStep >= 1 && phaseStep <= 4) takeHeldToolAway();
     switch (phaseStep) {
         case 1:
             phase = 2;
@@ -180,6 +181,7 @@ void spa_view::phaseBack() {
     --phaseStep;
     wobbleSceneButton(phaseBackButton);
     eng::log("Next : %d", phaseStep);
+    if (phaseStep >= 0 && phaseStep <= 3) takeHeldToolAway();
     switch (phaseStep) {
         case 0:
             phase = 1;
@@ -207,9 +209,8 @@ void spa_view::phaseBack() {
 }
 
 void spa_view::Next_MakeUp() {
-    levelNo = 1;
     ads::AdBridge::hideBanner();
-    eng::Director::instance().replaceScene(LoadingScreen::createScene(), 1.5f);
+    game::openLoading(1);
 }
 
 void spa_view::Prev_MakeUp() {}
@@ -226,19 +227,14 @@ void spa_view::EyeMask2() {
     eyeMaskToolRight->setVisible(false);
 }
 
-void spa_view::TapSound2() {
-    if (MUSIC == 1) eng::Audio::instance().playEffect("Button.mp3", false, 1.0f, 0.0f, 1.0f);
-}
+void spa_view::TapSound2() { activity::playEffect("Button.mp3"); }
 
 // Each burst is a new emitter; earlier ones stay until they end by themselves.
 void spa_view::ParticalCleanStars() {
-    eng::ParticleSystem* stars = eng::ParticleSystem::create("Clean Stars.plist");
-    starsEmitter = stars;
+    // Scaled by scaleFactorX and then by scaleFactorY: the second one stands.
+    eng::ParticleSystem* stars = addBurst("Clean Stars.plist", at(375, 412), scaleFactorY, scaleFactorY, 100);
     stars->setName("starsEmitter");
-    stars->setPosition(at(375, 412));
-    stars->setScale(scaleFactorX);
-    stars->setScale(scaleFactorY);
-    addChild(stars, 100);
+    starsEmitter = stars;
 }
 
 // The tweezers pinch: the closed picture for 0.1 s, then their own again.

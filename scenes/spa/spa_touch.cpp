@@ -9,7 +9,6 @@ namespace {
 constexpr int kRaisedZ = 500;
 constexpr float kReleaseSeconds = 1.0f;
 constexpr float kFallenY = -600;
-constexpr eng::Vec2 kParkedEmitter{2000, 2000};
 
 using S = spa_view;
 
@@ -42,10 +41,6 @@ eng::FiniteTimeAction* easedMove(eng::Vec2 to) {
 
 const spa_view::ToolRule& spa_view::toolRule(int tool) { return kTools[tool - 1]; }
 
-bool spa_view::hits(const eng::Sprite* node, eng::Vec2 point) const {
-    return node->getBoundingBox().containsPoint(point);
-}
-
 void spa_view::openEyes() {
     eyesOpen->setVisible(true);
     eyesClosed->setVisible(false);
@@ -58,20 +53,22 @@ void spa_view::closeEyes() {
 
 // Every test whose box holds the point acts; a later tool overwrites an
 // earlier one, and a phase button may change the phase the tool tests read.
+// While one finger holds a tool, other fingers press buttons but pick up
+// nothing.
 bool spa_view::touchBegan(eng::Touch& touch) {
     const eng::Vec2 point = touch.getLocation();
 
-    if (hits(moreButton, point)) tapMoreButton();
+    if (activity::hit(moreButton, point)) tapMoreButton();
     foldOnTouch();
-    if (hits(forwardButton, point)) sceneForward();
-    if (hits(backButton, point)) sceneBack();
-    if (hits(phaseForwardButton, point)) phaseForward();
-    if (hits(phaseBackButton, point)) phaseBack();
+    if (activity::hit(forwardButton, point)) sceneForward();
+    if (activity::hit(backButton, point)) sceneBack();
+    if (activity::hit(phaseForwardButton, point)) phaseForward();
+    if (activity::hit(phaseBackButton, point)) phaseBack();
 
-    for (int tool = 1; tool <= 6; ++tool) tryPickUp(tool, point);
+    for (int tool = 1; tool <= 6; ++tool) tryPickUp(tool, point, touch.id);
     tryTakeEyeMaskOff(eyeMaskOnLeft, eyeMaskToolLeft, point);
     tryTakeEyeMaskOff(eyeMaskOnRight, eyeMaskToolRight, point);
-    for (int tool = 7; tool <= kToolCount; ++tool) tryPickUp(tool, point);
+    for (int tool = 7; tool <= kToolCount; ++tool) tryPickUp(tool, point, touch.id);
     return true;
 }
 
@@ -81,9 +78,10 @@ void spa_view::tapMoreButton() {
     ads::AdBridge::showChartboostInterstitial();
 }
 
-void spa_view::tryPickUp(int tool, eng::Vec2 point) {
+void spa_view::tryPickUp(int tool, eng::Vec2 point, int finger) {
     const ToolRule& rule = toolRule(tool);
-    if (phase != rule.phase || !hits(this->*rule.hit, point)) return;
+    if (phase != rule.phase || !activity::hit(this->*rule.hit, point)) return;
+    if (activeTool != 0 && activeTouch != finger) return;
 
     eng::Sprite* held = this->*rule.held;
     reorderChild(held, kRaisedZ);
@@ -93,22 +91,46 @@ void spa_view::tryPickUp(int tool, eng::Vec2 point) {
     if (rule.towel) {
         held->setPosition(point);
         closeEyes();
-        if (MUSIC == 1) eng::Audio::instance().playEffect("towel touch.mp3", false, 1.0f, 0.0f, 1.0f);
+        activity::playEffect("towel touch.mp3");
     }
     if (rule.closesEyes) closeEyes();
     activeTool = tool;
+    activeTouch = finger;
 }
 
-// The mask falls off the bottom of the screen below its desk tool.
+// The mask falls off the bottom of the screen below its desk tool. A mask
+// that has not been put on (still hidden) is not on the face to take off.
 void spa_view::tryTakeEyeMaskOff(eng::Sprite* maskOnFace, const eng::Sprite* deskTool, eng::Vec2 point) {
-    if (phase != 2 || !hits(maskOnFace, point)) return;
+    if (phase != 2 || !maskOnFace->isVisible() || !activity::hit(maskOnFace, point)) return;
     const eng::Vec2 fallen{deskTool->getPositionX(), at(0, kFallenY).y};
     maskOnFace->runAction(easedMove(fallen));
     TapSound2();
 }
 
-void spa_view::touchEnded(eng::Touch&) {
-    if (activeTool >= 1 && activeTool <= kToolCount) releaseTool(activeTool);
+bool spa_view::holdsTool() const { return activeTool >= 1 && activeTool <= kToolCount; }
+
+// Only the end of the touch that holds the tool puts it back.
+void spa_view::touchEnded(eng::Touch& touch) {
+    if (touch.id == activeTouch && holdsTool()) releaseTool(activeTool);
+}
+
+// A cancelled touch puts its tool back as an ended one does.
+void spa_view::touchCancelled(eng::Touch& touch) { touchEnded(touch); }
+
+void spa_view::willLeave() {
+    if (holdsTool()) releaseTool(activeTool);
+}
+
+// A phase step while a tool is held: the tool's loop stops and the eyes open,
+// and the swap's own move takes the tool off the desk. A towel drops as on
+// release, since no swap moves the big towels.
+void spa_view::takeHeldToolAway() {
+    if (!holdsTool()) return;
+    if (toolRule(activeTool).towel) {
+        releaseTool(activeTool);
+    } else {
+        letGo(activeTool);
+    }
 }
 
 void spa_view::releaseTool(int tool) {
@@ -119,11 +141,19 @@ void spa_view::releaseTool(int tool) {
     } else {
         held->runAction(easedMove(at(rule.homeX, rule.homeY)));
     }
+    letGo(tool);
+}
+
+// The water parks, the loop stops, nothing is held and the eyes open.
+void spa_view::letGo(int tool) {
+    const ToolRule& rule = toolRule(tool);
     if (rule.spray) {
-        if (eng::ParticleSystem* spray = (this->*rule.spray).get()) spray->setPosition(kParkedEmitter);
+        if (eng::ParticleSystem* spray = (this->*rule.spray).get())
+            spray->setPosition(activity::kParkedEmitters);
     }
     if (rule.loop) stopLoop(this->*rule.loop);
     activeTool = 0;
+    activeTouch = -1;
     openEyes();
 }
 
@@ -131,6 +161,14 @@ void spa_view::releaseTool(int tool) {
 // pressed by another finger) would otherwise loop on in the next scene.
 void spa_view::onExit() {
     eng::Layer::onExit();
+    stopAllLoops();
+}
+
+void spa_view::soundSwitched() {
+    if (MUSIC != 1) stopAllLoops();
+}
+
+void spa_view::stopAllLoops() {
     for (LoopSound* slot : {&soapLoop, &shower1Loop, &scrubberLoop, &shower2Loop, &pinkBrushLoop,
                             &shower3Loop, &faceMaskBrushLoop, &shower4Loop}) {
         stopLoop(*slot);

@@ -10,9 +10,6 @@
 namespace {
 
 constexpr float kOffRight = 1524;
-// Raw points far outside the screen, not scaled.
-constexpr eng::Vec2 kParkedEmitter{2000, 2000};
-constexpr eng::Vec2 kParkedMarker{10000, 10000};
 
 constexpr int kDimmed = 50;
 
@@ -48,20 +45,13 @@ eng::Scene* spa_view::createScene() { return game::createSceneWith<spa_view>(); 
 bool spa_view::init() {
     if (!eng::Layer::init()) return false;
 
-    touchListener = eng::TouchListener::create();
-    touchListener->setSwallowTouches(true);
-    touchListener->onTouchBegan = [this](eng::Touch& t) { return touchBegan(t); };
-    touchListener->onTouchMoved = [this](eng::Touch& t) { touchMoved(t); };
-    touchListener->onTouchEnded = [this](eng::Touch& t) { touchEnded(t); };
-    addTouchListener(touchListener);
+    listenToTouches(&spa_view::touchBegan, &spa_view::touchMoved, &spa_view::touchEnded,
+                    &spa_view::touchCancelled);
 
     phase = 1;
     activeTool = 0;
 
-    visibleSize = eng::Director::instance().getVisibleSize();
-    game::logSceneSize(visibleSize);
-    scaleFactorX = visibleSize.width / 768.0f;
-    scaleFactorY = visibleSize.height / 1024.0f;
+    readGeometry(SizeSource::Visible, LogFactors::No);
 
     createFaceNodes();
     createPhaseOneNodes();
@@ -76,24 +66,9 @@ bool spa_view::init() {
     return true;
 }
 
-eng::Vec2 spa_view::at(float x, float y) const { return game::designPoint(visibleSize, x, y); }
-
-eng::Vec2 spa_view::offsetBy(eng::Vec2 point, float dx, float dy) const {
-    return {point.x + dx * scaleFactorX, point.y + dy * scaleFactorY};
-}
-
-eng::Sprite* spa_view::addSprite(const std::string& name, const char* file, eng::Vec2 position, int z) {
-    eng::Sprite* sprite = eng::Sprite::create(file);
-    sprite->setPosition(position);
-    sprite->setScale(scaleFactorX, scaleFactorY);
-    sprite->setName(name);
-    addChild(sprite, z);
-    return sprite;
-}
-
 eng::ParticleSystem* spa_view::addSpray(const char* name) {
     eng::ParticleSystem* spray = eng::ParticleSystem::create("waterShowerHead_SD.plist");
-    spray->setPosition(kParkedEmitter);
+    spray->setPosition(activity::kParkedEmitters);
     spray->setScale(scaleFactorX);
     spray->setName(name);
     addChild(spray, 11);
@@ -104,102 +79,103 @@ void spa_view::createFaceNodes() {
     const eng::Vec2 origin = eng::Director::instance().getVisibleOrigin();
     const eng::Vec2 centre{origin.x + visibleSize.width / 2, origin.y + visibleSize.height / 2};
 
-    background = addSprite("background", "bg_spa.png", centre, 0);
+    background = addSprite(this, "background", "bg_spa.png", centre, 0);
 
-    moreButton = addSprite("moreButton", "more_btn.png", at(710, 365), 100);
+    moreButton = addSprite(this, "moreButton", "more_btn.png", at(710, 365), 100);
     moreButton->setScale(game::moreButtonRestScale(scaleFactorX, scaleFactorY));
 
-    face = addSprite("face", "face_1.png", centre, 0);
-    eyesOpen = addSprite("eyesOpen", "eyes_openn.png", at(385, 512), 10);
-    eyesClosed = addSprite("eyesClosed", "close eyes.png", at(385, 512), 10);
+    face = addSprite(this, "face", "face_1.png", centre, 0);
+    eyesOpen = addSprite(this, "eyesOpen", "eyes_openn.png", at(385, 512), 10);
+    eyesClosed = addSprite(this, "eyesClosed", "close eyes.png", at(385, 512), 10);
     eyesClosed->setVisible(false);
-    towelHead = addSprite("towelHead", "towel_head.png", at(384, 512), 10);
-    dirtLayer = addSprite("dirtLayer", "datyface.png", at(384, 545), 9);
+    towelHead = addSprite(this, "towelHead", "towel_head.png", at(384, 512), 10);
+    dirtLayer = addSprite(this, "dirtLayer", "datyface.png", at(384, 545), 9);
     dirtLayer->setOpacity(255);
-    eyebrows = addSprite("eyebrows", "eyebrow_Spa.png", at(382, 594), 9);
+    eyebrows = addSprite(this, "eyebrows", "eyebrow_Spa.png", at(382, 594), 9);
     for (int i = 0; i < kHairCount; ++i) {
-        browHairs[i] = addSprite(indexed("browHairs", i), kHairs[i].file, at(kHairs[i].x, kHairs[i].y), 10);
+        browHairs[i] =
+            addSprite(this, indexed("browHairs", i), kHairs[i].file, at(kHairs[i].x, kHairs[i].y), 10);
     }
 
-    soapMask = addSprite("soapMask", "soapmask.png", at(380, 524), 0);
-    scrubMask = addSprite("scrubMask", "2_mask.png", at(380, 524), 0);
-    pinkMask = addSprite("pinkMask", "3_mask.png", at(380, 524), 0);
-    faceMask = addSprite("faceMask", "pp_mask.png", at(380, 524), 0);
+    soapMask = addSprite(this, "soapMask", "soapmask.png", at(380, 524), 0);
+    scrubMask = addSprite(this, "scrubMask", "2_mask.png", at(380, 524), 0);
+    pinkMask = addSprite(this, "pinkMask", "3_mask.png", at(380, 524), 0);
+    faceMask = addSprite(this, "faceMask", "pp_mask.png", at(380, 524), 0);
     for (eng::Sprite* mask : {soapMask, scrubMask, pinkMask, faceMask}) mask->setOpacity(0);
 
-    faceArea = addSprite("faceArea", "dot.png", at(384, 524), -1);
+    faceArea = addSprite(this, "faceArea", "dot.png", at(384, 524), -1);
     faceArea->setScale(scaleFactorX * 2.5f);
 }
 
 void spa_view::createPhaseOneNodes() {
-    desk = addSprite("desk", "desk.png", at(383, 54), 0);
-    soapPlate = addSprite("soapPlate", "plate_1..png", at(147, 68), 10);
-    soap = addSprite("soap", "soap_1.png", at(149, 102), 10);
-    shower1 = addSprite("shower1", "shower_3.png", at(406, 90), 10);
-    deskTowel1 = addSprite("deskTowel1", "towel_4.png", at(637, 72), 10);
-    bigTowel1 = addSprite("bigTowel1", "towel.png", at(2000, 2000), 10);
+    desk = addSprite(this, "desk", "desk.png", at(383, 54), 0);
+    soapPlate = addSprite(this, "soapPlate", "plate_1..png", at(147, 68), 10);
+    soap = addSprite(this, "soap", "soap_1.png", at(149, 102), 10);
+    shower1 = addSprite(this, "shower1", "shower_3.png", at(406, 90), 10);
+    deskTowel1 = addSprite(this, "deskTowel1", "towel_4.png", at(637, 72), 10);
+    bigTowel1 = addSprite(this, "bigTowel1", "towel.png", at(2000, 2000), 10);
     spray1 = addSpray("spray1");
 
-    phaseForwardButton = addSprite("phaseForwardButton", "Prew_btn.png", at(714, 235), 1000);
+    phaseForwardButton = addSprite(this, "phaseForwardButton", "Prew_btn.png", at(714, 235), 1000);
     phaseForwardButton->setOpacity(255);
-    phaseBackButton = addSprite("phaseBackButton", "next_btn.png", at(55, 235), 1000);
+    phaseBackButton = addSprite(this, "phaseBackButton", "next_btn.png", at(55, 235), 1000);
     phaseBackButton->setOpacity(kDimmed);
 }
 
 void spa_view::createPhaseTwoNodes() {
-    scrubPlate = addSprite("scrubPlate", "tool_2_.png", at(kOffRight, 102), 10);
-    scrubber = addSprite("scrubber", "face scrube_.png", at(kOffRight, 60), 10);
-    clumberTool = addSprite("clumberTool", "clumber tool.png", at(kOffRight, 60), 10);
-    eyeMaskToolLeft = addSprite("eyeMaskToolLeft", "eye mask.png", at(kOffRight, 60), 10);
-    eyeMaskToolRight = addSprite("eyeMaskToolRight", "eye mask.png", at(kOffRight, 60), 10);
-    eyeMaskOnLeft = addSprite("eyeMaskOnLeft", "eye mask.png", at(290, 529), 10);
+    scrubPlate = addSprite(this, "scrubPlate", "tool_2_.png", at(kOffRight, 102), 10);
+    scrubber = addSprite(this, "scrubber", "face scrube_.png", at(kOffRight, 60), 10);
+    clumberTool = addSprite(this, "clumberTool", "clumber tool.png", at(kOffRight, 60), 10);
+    eyeMaskToolLeft = addSprite(this, "eyeMaskToolLeft", "eye mask.png", at(kOffRight, 60), 10);
+    eyeMaskToolRight = addSprite(this, "eyeMaskToolRight", "eye mask.png", at(kOffRight, 60), 10);
+    eyeMaskOnLeft = addSprite(this, "eyeMaskOnLeft", "eye mask.png", at(290, 529), 10);
     eyeMaskOnLeft->setVisible(false);
-    eyeMaskOnRight = addSprite("eyeMaskOnRight", "eye mask.png", at(475, 531), 10);
+    eyeMaskOnRight = addSprite(this, "eyeMaskOnRight", "eye mask.png", at(475, 531), 10);
     eyeMaskOnRight->setVisible(false);
-    shower2 = addSprite("shower2", "shower_3.png", at(kOffRight, 65), 10);
-    deskTowel2 = addSprite("deskTowel2", "towel_4.png", at(kOffRight, 60), 10);
+    shower2 = addSprite(this, "shower2", "shower_3.png", at(kOffRight, 65), 10);
+    deskTowel2 = addSprite(this, "deskTowel2", "towel_4.png", at(kOffRight, 60), 10);
     spray2 = addSpray("spray2");
-    bigTowel2 = addSprite("bigTowel2", "towel.png", at(2000, 2000), 10);
+    bigTowel2 = addSprite(this, "bigTowel2", "towel.png", at(2000, 2000), 10);
 }
 
 void spa_view::createPhaseThreeAndFourNodes() {
-    pinkMaskBowl = addSprite("pinkMaskBowl", "pinkmask_tools_.png", at(kOffRight, 102), 10);
-    pinkBrush = addSprite("pinkBrush", "1_brush_2.png", at(kOffRight, 60), 10);
-    shower3 = addSprite("shower3", "shower_3.png", at(kOffRight, 65), 10);
-    deskTowel3 = addSprite("deskTowel3", "towel_4.png", at(kOffRight, 60), 10);
+    pinkMaskBowl = addSprite(this, "pinkMaskBowl", "pinkmask_tools_.png", at(kOffRight, 102), 10);
+    pinkBrush = addSprite(this, "pinkBrush", "1_brush_2.png", at(kOffRight, 60), 10);
+    shower3 = addSprite(this, "shower3", "shower_3.png", at(kOffRight, 65), 10);
+    deskTowel3 = addSprite(this, "deskTowel3", "towel_4.png", at(kOffRight, 60), 10);
     spray3 = addSpray("spray3");
-    bigTowel3 = addSprite("bigTowel3", "towel.png", at(2000, 2000), 10);
+    bigTowel3 = addSprite(this, "bigTowel3", "towel.png", at(2000, 2000), 10);
 
-    faceMaskBowl = addSprite("faceMaskBowl", "face mask_.png", at(kOffRight, 102), 10);
-    faceMaskBrush = addSprite("faceMaskBrush", "1_brush.png", at(kOffRight, 60), 10);
-    shower4 = addSprite("shower4", "shower_3.png", at(kOffRight, 65), 10);
-    deskTowel4 = addSprite("deskTowel4", "towel_4.png", at(kOffRight, 60), 10);
+    faceMaskBowl = addSprite(this, "faceMaskBowl", "face mask_.png", at(kOffRight, 102), 10);
+    faceMaskBrush = addSprite(this, "faceMaskBrush", "1_brush.png", at(kOffRight, 60), 10);
+    shower4 = addSprite(this, "shower4", "shower_3.png", at(kOffRight, 65), 10);
+    deskTowel4 = addSprite(this, "deskTowel4", "towel_4.png", at(kOffRight, 60), 10);
     spray4 = addSpray("spray4");
-    bigTowel4 = addSprite("bigTowel4", "towel.png", at(2000, 2000), 10);
+    bigTowel4 = addSprite(this, "bigTowel4", "towel.png", at(2000, 2000), 10);
 }
 
 void spa_view::createPhaseFiveNodes() {
-    tweezers = addSprite("tweezers", "eyebrowremover_1.png", at(kOffRight, 60), 10);
-    pimpleRemover = addSprite("pimpleRemover", "pimple remover_2.png", at(kOffRight, 100), 10);
-    pimpleBrush = addSprite("pimpleBrush", "pimple remover_brush.png", at(kOffRight, 60), 10);
-    brushTip = addSprite("brushTip", "Hide_dot1.png", kParkedMarker, -1);
-    tweezerTip = addSprite("tweezerTip", "Hide_dot1.png", kParkedMarker, -1);
+    tweezers = addSprite(this, "tweezers", "eyebrowremover_1.png", at(kOffRight, 60), 10);
+    pimpleRemover = addSprite(this, "pimpleRemover", "pimple remover_2.png", at(kOffRight, 100), 10);
+    pimpleBrush = addSprite(this, "pimpleBrush", "pimple remover_brush.png", at(kOffRight, 60), 10);
+    brushTip = addSprite(this, "brushTip", "Hide_dot1.png", activity::kParkedMarkers, -1);
+    tweezerTip = addSprite(this, "tweezerTip", "Hide_dot1.png", activity::kParkedMarkers, -1);
 }
 
 void spa_view::createFaceDetails() {
-    eyeTargetLeft = addSprite("eyeTargetLeft", "dot.png", at(291, 527), -1);
-    eyeTargetRight = addSprite("eyeTargetRight", "dot.png", at(480, 531), -1);
+    eyeTargetLeft = addSprite(this, "eyeTargetLeft", "dot.png", at(291, 527), -1);
+    eyeTargetRight = addSprite(this, "eyeTargetRight", "dot.png", at(480, 531), -1);
     for (int i = 0; i < kPimpleCount; ++i) {
-        pimples[i] =
-            addSprite(indexed("pimples", i), "pimpale_single.png", at(kPimples[i].x, kPimples[i].y), 10);
+        pimples[i] = addSprite(this, indexed("pimples", i), "pimpale_single.png",
+                               at(kPimples[i].x, kPimples[i].y), 10);
     }
     for (int i = 0; i < kDropCount; ++i) {
-        drops[i] = addSprite(indexed("drops", i), "Drops.png", at(kDrops[i].x, kDrops[i].y), 10);
+        drops[i] = addSprite(this, indexed("drops", i), "Drops.png", at(kDrops[i].x, kDrops[i].y), 10);
         drops[i]->setOpacity(0);
     }
-    backButton = addSprite("backButton", "next_btn.png", at(630, 800), 500);
+    backButton = addSprite(this, "backButton", "next_btn.png", at(630, 800), 500);
     backButton->setOpacity(kDimmed);
-    forwardButton = addSprite("forwardButton", "Prew_btn.png", at(715, 800), 500);
+    forwardButton = addSprite(this, "forwardButton", "Prew_btn.png", at(715, 800), 500);
     forwardButton->setOpacity(255);
 }
 

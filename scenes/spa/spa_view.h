@@ -4,9 +4,10 @@
 #pragma once
 
 #include "platform/engine/engine.h"
+#include "scenes/activity/activity_layer.h"
 #include "scenes/toolbar/scene_toolbar.h"
 
-class spa_view : public eng::Layer, public SceneToolbar<spa_view> {
+class spa_view : public ActivityLayer, public SceneToolbar<spa_view> {
 public:
     static constexpr float kToolbarColumnX = -300;
     static constexpr ToolbarSound kToolbarSound = ToolbarSound::Spa;
@@ -17,8 +18,8 @@ public:
 
     // A looping tool sound: the effect id while it plays, and whether it plays.
     struct LoopSound {
-        unsigned id;
-        int playing;
+        unsigned id = 0;
+        int playing = 0;
     };
 
     static spa_view* create();
@@ -33,6 +34,10 @@ public:
     bool touchBegan(eng::Touch& touch);
     void touchMoved(eng::Touch& touch);
     void touchEnded(eng::Touch& touch);
+    void touchCancelled(eng::Touch& touch);
+    void willLeave() override;
+    // Switched off, a held tool's loop stops; it starts again with the next move.
+    void soundSwitched() override;
 
     // --- phases and the small operations the touch handlers call ---------------
     void Remove_Phase_1();
@@ -52,95 +57,91 @@ public:
     void loadparticals();
 
     // --- nodes, in the order the scene creates them ------------------------------
-    eng::Sprite* background;
-    eng::Sprite* moreButton;
-    eng::Sprite* face;
-    eng::Sprite* eyesOpen;
-    eng::Sprite* eyesClosed;
-    eng::Sprite* towelHead;
-    eng::Sprite* dirtLayer;
-    eng::Sprite* eyebrows;
-    eng::Sprite* browHairs[kHairCount];
-    eng::Sprite* soapMask;
-    eng::Sprite* scrubMask;
-    eng::Sprite* pinkMask;
-    eng::Sprite* faceMask;
-    eng::Sprite* faceArea;
-    eng::Sprite* desk;
-    eng::Sprite* soapPlate;
-    eng::Sprite* soap;
-    eng::Sprite* shower1;
-    eng::Sprite* deskTowel1;
-    eng::Sprite* bigTowel1;
+    eng::Sprite* background = nullptr;
+    eng::Sprite* moreButton = nullptr;
+    eng::Sprite* face = nullptr;
+    eng::Sprite* eyesOpen = nullptr;
+    eng::Sprite* eyesClosed = nullptr;
+    eng::Sprite* towelHead = nullptr;
+    eng::Sprite* dirtLayer = nullptr;
+    eng::Sprite* eyebrows = nullptr;
+    eng::Sprite* browHairs[kHairCount] = {};
+    eng::Sprite* soapMask = nullptr;
+    eng::Sprite* scrubMask = nullptr;
+    eng::Sprite* pinkMask = nullptr;
+    eng::Sprite* faceMask = nullptr;
+    eng::Sprite* faceArea = nullptr;
+    eng::Sprite* desk = nullptr;
+    eng::Sprite* soapPlate = nullptr;
+    eng::Sprite* soap = nullptr;
+    eng::Sprite* shower1 = nullptr;
+    eng::Sprite* deskTowel1 = nullptr;
+    eng::Sprite* bigTowel1 = nullptr;
     eng::Weak<eng::ParticleSystem> spray1;
-    eng::Sprite* phaseForwardButton;
-    eng::Sprite* phaseBackButton;
-    eng::Sprite* scrubPlate;
-    eng::Sprite* scrubber;
-    eng::Sprite* clumberTool;
-    eng::Sprite* eyeMaskToolLeft;
-    eng::Sprite* eyeMaskToolRight;
-    eng::Sprite* eyeMaskOnLeft;
-    eng::Sprite* eyeMaskOnRight;
-    eng::Sprite* shower2;
-    eng::Sprite* deskTowel2;
+    eng::Sprite* phaseForwardButton = nullptr;
+    eng::Sprite* phaseBackButton = nullptr;
+    eng::Sprite* scrubPlate = nullptr;
+    eng::Sprite* scrubber = nullptr;
+    eng::Sprite* clumberTool = nullptr;
+    eng::Sprite* eyeMaskToolLeft = nullptr;
+    eng::Sprite* eyeMaskToolRight = nullptr;
+    eng::Sprite* eyeMaskOnLeft = nullptr;
+    eng::Sprite* eyeMaskOnRight = nullptr;
+    eng::Sprite* shower2 = nullptr;
+    eng::Sprite* deskTowel2 = nullptr;
     eng::Weak<eng::ParticleSystem> spray2;
-    eng::Sprite* bigTowel2;
-    eng::Sprite* pinkMaskBowl;
-    eng::Sprite* pinkBrush;
-    eng::Sprite* shower3;
-    eng::Sprite* deskTowel3;
+    eng::Sprite* bigTowel2 = nullptr;
+    eng::Sprite* pinkMaskBowl = nullptr;
+    eng::Sprite* pinkBrush = nullptr;
+    eng::Sprite* shower3 = nullptr;
+    eng::Sprite* deskTowel3 = nullptr;
     eng::Weak<eng::ParticleSystem> spray3;
-    eng::Sprite* bigTowel3;
-    eng::Sprite* faceMaskBowl;
-    eng::Sprite* faceMaskBrush;
-    eng::Sprite* shower4;
-    eng::Sprite* deskTowel4;
+    eng::Sprite* bigTowel3 = nullptr;
+    eng::Sprite* faceMaskBowl = nullptr;
+    eng::Sprite* faceMaskBrush = nullptr;
+    eng::Sprite* shower4 = nullptr;
+    eng::Sprite* deskTowel4 = nullptr;
     eng::Weak<eng::ParticleSystem> spray4;
-    eng::Sprite* bigTowel4;
-    eng::Sprite* tweezers;
-    eng::Sprite* pimpleRemover;
-    eng::Sprite* pimpleBrush;
-    eng::Sprite* brushTip;
-    eng::Sprite* tweezerTip;
-    eng::Sprite* eyeTargetLeft;
-    eng::Sprite* eyeTargetRight;
-    eng::Sprite* pimples[kPimpleCount];
-    eng::Sprite* drops[kDropCount];
-    eng::Sprite* backButton;
-    eng::Sprite* forwardButton;
+    eng::Sprite* bigTowel4 = nullptr;
+    eng::Sprite* tweezers = nullptr;
+    eng::Sprite* pimpleRemover = nullptr;
+    eng::Sprite* pimpleBrush = nullptr;
+    eng::Sprite* brushTip = nullptr;
+    eng::Sprite* tweezerTip = nullptr;
+    eng::Sprite* eyeTargetLeft = nullptr;
+    eng::Sprite* eyeTargetRight = nullptr;
+    eng::Sprite* pimples[kPimpleCount] = {};
+    eng::Sprite* drops[kDropCount] = {};
+    eng::Sprite* backButton = nullptr;
+    eng::Sprite* forwardButton = nullptr;
 
     // --- state -----------------------------------------------------------------
-    eng::Size visibleSize;
-    float scaleFactorX;
-    float scaleFactorY;
-    eng::TouchListener* touchListener;
+    int phase = 0;
+    int phaseStep = 0;
+    int activeTool = 0;
+    int activeTouch = -1;  // the finger that holds activeTool, -1 none
+    int soapApplied = 0;
+    int scrubApplied = 0;
+    int pinkMaskApplied = 0;
+    int faceMaskApplied = 0;
 
-    int phase;
-    int phaseStep;
-    int activeTool;
-    int soapApplied;
-    int scrubApplied;
-    int pinkMaskApplied;
-    int faceMaskApplied;
-
-    LoopSound soapLoop;
-    LoopSound shower1Loop;
-    LoopSound scrubberLoop;
-    LoopSound shower2Loop;
-    LoopSound pinkBrushLoop;
-    LoopSound shower3Loop;
-    LoopSound faceMaskBrushLoop;
-    LoopSound shower4Loop;
+    LoopSound soapLoop{};
+    LoopSound shower1Loop{};
+    LoopSound scrubberLoop{};
+    LoopSound shower2Loop{};
+    LoopSound pinkBrushLoop{};
+    LoopSound shower3Loop{};
+    LoopSound faceMaskBrushLoop{};
+    LoopSound shower4Loop{};
 
     // "Towel (4).mp3" has sounded for this mask.
-    int soapMaskChimed;
-    int scrubMaskChimed;
-    int pinkMaskChimed;
-    int faceMaskChimed;
+    int soapMaskChimed = 0;
+    int scrubMaskChimed = 0;
+    int pinkMaskChimed = 0;
+    int faceMaskChimed = 0;
 
-    int tweezerSoundPlayed;
-    int pimpleSoundPlayed;
+    int tweezerSoundPlayed = 0;
+    int pimpleSoundPlayed = 0;
 
     eng::Weak<eng::ParticleSystem> starsEmitter;
     eng::Weak<eng::Animation> pinchAnimation;
@@ -148,7 +149,7 @@ public:
 
     // What picking up and putting down a tool involves, by tool number.
     struct ToolRule {
-        int phase;
+        int phase = 0;
         eng::Sprite* spa_view::*hit;                      // picked by a touch inside it
         eng::Sprite* spa_view::*held;                     // raised, and put back on release
         eng::Weak<eng::ParticleSystem> spa_view::*spray;  // a shower's water, or null
@@ -163,9 +164,6 @@ public:
 
 private:
     // layout
-    eng::Vec2 at(float x, float y) const;
-    eng::Vec2 offsetBy(eng::Vec2 point, float dx, float dy) const;
-    eng::Sprite* addSprite(const std::string& name, const char* file, eng::Vec2 position, int z);
     eng::ParticleSystem* addSpray(const char* name);
     void createFaceNodes();
     void createPhaseOneNodes();
@@ -186,15 +184,18 @@ private:
     void bringDeskSet(int setPhase);
 
     // touches
-    bool hits(const eng::Sprite* node, eng::Vec2 point) const;
     void tapMoreButton();
-    void tryPickUp(int tool, eng::Vec2 point);
+    void tryPickUp(int tool, eng::Vec2 point, int finger);
     void tryTakeEyeMaskOff(eng::Sprite* maskOnFace, const eng::Sprite* deskTool, eng::Vec2 point);
+    bool holdsTool() const;
     void releaseTool(int tool);
+    void letGo(int tool);
+    void takeHeldToolAway();
     void openEyes();
     void closeEyes();
     void startLoop(LoopSound& slot, const char* file);
     void stopLoop(LoopSound& slot);
+    void stopAllLoops();
 
     // effects
     void applyTool(int tool, eng::Vec2 point);

@@ -2,15 +2,11 @@
 
 #include "app/button_wobbles.h"
 #include "app/globals.h"
+#include "app/navigation.h"
 #include "app/scene_scaffold.h"
+#include "app/sound_switch.h"
 #include "platform/ads/ad_bridge.h"
-#include "scenes/spa/spa_view.h"
-
-namespace {
-
-constexpr float kPlayFade = 1.0f;
-
-}  // namespace
+#include "scenes/activity/activity_layer.h"
 
 HelloWorldScene* HelloWorldScene::create() { return game::createLayer<HelloWorldScene>(); }
 
@@ -28,22 +24,16 @@ bool HelloWorldScene::init() {
 
     ads::AdBridge::showBanner(1);
 
-    background = addSprite("mainbg.png", {384, 512}, 1, 1);
-    background->setName("background");
-    spinSprite = addSprite("round_ms.png", {384, 512}, 1, 1);
-    spinSprite->setName("spinSprite");
+    background = addSprite("background", "mainbg.png", {384, 512}, 1, 1);
+    spinSprite = addSprite("spinSprite", "round_ms.png", {384, 512}, 1, 1);
     spinSprite->runAction(eng::RepeatForever::create(eng::RotateBy::create(5, 360)));
-    charSprite = addSprite("ms_char.png", {190, 2023}, 1, 1);
-    charSprite->setName("charSprite");
+    charSprite = addSprite("charSprite", "ms_char.png", {190, 2023}, 1, 1);
     slideIn(charSprite, 1.5f, {190, 523});
-    playButton = addSprite("btn_play.png", {490, 1600}, 1, 1);
-    playButton->setName("playButton");
+    playButton = addSprite("playButton", "btn_play.png", {490, 1600}, 1, 1);
     slideIn(playButton, 1.5f, {490, 375});
-    titleText = addSprite("text.png", {518, 2057}, 0.9f, 0.9f);
-    titleText->setName("titleText");
+    titleText = addSprite("titleText", "text.png", {518, 2057}, 0.9f, 0.9f);
     slideIn(titleText, 1.0f, {518, 705});
-    moreButton = addSprite("more_btn.png", {490, 200}, 1, 1);
-    moreButton->setName("moreButton");
+    moreButton = addSprite("moreButton", "more_btn.png", {490, 200}, 1, 1);
     startPulse();
 
     matchSoundState();
@@ -51,12 +41,11 @@ bool HelloWorldScene::init() {
     return true;
 }
 
-eng::Sprite* HelloWorldScene::addSprite(const char* file, eng::Vec2 start, float scaleA, float scaleB) {
-    eng::Sprite* sprite = eng::Sprite::create(file);
-    sprite->setPosition(at(start.x, start.y));
-    sprite->setScale(scaleFactorX * scaleA, scaleFactorY * scaleB);
-    addChild(sprite);
-    return sprite;
+// Every sprite is added without a z-order: they draw in the order they come.
+eng::Sprite* HelloWorldScene::addSprite(const char* name, const char* file, eng::Vec2 start, float scaleA,
+                                        float scaleB) {
+    return activity::addSprite(this, name, file, at(start.x, start.y), 0, scaleFactorX * scaleA,
+                               scaleFactorY * scaleB);
 }
 
 void HelloWorldScene::slideIn(eng::Sprite* sprite, float seconds, eng::Vec2 end) {
@@ -102,18 +91,18 @@ void HelloWorldScene::onEnter() {
 // Three independent tests: a touch inside two boxes acts on both.
 bool HelloWorldScene::onTouchBegan(eng::Touch& touch) {
     const eng::Vec2 location = touch.getLocation();
-    if (moreButton->getBoundingBox().containsPoint(location)) {
+    if (activity::hit(moreButton, location)) {
         moreButton->runAction(game::squashWobble(scaleFactorX, scaleFactorY));
         ads::AdBridge::showChartboostInterstitial();
     }
-    if (soundButton->getBoundingBox().containsPoint(location)) {
+    if (activity::hit(soundButton, location)) {
         isSound();
         soundButton->runAction(game::stretchWobble(scaleFactorX, scaleFactorY));
     }
-    if (playButton->getBoundingBox().containsPoint(location)) {
+    if (activity::hit(playButton, location)) {
         playButton->runAction(game::stretchWobble(scaleFactorX, scaleFactorY));
         tap_Button_Sound();
-        eng::Director::instance().replaceScene(spa_view::createScene(), kPlayFade);
+        game::openSpa(game::kHandOverFade);
     }
     return true;
 }
@@ -132,9 +121,10 @@ void HelloWorldScene::isSound() {
         audio.resumeAllEffects();
         audio.resumeBackgroundMusic();
         audio.playBackgroundMusic("BG.mp3", true);
+        // An activity's toolbar may have muted the music or the effects.
+        game::makeMusicAudible();
+        game::makeEffectsAudible();
     }
 }
 
-void HelloWorldScene::tap_Button_Sound() {
-    if (MUSIC == 1) eng::Audio::instance().playEffect("Button.mp3", false, 1.0f, 0.0f, 1.0f);
-}
+void HelloWorldScene::tap_Button_Sound() { activity::playEffect("Button.mp3"); }

@@ -20,21 +20,21 @@ public:
     bool onTouchBegan(eng::Touch& touch);
 
 private:
-    eng::Sprite* addSprite(const char* file, eng::Vec2 start, float scaleA, float scaleB);
+    eng::Sprite* addSprite(const char* name, const char* file, eng::Vec2 start, float scaleA, float scaleB);
     void slideIn(eng::Sprite* sprite, float seconds, eng::Vec2 end);
     void startPulse();
     void matchSoundState();
     eng::Vec2 at(float x, float y) const;
 
-    eng::Size visibleSize;
-    float scaleFactorX;
-    float scaleFactorY;
-    eng::Sprite* background;
-    eng::Sprite* spinSprite;
-    eng::Sprite* charSprite;
-    eng::Sprite* playButton;
-    eng::Sprite* titleText;
-    eng::Sprite* moreButton;
-    eng::Sprite* soundButton;
-    eng::TouchListener* touchListener;
+    eng::Size visibleSize{};
+    float scaleFactorX = 0;
+    float scaleFactorY = 0;
+    eng::Sprite* background = nullptr;
+    eng::Sprite* spinSprite = nullptr;
+    eng::Sprite* charSprite = nullptr;
+    eng::Sprite* playButton = nullptr;
+    eng::Sprite* titleText = nullptr;
+    eng::Sprite* moreButton = nullptr;
+    eng::Sprite* soundButton = nullptr;
+    eng::TouchListener* touchListener = nullptr;
 };

@@ -6,6 +6,7 @@
 //   static eng::Scene* createScene();                 // what reset rebuilds
 //   static constexpr float kToolbarColumnX;           // -300 left, 310 right
 //   static constexpr ToolbarSound kToolbarSound;      // sound rule at creation
+//   void soundSwitched();                             // after the sound item
 // and calls buildToolbar() during its creation and foldOnTouch() first in its
 // touch-began handler.
 #pragma once
@@ -58,7 +59,10 @@ class SceneToolbar : public toolbar::Items {
 public:
     void menu_method() { toolbar::menu(*this, hooks()); }
     void reset_method() { toolbar::reset(*this, hooks(), &SceneT::createScene); }
-    void sound_method() { toolbar::sound(*this, hooks()); }
+    void sound_method() {
+        toolbar::sound(*this, hooks());
+        static_cast<SceneT*>(this)->soundSwitched();
+    }
     void home_method() { toolbar::home(*this, hooks()); }
 
 protected:

@@ -1,5 +1,8 @@
+// The toolbar's build, its fold and unfold, and its four methods.
 #include "app/globals.h"
-#include "scenes/title/hello_world_scene.h"
+#include "app/navigation.h"
+#include "app/sound_switch.h"
+#include "scenes/activity/activity_layer.h"
 #include "scenes/toolbar/scene_toolbar.h"
 
 namespace toolbar {
@@ -12,7 +15,6 @@ constexpr float kSoundY = -10;
 constexpr float kHomeY = -140;
 constexpr float kFoldSeconds = 0.5f;
 constexpr float kWobbleStep = 0.1f;
-constexpr float kSceneFade = 1.5f;
 
 eng::Vec2 place(const Hooks& h, float y) { return {h.columnX * h.scaleFactorX, y * h.scaleFactorY}; }
 
@@ -39,9 +41,7 @@ void moveItem(eng::MenuItemImage* item, eng::Vec2 to, bool enabled) {
     item->setEnabled(enabled);
 }
 
-void playClick() {
-    if (MUSIC == 1) eng::Audio::instance().playEffect("Earings.mp3", false, 1.0f, 0.0f, 1.0f);
-}
+void playClick() { activity::playEffect("Earings.mp3"); }
 
 void matchSoundState(Items& items, const Hooks& h) {
     auto& audio = eng::Audio::instance();
@@ -50,7 +50,7 @@ void matchSoundState(Items& items, const Hooks& h) {
             audio.playBackgroundMusic("BG.mp3", true);
             audio.resumeBackgroundMusic();
             items.soundItem->setNormalImage("music_on.png");
-            audio.setEffectsVolume(5.0f);
+            audio.setEffectsVolume(game::kSpaEffectsVolume);
         } else {
             items.soundItem->setNormalImage("music_off.png");
             audio.pauseBackgroundMusic();
@@ -108,13 +108,13 @@ void menu(Items& items, const Hooks& h) {
 void reset(Items& items, const Hooks& h, eng::Scene* (*createSame)()) {
     playClick();
     wobble(items.resetItem, h);
-    eng::Director::instance().replaceScene(createSame(), kSceneFade);
+    game::openAgain(createSame, game::kSceneFade);
 }
 
 void home(Items& items, const Hooks& h) {
     playClick();
     wobble(items.homeItem, h);
-    eng::Director::instance().replaceScene(HelloWorldScene::createScene(), kSceneFade);
+    game::openTitle(game::kSceneFade);
 }
 
 // The click sounds when sound goes off and stays silent when it comes on.
@@ -130,6 +130,10 @@ void sound(Items& items, const Hooks& h) {
         audio.setBackgroundMusicVolume(1.0f);
         items.soundItem->setNormalImage("music_on.png");
         MUSIC = 1;
+        // The music may have been stopped on the title screen or paused by a
+        // spa created while sound was off, and that spa muted the effects.
+        game::makeMusicAudible();
+        game::makeEffectsAudible(h.sound == ToolbarSound::Spa ? game::kSpaEffectsVolume : -1);
     }
 }
 

@@ -255,23 +255,21 @@ TEST_F(Painter, MovesAndEndsAreLoggedAndATouchWithoutAToolOnlyLogs) {
     EXPECT_EQ(scene->eyelinerTool->getNumberOfRunningActions(), 0);
 }
 
-TEST_F(Painter, ACancelledTouchLeavesTheToolForTheNextTouchToPutBack) {
+TEST_F(Painter, ACancelledTouchSendsTheToolHomeAndTheNextTouchPaintsNothing) {
     const Painting& p = paintings()[1];
     goToPage(p.page);
     pickUp(p);
     runner.move(400, 332);
+    const int painted = scene->lipsBig->getOpacity();
     runner.cancel(400, 332);
-    EXPECT_EQ(scene->activeTool, 2);
-    EXPECT_TRUE(isAt(scene->lipstickTool, 400, 332));
-
-    // The next touch picks up nothing, drags the left tool and puts it back.
-    runner.down(kNowhere.x, kNowhere.y);
-    runner.move(380, 332);
-    EXPECT_TRUE(isAt(scene->lipstickTool, 380, 332));
-    EXPECT_EQ(scene->lipsBig->getOpacity(), 6);
-    runner.up(380, 332);
     EXPECT_EQ(scene->activeTool, 0);
     EXPECT_TRUE(isAt(scene->lipstickTip, 10000, 10000));
+
+    // The next touch starts on nothing: it neither drags the lipstick nor paints.
+    runner.down(kNowhere.x, kNowhere.y);
+    runner.move(380, 332);
+    EXPECT_EQ(scene->lipsBig->getOpacity(), painted);
+    runner.up(380, 332);
     runner.wait(1.1);
     EXPECT_TRUE(isAt(scene->lipstickTool, 220, 110));
 }
@@ -294,17 +292,41 @@ TEST_F(Painter, AToolCaughtOnItsWayHomeFollowsTheFinger) {
     EXPECT_TRUE(isAt(scene->lipstickTool, 220, 110));
 }
 
-TEST_F(Painter, ASecondFingerEndingPutsTheToolBackWithoutHarm) {
+// One finger owns the held tool: a second finger's tap, its moves and its end
+// leave it with the first, which still paints and puts it back.
+TEST_F(Painter, ASecondFingerNeitherMovesNorReleasesTheHeldTool) {
     const Painting& p = paintings()[1];
     goToPage(p.page);
     runner.down(p.home.x, p.home.y, 0);
-    runner.move(400, 700, 0);
+    runner.move(400, 332, 0);
     runner.down(kNowhere.x, kNowhere.y, 1);
-    runner.up(kNowhere.x, kNowhere.y, 1);
+    runner.move(600, 600, 1);
+    EXPECT_TRUE(isAt(scene->lipstickTool, 400, 332));
+    runner.up(600, 600, 1);
+    EXPECT_EQ(scene->activeTool, 2);
+    EXPECT_TRUE(isAt(scene->lipstickTool, 400, 332));
+
+    const int before = scene->lipsBig->getOpacity();
+    runner.move(410, 332, 0);
+    EXPECT_EQ(scene->lipsBig->getOpacity(), before + 3);
+    runner.up(410, 332, 0);
     EXPECT_EQ(scene->activeTool, 0);
-    runner.move(420, 700, 0);
-    runner.up(420, 700, 0);
     runner.wait(1.1);
     EXPECT_TRUE(isAt(scene->lipstickTool, 220, 110));
-    EXPECT_EQ(scene->activeTool, 0);
+}
+
+// A second finger still presses buttons, but cannot take another tool away
+// from the first.
+TEST_F(Painter, ASecondFingerOnAnotherToolOpensItsDrawerButLeavesTheHeldTool) {
+    const Painting& p = paintings()[1];
+    goToPage(p.page);
+    runner.down(p.home.x, p.home.y, 0);
+    runner.move(400, 332, 0);
+    runner.tap(570, 60, 1);  // the eyeshadow brush
+    EXPECT_EQ(scene->activeTool, 2);
+    runner.tap(500, 100, 1);  // the eyeshadow icon
+    EXPECT_EQ(scene->drawers[MakeUpScene::Shadow].open, 1);
+    EXPECT_EQ(scene->activeTool, 2);
+    runner.move(420, 340, 0);
+    EXPECT_TRUE(isAt(scene->lipstickTool, 420, 340));
 }

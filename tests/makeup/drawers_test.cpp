@@ -7,34 +7,22 @@ using namespace makeuptest;
 
 namespace {
 
-using Items = eng::Sprite** (*)(MakeUpScene*);
-
 struct Category {
     const char* name;
     int page;
     eng::Vec2 tool;
-    int MakeUpScene::*flag;
-    Items items;
+    int row;  // in the scene's category table
     int count;
 };
 
-const Category kLashes{
-    "eyelashes", 1, {550, 70}, &MakeUpScene::lashesOpen, [](MakeUpScene* s) { return s->lashesItems; }, 9};
-const Category kEyeliner{
-    "eyeliner", 1, {200, 70}, &MakeUpScene::eyelinerOpen, [](MakeUpScene* s) { return s->eyelinerItems; }, 6};
-const Category kEyebrow{
-    "eyebrows", 2, {200, 70}, &MakeUpScene::eyebrowOpen, [](MakeUpScene* s) { return s->eyebrowItems; }, 4};
-const Category kBlush{
-    "blush", 2, {500, 110}, &MakeUpScene::blushOpen, [](MakeUpScene* s) { return s->blushItems; }, 10};
-const Category kLips{
-    "lipstick", 3, {220, 110}, &MakeUpScene::lipsOpen, [](MakeUpScene* s) { return s->lipsItems; }, 16};
-const Category kShadow{
-    "eyeshadow", 3, {500, 100}, &MakeUpScene::shadowOpen, [](MakeUpScene* s) { return s->shadowItems; }, 10};
-const Category kHair{
-    "hair", 4, {220, 80}, &MakeUpScene::hairOpen, [](MakeUpScene* s) { return s->hairItems; }, 10};
-const Category kEarrings{
-    "earrings", 4, {550, 80}, &MakeUpScene::earringsOpen, [](MakeUpScene* s) { return s->earringsItems; },
-    10};
+const Category kLashes{"eyelashes", 1, {550, 70}, MakeUpScene::Lashes, 9};
+const Category kEyeliner{"eyeliner", 1, {200, 70}, MakeUpScene::Eyeliner, 6};
+const Category kEyebrow{"eyebrows", 2, {200, 70}, MakeUpScene::Eyebrow, 4};
+const Category kBlush{"blush", 2, {500, 110}, MakeUpScene::Blush, 10};
+const Category kLips{"lipstick", 3, {220, 110}, MakeUpScene::Lips, 16};
+const Category kShadow{"eyeshadow", 3, {500, 100}, MakeUpScene::Shadow, 10};
+const Category kHair{"hair", 4, {220, 80}, MakeUpScene::Hair, 10};
+const Category kEarrings{"earrings", 4, {550, 80}, MakeUpScene::Earrings, 10};
 const Category kAll[] = {kLashes, kEyeliner, kEyebrow, kBlush, kLips, kShadow, kHair, kEarrings};
 
 const std::vector<float> kFive = {730, 630, 530, 430, 330};
@@ -45,7 +33,7 @@ const std::vector<float> kEight = {755, 690, 625, 560, 495, 430, 365, 300};
 // rest of the category is parked.
 ::testing::AssertionResult showsPage(MakeUpScene* scene, const Category& c, int first,
                                      const std::vector<float>& ys) {
-    eng::Sprite** items = c.items(scene);
+    std::vector<eng::Sprite*>& items = scene->drawers[c.row].items;
     for (int i = 0; i < c.count; ++i) {
         const int row = i - first;
         const bool shown = row >= 0 && row < static_cast<int>(ys.size());
@@ -107,8 +95,8 @@ TEST_F(Drawers, EachCategoryToolFillsTheDrawerWithItsFirstPage) {
 
         EXPECT_EQ(effectsSince(mark), (std::vector<std::string>{"Crown.mp3"}));
         for (const Category& other : kAll) {
-            const bool same = other.flag == c.category.flag;
-            EXPECT_EQ(scene->*other.flag, same ? 1 : 0) << other.name;
+            const bool same = other.row == c.category.row;
+            EXPECT_EQ(scene->drawers[other.row].open, same ? 1 : 0) << other.name;
             if (!same) {
                 EXPECT_TRUE(allParked(scene, other));
             }
@@ -134,8 +122,8 @@ TEST_F(Drawers, TheOtherCategoryToolOfAPageEmptiesTheFirst) {
         openFreshScene();
         open(first);
         tapAndSettle(second.tool);
-        EXPECT_EQ(scene->*first.flag, 0);
-        EXPECT_EQ(scene->*second.flag, 1);
+        EXPECT_EQ(scene->drawers[first.row].open, 0);
+        EXPECT_EQ(scene->drawers[second.row].open, 1);
         EXPECT_TRUE(allParked(scene, first));
         EXPECT_TRUE(isAt(scene->drawerPanel, 50, 530));
     }
@@ -239,7 +227,7 @@ TEST_F(Drawers, TurningThePageClosesTheDrawerAndEmptiesThePageLeft) {
     const size_t mark = eventCount();
     tapAndSettle(kToolsNext, 0.6);
     EXPECT_EQ(effectsSince(mark), (std::vector<std::string>{"Hair clip.mp3"}));
-    EXPECT_EQ(scene->lipsOpen, 0);
+    EXPECT_EQ(scene->drawers[MakeUpScene::Lips].open, 0);
     EXPECT_TRUE(allParked(scene, kLips));
     EXPECT_TRUE(allParked(scene, kShadow));
     EXPECT_TRUE(isAt(scene->drawerPanel, -60, 530));
@@ -251,7 +239,7 @@ TEST_F(Drawers, TurningThePageClosesTheDrawerAndEmptiesThePageLeft) {
     scroll(kScrollDown);
     tapAndSettle(kToolsPrev, 0.6);
     EXPECT_EQ(scene->toolPage, 3);
-    EXPECT_EQ(scene->hairOpen, 0);
+    EXPECT_EQ(scene->drawers[MakeUpScene::Hair].open, 0);
     EXPECT_EQ(scene->scrollPage, 1);
     EXPECT_TRUE(allParked(scene, kHair));
     EXPECT_TRUE(isAt(scene->drawerPanel, -60, 530));

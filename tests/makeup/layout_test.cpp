@@ -127,20 +127,21 @@ TEST_F(MakeUpTable, EveryNodeStartsWithItsPicturePlaceZAndOpacity) {
 
 TEST_F(MakeUpTable, ThumbnailsStartParkedWithTheirNumberedPictures) {
     struct List {
-        eng::Sprite** items;
+        int row;
         int count;
         const char* prefix;
     };
-    for (const List& list : {List{scene->lashesItems, 9, "lances_small_"},
-                             {scene->eyelinerItems, 6, "eyeline_small_"},
-                             {scene->eyebrowItems, 4, "eyebrow_small_"},
-                             {scene->blushItems, 10, "blush_small_"},
-                             {scene->lipsItems, 16, "lips_small_"},
-                             {scene->shadowItems, 10, "shadow_small_"},
-                             {scene->hairItems, 10, "hair_small_"},
-                             {scene->earringsItems, 10, "earrings_small_"}}) {
+    for (const List& list : {List{MakeUpScene::Lashes, 9, "lances_small_"},
+                             {MakeUpScene::Eyeliner, 6, "eyeline_small_"},
+                             {MakeUpScene::Eyebrow, 4, "eyebrow_small_"},
+                             {MakeUpScene::Blush, 10, "blush_small_"},
+                             {MakeUpScene::Lips, 16, "lips_small_"},
+                             {MakeUpScene::Shadow, 10, "shadow_small_"},
+                             {MakeUpScene::Hair, 10, "hair_small_"},
+                             {MakeUpScene::Earrings, 10, "earrings_small_"}}) {
+        ASSERT_EQ(scene->drawers[list.row].items.size(), static_cast<size_t>(list.count)) << list.prefix;
         for (int i = 0; i < list.count; ++i) {
-            const eng::Sprite* item = list.items[i];
+            const eng::Sprite* item = scene->drawers[list.row].items[i];
             EXPECT_EQ(item->getPictureFile(), list.prefix + std::to_string(i + 1) + ".png");
             EXPECT_TRUE(parked(item)) << item->getName();
             EXPECT_EQ(item->getLocalZOrder(), 0);

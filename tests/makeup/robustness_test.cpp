@@ -58,8 +58,11 @@ TEST_F(Robustness, RandomTapsAndDragsKeepTheTableConsistent) {
         ASSERT_GE(scene->scrollPage, 0);
         ASSERT_LE(scene->scrollPage, 2);
         ASSERT_EQ(scene->activeTool, 0) << "a finished touch leaves no tool picked up";
-        const int open = scene->lashesOpen + scene->eyelinerOpen + scene->eyebrowOpen + scene->blushOpen +
-                         scene->lipsOpen + scene->shadowOpen + scene->hairOpen + scene->earringsOpen;
+        const int open = scene->drawers[MakeUpScene::Lashes].open +
+                         scene->drawers[MakeUpScene::Eyeliner].open +
+                         scene->drawers[MakeUpScene::Eyebrow].open + scene->drawers[MakeUpScene::Blush].open +
+                         scene->drawers[MakeUpScene::Lips].open + scene->drawers[MakeUpScene::Shadow].open +
+                         scene->drawers[MakeUpScene::Hair].open + scene->drawers[MakeUpScene::Earrings].open;
         ASSERT_LE(open, 1);
     }
     runner.wait(1.2);

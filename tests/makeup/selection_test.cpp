@@ -225,7 +225,7 @@ TEST_F(Selection, ParkedThumbnailsAndClosedCategoriesCannotBeChosen) {
 
 TEST_F(Selection, OnlyTheFirstThumbnailHitIsChosen) {
     openDrawerOf(choices()[5]);  // eyeshadow, page 1
-    scene->shadowItems[3]->setPosition(kThumbnailX, 630);
+    scene->drawers[MakeUpScene::Shadow].items[3]->setPosition(kThumbnailX, 630);
     const size_t mark = eventCount();
     tap({kThumbnailX, 630});
     EXPECT_EQ(FLAG_EYESHADOW, 2);
@@ -239,7 +239,7 @@ TEST_F(Selection, OnlyTheFirstToolHitOnThePageActs) {
     scene->blushBrush->setPosition(500, 110);
     size_t mark = eventCount();
     tap({500, 110});
-    EXPECT_EQ(scene->blushOpen, 1);
+    EXPECT_EQ(scene->drawers[MakeUpScene::Blush].open, 1);
     EXPECT_EQ(scene->activeTool, 0);
     EXPECT_EQ(effectsSince(mark), (std::vector<std::string>{"Crown.mp3"}));
 
@@ -248,8 +248,8 @@ TEST_F(Selection, OnlyTheFirstToolHitOnThePageActs) {
     mark = eventCount();
     runner.down(500, 110);
     EXPECT_EQ(scene->activeTool, 4);
-    EXPECT_EQ(scene->eyebrowOpen, 1);
-    EXPECT_EQ(scene->blushOpen, 0);
+    EXPECT_EQ(scene->drawers[MakeUpScene::Eyebrow].open, 1);
+    EXPECT_EQ(scene->drawers[MakeUpScene::Blush].open, 0);
     EXPECT_EQ(effectsSince(mark), (std::vector<std::string>{"Crown.mp3"}));
     runner.up(500, 110);
 }
@@ -259,7 +259,7 @@ TEST_F(Selection, TheLipstickIconReactsToNothing) {
     const size_t mark = eventCount();
     tapAndSettle({180, 60});
     EXPECT_TRUE(effectsSince(mark).empty());
-    EXPECT_EQ(scene->lipsOpen, 0);
+    EXPECT_EQ(scene->drawers[MakeUpScene::Lips].open, 0);
     EXPECT_EQ(scene->activeTool, 0);
     EXPECT_TRUE(isAt(scene->drawerPanel, -60, 530));
 }
@@ -268,7 +268,7 @@ TEST_F(Selection, OnlyThePageOnScreenHasLiveTools) {
     // Page 1 on screen: the hair tool's place (in its own layer) is empty here.
     const size_t mark = eventCount();
     tapAndSettle({220, 120});
-    EXPECT_EQ(scene->hairOpen, 0);
+    EXPECT_EQ(scene->drawers[MakeUpScene::Hair].open, 0);
     EXPECT_TRUE(effectsSince(mark).empty());
 }
 
@@ -280,8 +280,8 @@ TEST_F(Selection, APageTurnAndAToolOfTheNewPageCanActInOneTap) {
     EXPECT_EQ(scene->toolPage, 2);
     // Tested in its layer's coordinates while that layer is still sliding in.
     EXPECT_EQ(scene->activeTool, 4);
-    EXPECT_EQ(scene->eyebrowOpen, 1);
-    EXPECT_EQ(scene->eyelinerOpen, 0);
+    EXPECT_EQ(scene->drawers[MakeUpScene::Eyebrow].open, 1);
+    EXPECT_EQ(scene->drawers[MakeUpScene::Eyeliner].open, 0);
     EXPECT_EQ(effectsSince(mark), (std::vector<std::string>{"Hair clip.mp3", "Crown.mp3"}));
     runner.up(200, 70);
 }
@@ -292,8 +292,8 @@ TEST_F(Selection, ScrollUpIsTestedOnlyWhenScrollDownMisses) {
     const size_t mark = eventCount();
     tapAndSettle(kScrollDown);
     EXPECT_EQ(effectsSince(mark), (std::vector<std::string>{"touch.mp3"}));
-    EXPECT_TRUE(isAt(scene->blushItems[5], kThumbnailX, 730));
-    EXPECT_TRUE(parked(scene->blushItems[0]));
+    EXPECT_TRUE(isAt(scene->drawers[MakeUpScene::Blush].items[5], kThumbnailX, 730));
+    EXPECT_TRUE(parked(scene->drawers[MakeUpScene::Blush].items[0]));
 }
 
 TEST_F(Selection, AnOpenToolbarFoldsSilentlyAndTheTapStillActs) {
@@ -301,7 +301,7 @@ TEST_F(Selection, AnOpenToolbarFoldsSilentlyAndTheTapStillActs) {
     const size_t mark = eventCount();
     tapAndSettle({550, 70});
     EXPECT_TRUE(scene->toolbarClosed);
-    EXPECT_EQ(scene->lashesOpen, 1);
+    EXPECT_EQ(scene->drawers[MakeUpScene::Lashes].open, 1);
     EXPECT_EQ(effectsSince(mark), (std::vector<std::string>{"Crown.mp3"}));
 }
 

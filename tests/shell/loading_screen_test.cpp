@@ -11,7 +11,8 @@ namespace {
 
 std::string labelAfterFrames(headless::Runner& runner, int frames) {
     runner.frames(frames);
-    return dump(runner)["nodes"].is_array() ? node(dump(runner), "percentLabel")["text"].get<std::string>() : "";
+    return dump(runner)["nodes"].is_array() ? node(dump(runner), "percentLabel")["text"].get<std::string>()
+                                            : "";
 }
 
 TEST(LoadingScreen, LaunchRunsItFirstWithoutFade) {
@@ -92,7 +93,7 @@ TEST(LoadingScreen, DotsAppearOneByOneAndVanishTogether) {
         int frame;
         bool first, second, third;
     };
-    const Case cases[] = {{20, false, false, false}, {40, true, false, false}, {55, true, true, false},
+    const Case cases[] = {{20, false, false, false}, {40, true, false, false},  {55, true, true, false},
                           {70, true, true, true},    {95, false, false, false}, {130, true, false, false}};
     int done = 0;
     for (const auto& c : cases) {

@@ -44,8 +44,9 @@ TEST_F(TitleScreen, PicturesEndInTheirPlacesAndTheRingTurns) {
         const char* name;
         double x, y;
     };
-    for (const Case& c : {Case{"charSprite", 190, 523}, Case{"playButton", 490, 375}, Case{"titleText", 518, 705},
-                          Case{"moreButton", 490, 200}, Case{"soundButton", 490, 66}}) {
+    for (const Case& c :
+         {Case{"charSprite", 190, 523}, Case{"playButton", 490, 375}, Case{"titleText", 518, 705},
+          Case{"moreButton", 490, 200}, Case{"soundButton", 490, 66}}) {
         auto n = node(state, c.name);
         EXPECT_NEAR(n["x"].get<double>(), c.x, 1e-3) << c.name;
         EXPECT_NEAR(n["y"].get<double>(), c.y, 1e-3) << c.name;

@@ -48,7 +48,8 @@ TEST_F(LongSession, TenMinutesEndWithNoMoreNodesOrParticlesThanTheFirstMinute) {
     }
     const Census end = census();
     RecordProperty("nodes", std::to_string(firstMinute.nodes) + " -> " + std::to_string(end.nodes));
-    RecordProperty("particles", std::to_string(firstMinute.particles) + " -> " + std::to_string(end.particles));
+    RecordProperty("particles",
+                   std::to_string(firstMinute.particles) + " -> " + std::to_string(end.particles));
     EXPECT_GT(rounds, 50);
     EXPECT_LE(end.nodes, firstMinute.nodes);
     // The endless sprays keep a steady population; bursts come and go.

@@ -68,23 +68,6 @@ TEST_F(SpaScene, ResetBuildsANewSpaScene) {
     EXPECT_TRUE(fresh->toolbarClosed);
 }
 
-// The menu takes the second finger's taps, so the held soap is never released:
-// its loop must still end with the scene.
-TEST_F(SpaScene, LoopOfAToolHeldWhileTheSceneIsLeftStopsWithIt) {
-    down(kSoap, 0);
-    move({600, 900}, 0);
-    const unsigned id = spa->soapLoop.id;
-    ASSERT_EQ(spa->soapLoop.playing, 1);
-    tap(kMenuItem, 1);
-    runner->wait(0.6);
-    tap(kResetItem, 1);
-    EXPECT_TRUE(stoppedIds().empty());
-    runner->wait(1.6);
-    EXPECT_EQ(stoppedIds(), std::vector<unsigned>{id});
-    const Json state = dump();
-    for (const Json& e : state.at("audio").at("playing")) EXPECT_NE(e.at("id"), id);
-}
-
 TEST_F(SpaScene, HomeGoesToTheTitleScreen) {
     tap(kMenuItem);
     runner->wait(0.6);

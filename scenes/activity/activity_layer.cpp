@@ -1,0 +1,53 @@
+// The pieces the activity scenes share (see activity_layer.h).
+#include "scenes/activity/activity_layer.h"
+
+#include "app/button_wobbles.h"
+#include "app/globals.h"
+#include "app/scene_scaffold.h"
+
+namespace activity {
+
+void playEffect(const char* file) {
+    if (MUSIC == 1) eng::Audio::instance().playEffect(file, false, 1.0f, 0.0f, 1.0f);
+}
+
+eng::Sprite* addSprite(eng::Node* parent, const std::string& name, const std::string& file,
+                       eng::Vec2 position, int z, float scaleX, float scaleY) {
+    eng::Sprite* sprite = eng::Sprite::create(file);
+    sprite->setName(name);
+    sprite->setPosition(position);
+    sprite->setScale(scaleX, scaleY);
+    parent->addChild(sprite, z);
+    return sprite;
+}
+
+}  // namespace activity
+
+void ActivityLayer::readGeometry(SizeSource source, LogFactors logFactors) {
+    auto& director = eng::Director::instance();
+    visibleSize = source == SizeSource::Visible ? director.getVisibleSize() : director.getWinSize();
+    game::logSceneSize(visibleSize);
+    scaleFactorX = visibleSize.width / 768.0f;
+    scaleFactorY = visibleSize.height / 1024.0f;
+    if (logFactors == LogFactors::Yes) game::logScaleFactors(scaleFactorX, scaleFactorY);
+}
+
+eng::Vec2 ActivityLayer::at(float x, float y) const { return game::designPoint(visibleSize, x, y); }
+
+eng::Vec2 ActivityLayer::offsetBy(eng::Vec2 point, float dx, float dy) const {
+    return {point.x + dx * scaleFactorX, point.y + dy * scaleFactorY};
+}
+
+eng::Sprite* ActivityLayer::addSprite(eng::Node* parent, const std::string& name, const std::string& file,
+                                      eng::Vec2 position, int z) {
+    return activity::addSprite(parent, name, file, position, z, scaleFactorX, scaleFactorY);
+}
+
+eng::ParticleSystem* ActivityLayer::addBurst(const char* plist, eng::Vec2 position, float scaleX,
+                                             float scaleY, int z) {
+    eng::ParticleSystem* emitter = eng::ParticleSystem::create(plist);
+    emitter->setPosition(position);
+    emitter->setScale(scaleX, scaleY);
+    addChild(emitter, z);
+    return emitter;
+}
