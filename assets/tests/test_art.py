@@ -4,6 +4,7 @@ the overlays that lie on the girl land on her features."""
 from __future__ import annotations
 
 import io
+import math
 import unittest
 from pathlib import Path
 
@@ -41,6 +42,22 @@ def opaque_box(name: str, cx: float, cy: float):
 
 def inside(box, area) -> bool:
     return area[0] <= box[0] and area[1] <= box[1] and box[2] <= area[2] and box[3] <= area[3]
+
+
+def rendered(name: str) -> cairo.ImageSurface:
+    entry = pictures()[name]
+    return cairo.ImageSurface.create_from_png(io.BytesIO(art.render(name, entry.width, entry.height)))
+
+
+def opaque_pixels(surface: cairo.ImageSurface, alpha: int = 128):
+    """(x, y) of the pixels above the alpha, in the picture's frame: origin at its centre, y up."""
+    w, h, stride = surface.get_width(), surface.get_height(), surface.get_stride()
+    data = surface.get_data()
+    for y in range(h):
+        row = y * stride
+        for x in range(w):
+            if data[row + 4 * x + 3] > alpha:
+                yield x + 0.5 - w / 2, h / 2 - y - 0.5
 
 
 class ArtCoverage(unittest.TestCase):
@@ -126,6 +143,31 @@ class OverlaysLandOnTheGirl(unittest.TestCase):
                 if pictures()[name].height >= 100:
                     self.skipTest("box is large enough for the item")
                 self.assertIsNone(opaque_box(name, cx, cy))
+
+
+class ToolsPaintAtTheirPoint(unittest.TestCase):
+    """The scenes place a tool relative to the finger and test a marker placed
+    at another offset: the visible point or bristles must sit on that marker."""
+
+    # picture, the sprite's offset from the finger, the marker's offset from the finger
+    CASES = [
+        ("Mu_eyeliner_1.png", (0, 0), (-50, 30)),
+        ("tool_eyebrow.png", (0, 0), (-50, 30)),
+        ("Mu_shawow_brush.png", (0, 0), (-50, 30)),
+        ("eyebrowremover_1.png", (-80, 28), (-140, 57)),
+        ("pimple remover_brush.png", (-80, 28), (-138, 3)),
+    ]
+
+    def test_the_farthest_opaque_pixel_towards_the_point_is_on_the_marker(self):
+        for name, sprite, marker in self.CASES:
+            with self.subTest(name=name):
+                spot = (marker[0] - sprite[0], marker[1] - sprite[1])
+                length = math.hypot(*spot)
+                ux, uy = spot[0] / length, spot[1] / length
+                # The tool's end in the direction of its point is the point itself.
+                tip = max(opaque_pixels(rendered(name)), key=lambda p: p[0] * ux + p[1] * uy)
+                self.assertLessEqual(math.hypot(tip[0] - spot[0], tip[1] - spot[1]), 4.0,
+                                     f"{name}: point drawn at {tip}, painting spot {spot}")
 
 
 if __name__ == "__main__":

@@ -269,25 +269,37 @@ def earrings_small(n):
 
 # --- tools -----------------------------------------------------------------------
 
+# Where a painting tool paints, from the sprite's centre (the finger holds the
+# centre; the scene paints 50 left of and 30 above it).
+PAINT_SPOT = (-50.0, 30.0)
+
+
 def pencil(ctx, w, h, colour, tip_colour):
-    # Lying flat, the point to the left.
-    body_l, body_r = -w / 2 + 36, w / 2 - 6
-    d.rounded_rect(ctx, body_l, -h * 0.3, body_r - body_l, h * 0.6, h * 0.3)
+    """A pencil lying on a slant, its point on the painting spot."""
+    end = (w / 2 - 10, -h / 2 + 12)
+    ctx.save()
+    length = d.along(ctx, end, PAINT_SPOT)
+    half = 10.0
+    cone = 30.0
+    # Body, the end cap at the back, then the sharpened wood and the lead.
+    d.rounded_rect(ctx, 0, -half, length - cone + 2, 2 * half, 5)
     d.shape(ctx, colour, 2.5, light=0.4)
-    ctx.move_to(body_l + 2, h * 0.3)
-    ctx.line_to(-w / 2 + 6, 0)
-    ctx.line_to(body_l + 2, -h * 0.3)
+    d.rounded_rect(ctx, -2, -half, 14, 2 * half, 5)
+    d.shape(ctx, d.rgb("#f3c26b"), 2.2, light=0.5)
+    ctx.move_to(length - cone, half)
+    ctx.line_to(length, 0)
+    ctx.line_to(length - cone, -half)
     ctx.close_path()
-    d.shape(ctx, d.rgb("#f5d6a8"), 2.5)
-    ctx.move_to(-w / 2 + 18, h * 0.13)
-    ctx.line_to(-w / 2 + 5, 0)
-    ctx.line_to(-w / 2 + 18, -h * 0.13)
+    d.shape(ctx, d.rgb("#f5d6a8"), 2.2)
+    ctx.move_to(length - 11, half * 0.38)
+    ctx.line_to(length, 0)
+    ctx.line_to(length - 11, -half * 0.38)
     ctx.close_path()
     d.fill(ctx, tip_colour)
-    for x in (body_r - 30, body_r - 22):
-        ctx.move_to(x, -h * 0.3)
-        ctx.line_to(x, h * 0.3)
-    d.stroke(ctx, (1, 1, 1), 2.5, 0.8)
+    ctx.move_to(20, half * 0.45)
+    ctx.line_to(length - cone - 6, half * 0.45)
+    d.stroke(ctx, (1, 1, 1), 2.5, 0.6)
+    ctx.restore()
 
 
 @picture
@@ -387,12 +399,28 @@ def shadow_palette(ctx, w, h):
 
 @picture
 def shadow_brush(ctx, w, h):
-    d.centred_rect(ctx, 0, -h * 0.2, w * 0.28, h * 0.56, w * 0.14)
+    """A slanted brush whose soft dark bristles end on the painting spot."""
+    end = (w / 2 - 12, -h / 2 + 10)
+    ctx.save()
+    length = d.along(ctx, end, PAINT_SPOT)
+    handle = length * 0.62
+    d.rounded_rect(ctx, 0, -6, handle, 12, 6)
     d.shape(ctx, d.rgb("#9a74e0"), 2.5, light=0.45)
-    d.centred_rect(ctx, 0, h * 0.1, w * 0.4, h * 0.1, 3)
+    d.circle(ctx, handle * 0.25, 0, 2.5)
+    d.fill(ctx, (1, 1, 1), 0.8)
+    d.rounded_rect(ctx, handle - 2, -7.5, 16, 15, 3)
     d.shape(ctx, d.rgb("#d9d9e6"), 2.2)
-    d.ellipse(ctx, 0, h * 0.3, w * 0.26, h * 0.15)
-    d.shape(ctx, d.rgb("#3a2a3a"), 2.2, light=0.3)
+    # The bristles swell out of the ferrule and close to a soft point.
+    base = handle + 13
+    ctx.move_to(base, -7)
+    ctx.curve_to(base + 10, -12, length - 10, -8, length, 0)
+    ctx.curve_to(length - 10, 8, base + 10, 12, base, 7)
+    ctx.close_path()
+    d.shape(ctx, d.rgb("#3a2a3a"), 2.0, light=0.3)
+    ctx.move_to(base + 4, 0)
+    ctx.line_to(length - 6, 0)
+    d.stroke(ctx, d.rgb("#b79af0"), 1.6, 0.7)
+    ctx.restore()
 
 
 @picture

@@ -483,22 +483,15 @@ def cucumber(ctx, w, h):
     d.fill(ctx, d.rgb("#9ccf6a"))
 
 
-def _along(ctx, start, end):
-    """Turns the frame so x runs from start to end; returns the length."""
-    ctx.translate(*start)
-    ctx.rotate(math.atan2(end[1] - start[1], end[0] - start[0]))
-    return math.hypot(end[0] - start[0], end[1] - start[1])
-
-
 def tweezers(open_):
     """Two broad steel blades joined at the back, pink grips, fine tips."""
     @picture
     def run(ctx, w, h):
-        tip = (-62, 31)
+        tip = (-60, 29)
         end = (56, -28)
         ctx.save()
-        length = _along(ctx, end, tip)
-        spread = 0.09 if open_ else 0.0
+        length = d.along(ctx, end, tip)
+        spread = 0.02 if open_ else 0.0
         steel, grip = d.rgb("#b8c4d8"), d.rgb("#ff6fa8")
         for side in (-1, 1):
             ctx.save()
@@ -506,8 +499,8 @@ def tweezers(open_):
             # A blade: wide at the joint, narrowing to a point.
             ctx.move_to(-4, side * 1.5)
             ctx.line_to(-4, side * 15)
-            ctx.curve_to(length * 0.4, side * 16, length * 0.78, side * 11, length - 2, side * 3)
-            ctx.line_to(length - 3, side * 0.5)
+            ctx.curve_to(length * 0.4, side * 16, length * 0.78, side * 10, length - 1, side * 1.5)
+            ctx.line_to(length - 1.5, side * 0.3)
             ctx.line_to(-4, side * 0.5)
             ctx.close_path()
             d.shape(ctx, steel, 3.2, outline=d.rgb("#4a5670"), light=0.5)
@@ -521,7 +514,7 @@ def tweezers(open_):
         d.shape(ctx, d.rgb("#8d9ab8"), 2.6, outline=d.rgb("#4a5670"))
         ctx.restore()
         # A little spark at the tips says where they pinch.
-        d.twinkle(ctx, tip[0] + 2, tip[1] + 1, 6)
+        d.twinkle(ctx, tip[0] + 6, tip[1] - 3, 5)
         d.fill(ctx, (1, 1, 1), 0.95)
     return run
 
@@ -546,7 +539,7 @@ def pimple_brush(ctx, w, h):
     tip = (-58, -25)
     end = (60, 28)
     ctx.save()
-    length = _along(ctx, end, tip)
+    length = d.along(ctx, end, tip)
     handle = d.rgb("#9a6fe8")
     ctx.move_to(0, -7)
     ctx.curve_to(-6, -7, -6, 7, 0, 7)
