@@ -8,12 +8,13 @@ import random
 
 import cairo
 
-from . import common as c
 from . import draw as d
+from . import face_makeup as m
+from . import girl as g
 from . import overlay, picture
 from .shell import bokeh
 
-F = c.SPA
+F = g.SPA
 TOWEL = d.rgb("#ff9cbf")
 TOWEL_EDGE_Y = 676  # where the towel meets the forehead, at the axis
 
@@ -107,25 +108,26 @@ def towel_wrap(ctx):
 
 
 def face_picture(ctx):
-    c.neck(ctx, F, 180, 60)
+    g.neck(ctx, F, 180, 60)
     robe(ctx)
-    c.face_skin(ctx, F)
-    c.base_cheeks(ctx, F, 0.4)
-    c.nose(ctx, F)
-    c.smile(ctx, F)
+    g.face_skin(ctx, F)
+    g.natural_flush(ctx, F)
+    g.nose(ctx, F)
+    g.smile(ctx, F)
     towel_wrap(ctx)
 
 
 def open_eyes(ctx):
-    c.open_eyes(ctx, F, 1)
+    g.open_eyes(ctx, F)
+    m.lashes(ctx, F, 1, closed=False)
 
 
 def closed_eyes(ctx):
-    c.closed_eyes(ctx, F)
+    g.closed_eyes(ctx, F)
 
 
 def spa_brows(ctx):
-    c.brows(ctx, F, 1)
+    m.brows(ctx, F, 1)
 
 
 def masked_face(ctx):
@@ -138,7 +140,7 @@ def masked_face(ctx):
     ctx.curve_to(F.cx - 80, TOWEL_EDGE_Y - 4, F.cx - 150, 655, F.cx - 300, 612)
     ctx.close_path()
     ctx.clip()
-    c.face_path(ctx, F)
+    g.face_path(ctx, F)
     ctx.restore()
 
 
@@ -152,11 +154,11 @@ def _mask(ctx, colour, texture, alpha=0.95):
     ctx.close_path()
     ctx.clip()
     ctx.push_group()
-    c.face_path(ctx, F)
+    g.face_path(ctx, F)
     ctx.set_source(d.vertical_gradient(ctx, d.lighter(colour, 0.25), colour))
     ctx.fill()
     ctx.save()
-    c.face_path(ctx, F)
+    g.face_path(ctx, F)
     ctx.clip()
     texture(ctx)
     ctx.restore()
