@@ -417,7 +417,7 @@ def _cap_strands(ctx, f: Face, col):
         ctx.scale(0.95 * s, 0.6 * s)
         ctx.arc(0, 0, 1, math.pi / 2 + a0 * 1.6, math.pi / 2 + a1 * 1.6)
         ctx.restore()
-        d.stroke(ctx, d.lighter(col, 0.6), 7 * u + 0.8, 0.55)
+        d.stroke(ctx, d.lighter(col, 0.6), 7 * u + 0.8, 0.65)
     d.gloss(ctx, c - 0.35 * s, top - 0.12 * s, 0.3 * s, 0.07 * s, 0.5, -0.2)
 
 

@@ -130,9 +130,8 @@ def spa_brows(ctx):
     m.brows(ctx, F, 1)
 
 
-def masked_face(ctx):
-    """The area a face mask covers: the face below the towel, without the mouth."""
-    ctx.save()
+def clip_below_towel(ctx):
+    """Clips to everything under the towel's edge."""
     ctx.move_to(F.cx - 300, 0)
     ctx.line_to(F.cx + 300, 0)
     ctx.line_to(F.cx + 300, 612)
@@ -140,19 +139,12 @@ def masked_face(ctx):
     ctx.curve_to(F.cx - 80, TOWEL_EDGE_Y - 4, F.cx - 150, 655, F.cx - 300, 612)
     ctx.close_path()
     ctx.clip()
-    g.face_path(ctx, F)
-    ctx.restore()
 
 
 def _mask(ctx, colour, texture, alpha=0.95):
+    """A mask over the face below the towel, the mouth left free."""
     ctx.save()
-    ctx.move_to(F.cx - 300, 0)
-    ctx.line_to(F.cx + 300, 0)
-    ctx.line_to(F.cx + 300, 612)
-    ctx.curve_to(F.cx + 150, 655, F.cx + 80, TOWEL_EDGE_Y - 4, F.cx, TOWEL_EDGE_Y - 4)
-    ctx.curve_to(F.cx - 80, TOWEL_EDGE_Y - 4, F.cx - 150, 655, F.cx - 300, 612)
-    ctx.close_path()
-    ctx.clip()
+    clip_below_towel(ctx)
     ctx.push_group()
     g.face_path(ctx, F)
     ctx.set_source(d.vertical_gradient(ctx, d.lighter(colour, 0.25), colour))
@@ -228,7 +220,8 @@ def green_mask(ctx):
 
 def dirt(ctx):
     ctx.save()
-    masked_face(ctx)
+    clip_below_towel(ctx)
+    g.face_path(ctx, F)
     ctx.clip()
     ctx.rectangle(206, 330, 356, 432)
     ctx.clip()
@@ -573,9 +566,6 @@ def invisible_zone(ctx, w, h):
     d.ellipse(ctx, 0, 0, w / 2, h / 2)
     d.fill(ctx, d.rgb("#ffc2e0"), 0.3)
 
-
-# The face's picture box: design (124..644, 162..862).
-FACE_BOX = (124, 162, 644, 862)
 
 DRAWINGS = {
     "bg_spa.png": room,
