@@ -10,7 +10,7 @@ from . import face_makeup as m
 from . import figure as fig
 from . import girl as g
 from . import overlay, picture
-from .wardrobe import bag, bracelet_at, bracelets, glasses, necklace, shoe, shoes
+from .wardrobe import bag, bracelet_at, bracelets, glasses, necklace, shoes
 from .makeup import card, drawer_panel
 from .shell import bokeh, round_button, sparkle_field
 
@@ -93,8 +93,8 @@ def thumb(box, painter):
 
 DRESS_BOX = (AX - 150, 95, AX + 150, 660)
 BAG_BOX = (fig.GRIP[0] - 50, 536, fig.GRIP[0] + 66, 662)
-# One shoe, the right one.
-SHOE_BOX = (AX + fig.LEG_DX[2] - 24, 24, AX + fig.LEG_DX[2] + 34, 86)
+# The pair, as she wears them.
+SHOE_BOX = (AX - 52, 22, AX + 52, 88)
 BRACELET_BOX = (-16, -16, 16, 14)
 
 
@@ -131,7 +131,7 @@ def bag_icon(ctx, w, h):
 @picture
 def shoe_icon(ctx, w, h):
     round_button(ctx, w, h, d.rgb("#9a6ad0"))
-    fitted(ctx, w, h, SHOE_BOX, lambda x: shoe(x, 1, 1), 14)
+    fitted(ctx, w, h, SHOE_BOX, lambda x: shoes(x, 1), 12)
 
 
 DRAWINGS = {
@@ -170,7 +170,7 @@ for _n in range(1, 11):
 for _n in range(1, 10):
     DRAWINGS[f"Du_Eyes_{_n}.png"] = overlay(353, 804, eyes(_n))
     DRAWINGS[f"big_shoo_{_n}.png"] = overlay(347, 56, _bind(shoes, _n))
-    DRAWINGS[f"small_shoo_{_n}.png"] = thumb(SHOE_BOX, _bind(lambda ctx, n: shoe(ctx, 1, n), _n))
+    DRAWINGS[f"small_shoo_{_n}.png"] = thumb(SHOE_BOX, _bind(shoes, _n))
 for _n in range(1, 7):
     DRAWINGS[f"Du_EyeLiner_{_n}.png"] = overlay(352, 805, _bind(lambda ctx, n: m.liner(ctx, F, n, False), _n))
 for _n in range(1, 5):

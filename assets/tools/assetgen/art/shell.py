@@ -378,8 +378,8 @@ def loading_card(ctx):
     d.fill(ctx, (1, 1, 1), 0.45)
     # Her head, the dress-up face drawn larger.
     ctx.save()
-    k = 1.3
-    ctx.translate(x0, 768)
+    k = 1.1
+    ctx.translate(x0, 756)
     ctx.scale(k, k)
     ctx.translate(-g.DRESS.cx, -806)
     g.neck(ctx, g.DRESS, 690, 13)
