@@ -105,8 +105,9 @@ def face_at(cx: float, eye_y: float, half_w: float, **pinned: float) -> Face:
 # for its slice to cover it.
 SPA = face_at(384, 526, 186, eye_dx=92, eye_rx=46, brow_y=596)
 # The makeup close-up, eyes closed: the lash, liner and shadow pictures are cut
-# for a flat closed lid, the lips picture stands at y 386, the blush at y 451.
-MAKEUP = face_at(381, 539, 164, eye_ry=11, mouth_y=388, cheek_y=451)
+# for a flat closed lid, the lips picture stands at y 386 (the nose halfway to
+# them), the blush at y 451.
+MAKEUP = face_at(381, 539, 164, eye_ry=11, mouth_y=388, nose_y=472, cheek_y=451)
 # The dress-up figure: the pictures of her brows, lips and earrings and the top
 # of her hair's box fix those four.
 DRESS = face_at(353, 804, 66, brow_y=821, mouth_y=760, ear_y=782, crown=0.1)
