@@ -214,6 +214,14 @@ class TheFigureWearsItsThings(unittest.TestCase):
     def setUpClass(cls):
         cls.body = on_screen(*BODY)
 
+    def test_her_head_is_about_a_fifth_of_her_height(self):
+        # A young child's proportions: the head with its hair, chin to crown.
+        for hair in (1, 2, 7):
+            with self.subTest(hair=hair):
+                rows = np.nonzero(opaque(self.body) | opaque(on_screen(f"Du_hair_{hair}.png", 331, 755)))[0]
+                top, bottom = 1024 - rows.min(), 1024 - rows.max() - 1
+                self.assertAlmostEqual((top - girl.DRESS.chin_y) / (top - bottom), 0.2, delta=0.02)
+
     def test_each_pair_of_shoes_covers_the_feet_and_stays_on_them(self):
         feet = opaque(self.body)
         feet[:1024 - figure.FOOT_TOP_Y] = False
