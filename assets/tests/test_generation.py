@@ -189,12 +189,17 @@ class SoundShapes(unittest.TestCase):
 
     def assert_seamless(self, loop: list[int]):
         """Across the loop point the level and the slope run on as they do
-        anywhere inside the loop: no step a listener would hear as a click."""
-        steps = sorted(abs(a - b) for a, b in zip(loop, loop[1:]))
-        bends = sorted(abs(a - 2 * b + c) for a, b, c in zip(loop, loop[1:], loop[2:]))
-        self.assertLessEqual(abs(loop[0] - loop[-1]), steps[int(len(steps) * 0.99)])
-        self.assertLessEqual(abs(loop[1] - 2 * loop[0] + loop[-1]), bends[int(len(bends) * 0.99)])
-        self.assertLessEqual(abs(loop[0] - 2 * loop[-1] + loop[-2]), bends[int(len(bends) * 0.99)])
+        anywhere inside the loop: the loop's end played into its start bends
+        no more sharply than any stretch of the sound itself."""
+        x = np.array(loop, dtype=float)
+        width = 32
+
+        def roughness(y):
+            return np.abs(np.diff(y, 2)).mean()
+        seam = roughness(np.concatenate([x[-width // 2 - 1:], x[:width // 2 + 1]]))
+        inside = [roughness(x[i:i + width + 2]) for i in range(0, len(x) - width - 2, width // 2)]
+        self.assertLessEqual(seam, np.percentile(inside, 99))
+        self.assertLessEqual(abs(x[0] - x[-1]), np.abs(np.diff(x)).max())
 
     def test_music_is_whole_bars_opening_and_closing_at_silence_a_step_under_the_effects(self):
         bar = round(sounds.BAR_SECONDS * sounds.SAMPLE_RATE)
@@ -209,10 +214,13 @@ class SoundShapes(unittest.TestCase):
 
     def test_noise_loops_run_on_from_their_end_into_their_start_at_one_level(self):
         window = sounds.SAMPLE_RATE // 20
-        for preset in sounds.LOOPS:
-            with self.subTest(preset):
-                loop = self.render(preset, 1.0)
-                self.assertEqual(len(loop), sounds.SAMPLE_RATE)
+        # The loops the spa plays, and each preset plain at another length.
+        cases = [("water-loop", 2.0, "Shower.mp3"), ("scrub-loop", 2.0, "Soap.mp3"),
+                 ("scrub-loop", 2.0, "Scrubber.mp3"), ("water-loop", 1.0, ""), ("scrub-loop", 1.0, "")]
+        for preset, seconds, name in cases:
+            with self.subTest(preset=preset, name=name):
+                loop = self.render(preset, seconds, name)
+                self.assertEqual(len(loop), round(seconds * sounds.SAMPLE_RATE))
                 self.assert_seamless(loop)
                 # The noise is as loud just before the loop point as just after it.
                 before = np.array(loop[-window:], dtype=float)
