@@ -336,9 +336,14 @@ def _dress_path(ctx, kind, hem_y, hem_w):
 
 
 def _puff_sleeve(ctx, arm: Arm, col):
-    """A puff round the top of the arm, touching the bodice at the armpit."""
-    x, y = _between(arm.shoulder, arm.elbow, 0.42)
-    d.ellipse(ctx, x, min(y, BODICE_TOP_Y - 6), 15.5, 10, 0.5 if arm is LEFT_ARM else -0.5)
+    """A puff round the top of the arm, from the bodice's edge to the arm's
+    outer side, so it sits on her and joins the dress."""
+    side = 1 if arm.shoulder[0] > AXIS else -1
+    y = BODICE_TOP_Y - 6
+    (sx, sy), (ex, ey) = arm.shoulder, arm.elbow
+    arm_x = sx + (ex - sx) * (sy - y) / (sy - ey)
+    inner, outer = AXIS + side * (torso_half_width(y) - 2), arm_x + side * 14
+    d.ellipse(ctx, (inner + outer) / 2, y, abs(outer - inner) / 2 + 2, 10, side * -0.35)
     d.shape(ctx, col, 2.2, light=0.45)
 
 
