@@ -302,12 +302,12 @@ EARRING_STYLES = [
 ]
 
 
-def earring(ctx, x, y, size, n, line_scale=1.0):
+def earring(ctx, x, y, size, n):
     """One earring hanging from (x, y); `size` is its length."""
     colour, kind = EARRING_STYLES[n - 1]
     col = d.rgb(colour)
     s = size
-    lw = max(0.8, s * 0.06) * line_scale
+    lw = max(0.8, s * 0.06)
     gold = d.rgb("#e0a82e")
     if kind == "hoop":
         d.circle(ctx, x, y - s * 0.42, s * 0.42)

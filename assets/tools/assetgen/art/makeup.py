@@ -347,7 +347,7 @@ def blush_brush(ctx, w, h):
     d.fill(ctx, d.rgb("#ff8fb1"), 0.8)
 
 
-def lipstick(ctx, w, h, colour, cap=False):
+def lipstick(ctx, w, h, colour):
     d.centred_rect(ctx, 0, -h * 0.22, w * 0.8, h * 0.5, 6)
     d.shape(ctx, d.rgb("#f3c26b"), 2.5, light=0.5)
     d.centred_rect(ctx, 0, h * 0.06, w * 0.6, h * 0.14, 3)
