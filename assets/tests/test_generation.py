@@ -2,7 +2,6 @@
 
 import contextlib
 import io
-import math
 import shutil
 import struct
 import subprocess
@@ -10,10 +9,13 @@ import tempfile
 import unittest
 from pathlib import Path
 
+import numpy as np
+
 import build_assets
 from assetgen import manifest, particles, sounds
 
 REAL_PARTICLES = Path(__file__).resolve().parents[1] / "particles"
+MANIFESTS = Path(__file__).resolve().parents[1] / "manifest"
 FONT = Path(subprocess.run(["fc-match", "-f", "%{file}", "Liberation Sans"], capture_output=True,
                            text=True).stdout)
 
@@ -32,10 +34,6 @@ def png_size(path: Path) -> tuple[int, int]:
     data = path.read_bytes()
     assert data[:8] == b"\x89PNG\r\n\x1a\n", path
     return struct.unpack(">II", data[16:24])
-
-
-def peak_db(samples: list[int]) -> float:
-    return 20 * math.log10(max(abs(s) for s in samples) / 32768)
 
 
 class Fixture:
@@ -179,6 +177,9 @@ class EmitterFiles(unittest.TestCase):
         self.assertIn(f"{self.fixture.manifests / 'area.txt'}:2: height 'ten'", errors.getvalue())
 
 
+CEILING = 32768 * 10 ** (sounds.PEAK_CEILING_DB / 20)
+
+
 class SoundShapes(unittest.TestCase):
     def render(self, preset: str, seconds: float, name: str = "") -> list[int]:
         with tempfile.TemporaryDirectory() as tmp:
@@ -186,30 +187,56 @@ class SoundShapes(unittest.TestCase):
             sounds.render_wav(preset, seconds, Path(tmp), wav, name)
             return sounds.wav_samples(wav)
 
-    def test_music_is_whole_bars_opening_and_closing_at_silence(self):
+    def assert_seamless(self, loop: list[int]):
+        """Across the loop point the level and the slope run on as they do
+        anywhere inside the loop: the loop's end played into its start bends
+        no more sharply than any stretch of the sound itself."""
+        x = np.array(loop, dtype=float)
+        width = 32
+
+        def roughness(y):
+            return np.abs(np.diff(y, 2)).mean()
+        seam = roughness(np.concatenate([x[-width // 2 - 1:], x[:width // 2 + 1]]))
+        inside = [roughness(x[i:i + width + 2]) for i in range(0, len(x) - width - 2, width // 2)]
+        self.assertLessEqual(seam, np.percentile(inside, 99))
+        self.assertLessEqual(abs(x[0] - x[-1]), np.abs(np.diff(x)).max())
+
+    def test_music_is_whole_bars_opening_and_closing_at_silence_a_step_under_the_effects(self):
         bar = round(sounds.BAR_SECONDS * sounds.SAMPLE_RATE)
         for seconds, bars in ((4, 2), (5.2, 3)):
             with self.subTest(seconds=seconds):
                 music = self.render("tune", seconds)
                 self.assertEqual(len(music), bars * bar)
                 self.assertLess(max(abs(s) for s in music[:1] + music[-8:]), 100)
-                self.assertAlmostEqual(peak_db(music), sounds.MUSIC_PEAK_DB, delta=0.2)
+                self.assert_seamless(music)
+                self.assertAlmostEqual(sounds.loudness_db(np.array(music) / 32768),
+                                       sounds.EFFECT_LOUDNESS_DB - sounds.MUSIC_STEP_DB, delta=0.3)
 
-    def test_noise_loops_run_on_from_their_end_into_their_start(self):
-        for preset in sounds.LOOPS:
-            with self.subTest(preset):
-                loop = self.render(preset, 1.0)
-                self.assertEqual(len(loop), sounds.SAMPLE_RATE)
-                steps = sorted(abs(a - b) for a, b in zip(loop, loop[1:]))
-                self.assertLessEqual(abs(loop[-1] - loop[0]), steps[int(len(steps) * 0.99)])
-                self.assertAlmostEqual(peak_db(loop), sounds.EFFECT_PEAK_DB, delta=0.2)
+    def test_noise_loops_run_on_from_their_end_into_their_start_at_one_level(self):
+        window = sounds.SAMPLE_RATE // 20
+        # The loops the spa plays, and each preset plain at another length.
+        cases = [("water-loop", 2.0, "Shower.mp3"), ("scrub-loop", 2.0, "Soap.mp3"),
+                 ("scrub-loop", 2.0, "Scrubber.mp3"), ("water-loop", 1.0, ""), ("scrub-loop", 1.0, "")]
+        for preset, seconds, name in cases:
+            with self.subTest(preset=preset, name=name):
+                loop = self.render(preset, seconds, name)
+                self.assertEqual(len(loop), round(seconds * sounds.SAMPLE_RATE))
+                self.assert_seamless(loop)
+                # The noise is as loud just before the loop point as just after it.
+                before = np.array(loop[-window:], dtype=float)
+                after = np.array(loop[:window], dtype=float)
+                self.assertAlmostEqual(20 * np.log10(np.sqrt(np.mean(before ** 2)) / np.sqrt(np.mean(after ** 2))),
+                                       0.0, delta=1.5)
+                self.assertLessEqual(max(map(abs, loop)), CEILING)
 
-    def test_effects_have_their_length_and_peak_and_end_silent(self):
+    def test_effects_have_their_length_loudness_and_peak_and_end_silent(self):
         for preset in sounds.EFFECTS:
             with self.subTest(preset):
                 effect = self.render(preset, 0.4)
                 self.assertEqual(len(effect), round(0.4 * sounds.SAMPLE_RATE))
-                self.assertAlmostEqual(peak_db(effect), sounds.EFFECT_PEAK_DB, delta=0.2)
+                self.assertAlmostEqual(sounds.loudness_db(np.array(effect) / 32768),
+                                       sounds.EFFECT_LOUDNESS_DB, delta=0.3)
+                self.assertLessEqual(max(map(abs, effect)), CEILING)
                 self.assertLess(max(abs(s) for s in effect[-4:]), 100)
 
     def test_sounds_sharing_a_preset_differ_by_name(self):
@@ -221,7 +248,49 @@ class SoundShapes(unittest.TestCase):
                 a, b = self.render(preset, 0.4, first), self.render(preset, 0.4, second)
                 self.assertEqual(len(a), len(b))
                 self.assertNotEqual(a, b)
-                self.assertAlmostEqual(peak_db(b), sounds.EFFECT_PEAK_DB, delta=0.2)
+
+
+def sox_levels(path: Path) -> tuple[float, float]:
+    """RMS and peak in dBFS of the decoded file with its leading and trailing
+    silence trimmed, as sox measures them."""
+    trim = ["silence", "1", "0.01", "-50d", "reverse", "silence", "1", "0.01", "-50d", "reverse"]
+    report = subprocess.run(["sox", str(path), "-n", *trim, "stats"], capture_output=True, text=True).stderr
+    values = {line[:13].strip(): line[13:].split() for line in report.splitlines()}
+    return float(values["RMS lev dB"][0]), float(values["Pk lev dB"][0])
+
+
+class ShippedSounds(unittest.TestCase):
+    """Every sound of the game's manifests, built and decoded as the game plays it."""
+
+    @classmethod
+    def setUpClass(cls):
+        lines = [line for path in sorted(MANIFESTS.glob("*.txt")) for line in path.read_text().splitlines()
+                 if line.startswith("sound | ")]
+        cls._tmp = tempfile.TemporaryDirectory()
+        fixture = Fixture(Path(cls._tmp.name), lines)
+        out, _ = fixture.build("all")
+        entries = [line.split(" | ") for line in lines]
+        cls.music = {name: sox_levels(out / name) for _, name, preset, _ in entries if preset == "tune"}
+        cls.effects = {name: sox_levels(out / name) for _, name, preset, _ in entries if preset != "tune"}
+
+    @classmethod
+    def tearDownClass(cls):
+        cls._tmp.cleanup()
+
+    def test_every_effect_is_as_loud_as_the_others_within_2_db(self):
+        rms = {name: level for name, (level, _) in self.effects.items()}
+        self.assertLessEqual(max(rms.values()) - min(rms.values()), 2.0, rms)
+
+    def test_no_peak_passes_minus_1_dbfs(self):
+        for name, (_, peak) in {**self.effects, **self.music}.items():
+            with self.subTest(name):
+                self.assertLessEqual(peak, -1.0)
+
+    def test_the_music_sits_a_fixed_step_under_the_effects(self):
+        mean = sum(level for level, _ in self.effects.values()) / len(self.effects)
+        for name, (level, _) in self.music.items():
+            with self.subTest(name):
+                self.assertAlmostEqual(mean - level, sounds.MUSIC_STEP_DB, delta=1.0)
 
 
 if __name__ == "__main__":

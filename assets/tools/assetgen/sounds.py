@@ -1,7 +1,10 @@
 """Sounds synthesised with sox and encoded to MP3 with lame.
 
 Every preset is a few sox layers (tones or filtered noise, each with its own
-envelope) mixed and peak-normalised. Loops are built so that their last sample
+envelope), mixed and then levelled: every effect is brought to one loudness
+(the RMS of its sounding part) under a peak ceiling, a smooth look-ahead
+limiter taking down the few peaks that would pass it, and the music sits a
+fixed step below the effects. Loops are built so that their last sample
 runs on into their first: noise loops cross-fade their own overhang onto their
 start, and the music is a whole number of bars whose notes all close within
 their slots.
@@ -17,10 +20,18 @@ from concurrent.futures import ThreadPoolExecutor
 from dataclasses import dataclass, field
 from pathlib import Path
 
+import numpy as np
+
 SAMPLE_RATE = 44100
-EFFECT_PEAK_DB = -1.0
-# The tune sits well under the effects: they play over it at full volume.
-MUSIC_PEAK_DB = -12.0
+# Loudness of every effect: the RMS of its sounding part, in dBFS.
+EFFECT_LOUDNESS_DB = -18.0
+# The tune sits under the effects by this much: they play over it.
+MUSIC_STEP_DB = 6.0
+# Peaks stay under this in the WAV, leaving room for the MP3 coder's overshoot
+# so the decoded files stay at or below -1 dBFS.
+PEAK_CEILING_DB = -2.2
+# Samples quieter than this at the start and end are silence, not sound.
+SILENCE_DB = -50.0
 EFFECT_KBPS = 96
 MUSIC_KBPS = 128
 # Format of intermediate files: float, so nothing is rounded before the mix.
@@ -242,8 +253,9 @@ def _render_effect(preset: str, seconds: float, tmp: Path, output: Path, name: s
         layer.render(path)
         inputs.append((layer.volume, path))
     closing = ["fade", "t", "0", _samples(samples), _samples(min(441, samples // 4))]
-    _mix(inputs, output, [*post, *_exact_length(samples), *closing, "gain", "-n", str(EFFECT_PEAK_DB)],
-         fmt=_PCM16)
+    mixed = tmp / "mixed.wav"
+    _mix(inputs, mixed, [*post, *_exact_length(samples), *closing])
+    level(mixed, output, EFFECT_LOUDNESS_DB)
     return samples
 
 
@@ -277,8 +289,9 @@ def _render_noise_loop(preset: str, seconds: float, tmp: Path, output: Path, nam
         "fade", "q", "0", _samples(overlap), _samples(overlap), "pad", "0", _samples(samples - overlap))
     cycles = max(1, round(seconds * wobble_hz))
     wobble = ["tremolo", _n(cycles * SAMPLE_RATE / samples), str(wobble_depth)]
-    _mix([(1.0, head), (1.0, tail)], output,
-         [*wobble, *_exact_length(samples), "gain", "-n", str(EFFECT_PEAK_DB)], fmt=_PCM16)
+    mixed = tmp / "mixed.wav"
+    _mix([(1.0, head), (1.0, tail)], mixed, [*wobble, *_exact_length(samples)])
+    level(mixed, output, EFFECT_LOUDNESS_DB, loop=True)
     return samples
 
 
@@ -385,8 +398,68 @@ def _render_tune(seconds: float, tmp: Path, output: Path) -> int:
         sox(*[tmp / f"{voice}_{i:04d}.wav" for i in range(len(notes))], *_FLOAT, track)
         tracks.append((VOICE_LEVELS[voice], track))
     samples = bars * BAR_BEATS * BEAT
-    _mix(tracks, output, [*_exact_length(samples), "gain", "-n", str(MUSIC_PEAK_DB)], fmt=_PCM16)
+    mixed = tmp / "mixed.wav"
+    _mix(tracks, mixed, _exact_length(samples))
+    level(mixed, output, EFFECT_LOUDNESS_DB - MUSIC_STEP_DB, loop=True)
     return samples
+
+
+# --- levelling -------------------------------------------------------------------
+
+def _read_float(path: Path) -> np.ndarray:
+    raw = subprocess.run(["sox", "-D", "-V1", str(path), "-t", "f32", "-"], capture_output=True, check=True)
+    return np.frombuffer(raw.stdout, dtype="<f4").astype(np.float64)
+
+
+def _write_pcm16(samples: np.ndarray, path: Path) -> None:
+    subprocess.run(["sox", "-D", "-V1", "-t", "f32", "-r", str(SAMPLE_RATE), "-c", "1", "-",
+                    *_PCM16, str(path)], input=samples.astype("<f4").tobytes(), check=True)
+
+
+def _db(value: float) -> float:
+    return 20 * np.log10(max(value, 1e-12))
+
+
+def sounding_part(samples: np.ndarray) -> np.ndarray:
+    """The samples from the first to the last one louder than silence."""
+    loud = np.flatnonzero(np.abs(samples) > 10 ** (SILENCE_DB / 20))
+    return samples[loud[0]:loud[-1] + 1] if loud.size else samples[:0]
+
+
+def loudness_db(samples: np.ndarray) -> float:
+    """RMS of the sounding part, in dBFS."""
+    part = sounding_part(samples)
+    return _db(float(np.sqrt(np.mean(part ** 2)))) if part.size else -120.0
+
+
+def _moving(values: np.ndarray, width: int, how, loop: bool) -> np.ndarray:
+    """`how` (np.min or np.mean) over a centred window; a loop wraps round."""
+    half = width // 2
+    padded = np.pad(values, half, mode="wrap" if loop else "edge")
+    return how(np.lib.stride_tricks.sliding_window_view(padded, 2 * half + 1), axis=-1)
+
+
+def limit(samples: np.ndarray, ceiling: float, loop: bool = False) -> np.ndarray:
+    """A look-ahead limiter: a gain that dips smoothly (over about 3 ms) round
+    each peak above the ceiling, so nothing passes it and nothing clicks."""
+    need = np.minimum(1.0, ceiling / np.maximum(np.abs(samples), 1e-12))
+    if need.min() >= 1.0:
+        return samples
+    width = SAMPLE_RATE // 300
+    gain = _moving(_moving(need, 2 * width, np.min, loop), width, np.mean, loop)
+    return samples * np.minimum(gain, need)
+
+
+def level(source: Path, output: Path, loudness: float, loop: bool = False) -> None:
+    """Brings the sound to the loudness under the peak ceiling; writes 16-bit PCM."""
+    samples = _read_float(source)
+    ceiling = 10 ** (PEAK_CEILING_DB / 20)
+    for _ in range(8):
+        samples = samples * 10 ** ((loudness - loudness_db(samples)) / 20)
+        samples = limit(samples, ceiling, loop)
+        if abs(loudness_db(samples) - loudness) < 0.1:
+            break
+    _write_pcm16(samples, output)
 
 
 def render_wav(preset: str, seconds: float, tmp: Path, output: Path, name: str = "") -> int:

@@ -23,10 +23,6 @@ def drawings() -> dict:
     return _REGISTRY
 
 
-def has_drawing(name: str) -> bool:
-    return name in drawings()
-
-
 def render(name: str, width: int, height: int) -> bytes | None:
     """PNG bytes of the finished picture, or None when the name has no drawing."""
     painter = drawings().get(name)

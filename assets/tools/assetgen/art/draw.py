@@ -126,6 +126,13 @@ def flower(ctx, cx, cy, r, petals=5, angle=0.0):
         circle(ctx, cx + r * 0.55 * math.cos(a), cy + r * 0.55 * math.sin(a), r * 0.45)
 
 
+def along(ctx, start, end):
+    """Turns the frame so x runs from start to end; returns the length."""
+    ctx.translate(*start)
+    ctx.rotate(math.atan2(end[1] - start[1], end[0] - start[0]))
+    return math.hypot(end[0] - start[0], end[1] - start[1])
+
+
 def smooth_closed(ctx, points, tension=0.5):
     """A closed smooth curve through the points (Catmull-Rom as Beziers)."""
     n = len(points)

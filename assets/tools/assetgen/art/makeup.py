@@ -7,14 +7,13 @@ import math
 
 import cairo
 
-from . import common as c
 from . import draw as d
+from . import face_makeup as m
+from . import girl as g
 from . import overlay, picture
 from .shell import bokeh, sparkle_field
 
-F = c.MAKEUP
-SMALL = c.Face(cx=0, eye_y=0, eye_dx=0, eye_rx=24, eye_ry=14, brow_y=0, brow_len=26, nose_y=0,
-               mouth_y=0, mouth_w=20, chin_y=-60, top_y=60, half_w=60, cheek_y=0, cheek_dx=0, ear_y=0)
+F = g.MAKEUP
 
 
 @picture
@@ -75,17 +74,16 @@ def top(ctx):
 
 
 def girl(ctx):
-    c.neck(ctx, F, 200, 50)
+    g.neck(ctx, F, 200, 50)
     top(ctx)
-    c.face_skin(ctx, F)
-    c.base_cheeks(ctx, F, 0.4)
-    c.nose(ctx, F)
-    c.smile(ctx, F)
-    c.closed_eyes(ctx, F, with_lashes=False)
+    g.face_skin(ctx, F)
+    g.nose(ctx, F)
+    g.smile(ctx, F)
+    g.closed_eyes(ctx, F, with_lashes=False)
 
 
 def closed_eyes(ctx):
-    c.closed_eyes(ctx, F, with_lashes=False)
+    g.closed_eyes(ctx, F, with_lashes=False)
 
 
 def _eyes_box():
@@ -93,35 +91,35 @@ def _eyes_box():
 
 
 def lashes_big(n):
-    return overlay(381, 535, lambda ctx: c.lashes(ctx, F, n, closed=True))
+    return overlay(381, 535, lambda ctx: m.lashes(ctx, F, n, closed=True))
 
 
 def liner_big(n):
-    return overlay(381, 537, lambda ctx: c.liner(ctx, F, n, closed=True))
+    return overlay(381, 537, lambda ctx: m.liner(ctx, F, n, closed=True))
 
 
 def brow_big(n):
-    return overlay(381, 593, lambda ctx: c.brows(ctx, F, n))
+    return overlay(381, 593, lambda ctx: m.brows(ctx, F, n))
 
 
 def shadow_big(n):
-    return overlay(380, 545, lambda ctx: c.shadow(ctx, F, n, closed=True))
+    return overlay(380, 545, lambda ctx: m.shadow(ctx, F, n, closed=True))
 
 
 def blush_big(n):
-    return overlay(379, 451, lambda ctx: c.blush(ctx, F, n))
+    return overlay(379, 451, lambda ctx: m.blush(ctx, F, n))
 
 
 def lips_big(n):
-    return overlay(379, 386, lambda ctx: c.lips(ctx, F, n))
+    return overlay(379, 386, lambda ctx: m.lips(ctx, F, n))
 
 
 def hair_big(n):
-    return overlay(353, 495, lambda ctx: c.hair(ctx, F, n), needs=(150, 200, 610, 780))
+    return overlay(353, 495, lambda ctx: g.hair(ctx, F, n), needs=(150, 200, 610, 780))
 
 
 def earrings_big(n):
-    return overlay(381, 374, lambda ctx: c.earrings(ctx, F, n), needs=(190, 380, 570, 480))
+    return overlay(381, 374, lambda ctx: m.earrings(ctx, F, n), needs=(190, 380, 570, 480))
 
 
 # --- thumbnails -------------------------------------------------------------
@@ -136,21 +134,17 @@ def card(ctx, w, h, colour=d.rgb("#ffffff")):
 
 
 def eye_thumb(ctx, w, h, lash=0, liner=0):
-    f = SMALL
-    e = c.Face(cx=-f.eye_dx, eye_y=-6, eye_dx=0.0, eye_rx=w * 0.33, eye_ry=w * 0.16, brow_y=0, brow_len=0,
-               nose_y=0, mouth_y=0, mouth_w=0, chin_y=-50, top_y=50, half_w=w * 0.7, cheek_y=0, cheek_dx=0, ear_y=0)
-    ctx.save()
-    # One eye: draw both and keep the one at the centre.
-    c.eye_whites(ctx, e)
-    c.irises(ctx, e)
+    # One eye in the middle of the card: both eyes drawn at the centre.
+    e = g.face_at(0, -6, w * 0.7, eye_dx=0.0, eye_rx=w * 0.33, eye_ry=w * 0.16)
+    g.eye_whites(ctx, e)
+    g.irises(ctx, e)
     if liner:
-        c.liner(ctx, e, liner, closed=False)
+        m.liner(ctx, e, liner, closed=False)
     else:
-        c.upper_lid(ctx, e, 1)
-        d.stroke(ctx, c.LASH, 3)
+        g.upper_lid(ctx, e, 1)
+        d.stroke(ctx, g.LASH, 3)
     if lash:
-        c.lashes(ctx, e, lash, closed=False)
-    ctx.restore()
+        m.lashes(ctx, e, lash, closed=False)
 
 
 def lashes_small(n):
@@ -174,17 +168,10 @@ def brow_small(n):
     @picture
     def run(ctx, w, h):
         card(ctx, w, h)
-        e = c.Face(cx=0, eye_y=0, eye_dx=0, eye_rx=0, eye_ry=0, brow_y=4, brow_len=w * 0.36, nose_y=0,
-                   mouth_y=0, mouth_w=0, chin_y=0, top_y=0, half_w=w * 1.2, cheek_y=0, cheek_dx=0, ear_y=0)
-        ctx.save()
-        ctx.rectangle(-w / 2, -h / 2, w / 2 + w * 0.0 + w / 2, h)
-        ctx.clip()
-        ctx.translate(-0, 0)
-        # A single brow: the right one of a pair drawn around x = 0.
-        c.brows(ctx, c.Face(**{**e.__dict__, "eye_dx": 0.0}), n)
-        ctx.restore()
+        # A single brow: the pair drawn one over the other at the centre.
+        m.brows(ctx, g.face_at(0, 0, w * 1.2, eye_dx=0.0, brow_y=4, brow_len=w * 0.36), n)
         d.centred_rect(ctx, 0, -h * 0.3, w * 0.6, 10, 5)
-        d.fill(ctx, d.rgb(c.BROW_STYLES[n][0]), 0.9)
+        d.fill(ctx, d.rgb(m.BROW_STYLES[n].colour), 0.9)
     return run
 
 
@@ -200,7 +187,7 @@ def blush_small(n):
         ctx.save()
         d.circle(ctx, 0, 0, r - 6)
         ctx.clip()
-        c.blush_spot(ctx, 0, 0, (r - 6) / 40 * 1.2, n)
+        m.blush_spot(ctx, 0, 0, (r - 6) / 40 * 1.2, n)
         ctx.restore()
     return run
 
@@ -209,7 +196,7 @@ def lips_small(n):
     @picture
     def run(ctx, w, h):
         card(ctx, w, h)
-        c.lips_at(ctx, 0, 0, w * 0.36, w * 0.18, n, 0.7)
+        m.lips_at(ctx, 0, 0, w * 0.36, w * 0.18, n, 0.7)
     return run
 
 
@@ -217,7 +204,7 @@ def shadow_small(n):
     @picture
     def run(ctx, w, h):
         card(ctx, w, h)
-        col = d.rgb(c.SHADOW_COLOURS[n - 1])
+        col = d.rgb(m.SHADOW_COLOURS[n - 1])
         r = min(w, h) * 0.34
         d.circle(ctx, 0, 2, r)
         d.shape(ctx, d.rgb("#cfd6df"), 2.5, light=0.5)
@@ -225,7 +212,7 @@ def shadow_small(n):
         if n == 8:
             grad = cairo.LinearGradient(-r, 0, r, 0)
             grad.add_color_stop_rgb(0, *col)
-            grad.add_color_stop_rgb(1, *d.rgb(c.SHADOW_COLOURS[8]))
+            grad.add_color_stop_rgb(1, *d.rgb(m.SHADOW_COLOURS[8]))
             ctx.set_source(grad)
             ctx.fill()
         else:
@@ -241,19 +228,20 @@ def hair_small(n):
     @picture
     def run(ctx, w, h):
         card(ctx, w, h)
-        f = c.DRESS
+        f = g.DRESS
         k = min(w / 230.0, h / 300.0)
         ctx.save()
         ctx.rectangle(-w / 2 + 3, -h / 2 + 4, w - 6, h - 8)
         ctx.clip()
         ctx.scale(k, k)
         ctx.translate(-f.cx + 22, -780)
-        c.neck(ctx, f, 690, 13)
-        c.face_skin(ctx, f)
-        c.base_cheeks(ctx, f, 0.5)
-        c.open_eyes(ctx, f, 1)
-        c.smile(ctx, f)
-        c.hair(ctx, f, n)
+        g.neck(ctx, f, 690, 13)
+        g.face_skin(ctx, f)
+        g.natural_flush(ctx, f)
+        g.open_eyes(ctx, f)
+        m.lashes(ctx, f, 1, closed=False)
+        g.smile(ctx, f)
+        g.hair(ctx, f, n)
         ctx.restore()
     return run
 
@@ -263,31 +251,43 @@ def earrings_small(n):
     def run(ctx, w, h):
         card(ctx, w, h)
         for side in (-1, 1):
-            c.earring(ctx, side * w * 0.2, h * 0.3, h * 0.55, n)
+            m.earring(ctx, side * w * 0.2, h * 0.3, h * 0.55, n)
     return run
 
 
 # --- tools -----------------------------------------------------------------------
 
+# Where a painting tool paints, from the sprite's centre (the finger holds the
+# centre; the scene paints 50 left of and 30 above it).
+PAINT_SPOT = (-50.0, 30.0)
+
+
 def pencil(ctx, w, h, colour, tip_colour):
-    # Lying flat, the point to the left.
-    body_l, body_r = -w / 2 + 36, w / 2 - 6
-    d.rounded_rect(ctx, body_l, -h * 0.3, body_r - body_l, h * 0.6, h * 0.3)
+    """A pencil lying on a slant, its point on the painting spot."""
+    end = (w / 2 - 10, -h / 2 + 12)
+    ctx.save()
+    length = d.along(ctx, end, PAINT_SPOT)
+    half = 10.0
+    cone = 30.0
+    # Body, the end cap at the back, then the sharpened wood and the lead.
+    d.rounded_rect(ctx, 0, -half, length - cone + 2, 2 * half, 5)
     d.shape(ctx, colour, 2.5, light=0.4)
-    ctx.move_to(body_l + 2, h * 0.3)
-    ctx.line_to(-w / 2 + 6, 0)
-    ctx.line_to(body_l + 2, -h * 0.3)
+    d.rounded_rect(ctx, -2, -half, 14, 2 * half, 5)
+    d.shape(ctx, d.rgb("#f3c26b"), 2.2, light=0.5)
+    ctx.move_to(length - cone, half)
+    ctx.line_to(length, 0)
+    ctx.line_to(length - cone, -half)
     ctx.close_path()
-    d.shape(ctx, d.rgb("#f5d6a8"), 2.5)
-    ctx.move_to(-w / 2 + 18, h * 0.13)
-    ctx.line_to(-w / 2 + 5, 0)
-    ctx.line_to(-w / 2 + 18, -h * 0.13)
+    d.shape(ctx, d.rgb("#f5d6a8"), 2.2)
+    ctx.move_to(length - 11, half * 0.38)
+    ctx.line_to(length, 0)
+    ctx.line_to(length - 11, -half * 0.38)
     ctx.close_path()
     d.fill(ctx, tip_colour)
-    for x in (body_r - 30, body_r - 22):
-        ctx.move_to(x, -h * 0.3)
-        ctx.line_to(x, h * 0.3)
-    d.stroke(ctx, (1, 1, 1), 2.5, 0.8)
+    ctx.move_to(20, half * 0.45)
+    ctx.line_to(length - cone - 6, half * 0.45)
+    d.stroke(ctx, (1, 1, 1), 2.5, 0.6)
+    ctx.restore()
 
 
 @picture
@@ -347,7 +347,7 @@ def blush_brush(ctx, w, h):
     d.fill(ctx, d.rgb("#ff8fb1"), 0.8)
 
 
-def lipstick(ctx, w, h, colour, cap=False):
+def lipstick(ctx, w, h, colour):
     d.centred_rect(ctx, 0, -h * 0.22, w * 0.8, h * 0.5, 6)
     d.shape(ctx, d.rgb("#f3c26b"), 2.5, light=0.5)
     d.centred_rect(ctx, 0, h * 0.06, w * 0.6, h * 0.14, 3)
@@ -377,7 +377,7 @@ def lipstick_cap(ctx, w, h):
 def shadow_palette(ctx, w, h):
     d.centred_rect(ctx, 0, 0, w - 6, h - 8, 12)
     d.shape(ctx, d.rgb("#3a2a3a"), 3, light=0.3)
-    cols = c.SHADOW_COLOURS[:6]
+    cols = m.SHADOW_COLOURS[:6]
     for i, col in enumerate(cols):
         x = -w * 0.3 + (i % 3) * w * 0.3
         y = h * 0.16 - (i // 3) * h * 0.34
@@ -387,12 +387,28 @@ def shadow_palette(ctx, w, h):
 
 @picture
 def shadow_brush(ctx, w, h):
-    d.centred_rect(ctx, 0, -h * 0.2, w * 0.28, h * 0.56, w * 0.14)
+    """A slanted brush whose soft dark bristles end on the painting spot."""
+    end = (w / 2 - 12, -h / 2 + 10)
+    ctx.save()
+    length = d.along(ctx, end, PAINT_SPOT)
+    handle = length * 0.62
+    d.rounded_rect(ctx, 0, -6, handle, 12, 6)
     d.shape(ctx, d.rgb("#9a74e0"), 2.5, light=0.45)
-    d.centred_rect(ctx, 0, h * 0.1, w * 0.4, h * 0.1, 3)
+    d.circle(ctx, handle * 0.25, 0, 2.5)
+    d.fill(ctx, (1, 1, 1), 0.8)
+    d.rounded_rect(ctx, handle - 2, -7.5, 16, 15, 3)
     d.shape(ctx, d.rgb("#d9d9e6"), 2.2)
-    d.ellipse(ctx, 0, h * 0.3, w * 0.26, h * 0.15)
-    d.shape(ctx, d.rgb("#3a2a3a"), 2.2, light=0.3)
+    # The bristles swell out of the ferrule and close to a soft point.
+    base = handle + 13
+    ctx.move_to(base, -7)
+    ctx.curve_to(base + 10, -12, length - 10, -8, length, 0)
+    ctx.curve_to(length - 10, 8, base + 10, 12, base, 7)
+    ctx.close_path()
+    d.shape(ctx, d.rgb("#3a2a3a"), 2.0, light=0.3)
+    ctx.move_to(base + 4, 0)
+    ctx.line_to(length - 6, 0)
+    d.stroke(ctx, d.rgb("#b79af0"), 1.6, 0.7)
+    ctx.restore()
 
 
 @picture
@@ -435,7 +451,7 @@ def earring_box(ctx, w, h):
     d.centred_rect(ctx, 0, -h * 0.2, w * 0.7, h * 0.28, 10)
     d.fill(ctx, d.rgb("#fff0f6"))
     for side in (-1, 1):
-        c.earring(ctx, side * w * 0.16, -h * 0.08, h * 0.26, 2 if side < 0 else 5)
+        m.earring(ctx, side * w * 0.16, -h * 0.08, h * 0.26, 2 if side < 0 else 5)
 
 
 @picture

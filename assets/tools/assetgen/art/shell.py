@@ -7,9 +7,10 @@ import random
 
 import cairo
 
-from . import common as c
 from . import draw as d
-from . import figure
+from . import face_makeup as m
+from . import girl as g
+from . import figure, wardrobe
 from . import overlay, picture
 
 PINK = d.rgb("#ff7eb6")
@@ -98,11 +99,13 @@ def spin_ring(ctx, w, h):
 
 @picture
 def title_character(ctx, w, h):
-    # The dress-up figure spans y 10..890 and x 230..490; fit it into the picture.
-    k = min(h / 890.0, w / 280.0)
+    # The dress-up figure, in shoes and with her bag, fitted into the picture
+    # (it spans y 28..890 and x 230..540).
+    k = min(h / 890.0, w / 320.0)
     ctx.scale(k, k)
-    ctx.translate(-figure.AXIS, -450)
-    figure.figure(ctx, dress_n=1, hair_n=1, lashes_n=2, lips_n=2, shadow_n=5, earrings_n=4)
+    ctx.translate(-figure.AXIS - 12, -455)
+    figure.figure(ctx, dress_n=1, hair_n=1, lashes_n=2, lips_n=2, shadow_n=5, earrings_n=4,
+                  worn=(lambda c: wardrobe.shoes(c, 1), lambda c: wardrobe.bag(c, 1)))
 
 
 @picture
@@ -375,23 +378,24 @@ def loading_card(ctx):
     d.fill(ctx, (1, 1, 1), 0.45)
     # Her head, the dress-up face drawn larger.
     ctx.save()
-    k = 1.3
-    ctx.translate(x0, 768)
+    k = 1.1
+    ctx.translate(x0, 756)
     ctx.scale(k, k)
-    ctx.translate(-c.DRESS.cx, -806)
-    c.neck(ctx, c.DRESS, 690, 13)
-    ctx.move_to(c.DRESS.cx - 70, 655)
-    ctx.curve_to(c.DRESS.cx - 60, 700, c.DRESS.cx + 60, 700, c.DRESS.cx + 70, 655)
+    ctx.translate(-g.DRESS.cx, -806)
+    g.neck(ctx, g.DRESS, 690, 13)
+    ctx.move_to(g.DRESS.cx - 70, 655)
+    ctx.curve_to(g.DRESS.cx - 60, 700, g.DRESS.cx + 60, 700, g.DRESS.cx + 70, 655)
     ctx.close_path()
     d.shape(ctx, d.rgb("#ff8cc6"), 2)
-    c.face_skin(ctx, c.DRESS)
-    c.base_cheeks(ctx, c.DRESS, 0.6)
-    c.nose(ctx, c.DRESS)
-    c.smile(ctx, c.DRESS)
-    c.open_eyes(ctx, c.DRESS, 2)
-    c.brows(ctx, c.DRESS, 1)
-    c.lips(ctx, c.DRESS, 2)
-    c.hair(ctx, c.DRESS, 1)
+    g.face_skin(ctx, g.DRESS)
+    g.natural_flush(ctx, g.DRESS)
+    g.nose(ctx, g.DRESS)
+    g.smile(ctx, g.DRESS)
+    g.open_eyes(ctx, g.DRESS)
+    m.lashes(ctx, g.DRESS, 2, closed=False)
+    m.brows(ctx, g.DRESS, 1)
+    m.lips(ctx, g.DRESS, 2)
+    g.hair(ctx, g.DRESS, 1)
     ctx.restore()
     # Berry panel holding the word, the number and the bar.
     d.rounded_rect(ctx, x0 - 250, 395, 500, 262, 34)

@@ -8,12 +8,13 @@ import random
 
 import cairo
 
-from . import common as c
 from . import draw as d
+from . import face_makeup as m
+from . import girl as g
 from . import overlay, picture
 from .shell import bokeh
 
-F = c.SPA
+F = g.SPA
 TOWEL = d.rgb("#ff9cbf")
 TOWEL_EDGE_Y = 676  # where the towel meets the forehead, at the axis
 
@@ -107,30 +108,30 @@ def towel_wrap(ctx):
 
 
 def face_picture(ctx):
-    c.neck(ctx, F, 180, 60)
+    g.neck(ctx, F, 180, 60)
     robe(ctx)
-    c.face_skin(ctx, F)
-    c.base_cheeks(ctx, F, 0.4)
-    c.nose(ctx, F)
-    c.smile(ctx, F)
+    g.face_skin(ctx, F)
+    g.natural_flush(ctx, F)
+    g.nose(ctx, F)
+    g.smile(ctx, F)
     towel_wrap(ctx)
 
 
 def open_eyes(ctx):
-    c.open_eyes(ctx, F, 1)
+    g.open_eyes(ctx, F)
+    m.lashes(ctx, F, 1, closed=False)
 
 
 def closed_eyes(ctx):
-    c.closed_eyes(ctx, F)
+    g.closed_eyes(ctx, F)
 
 
 def spa_brows(ctx):
-    c.brows(ctx, F, 1)
+    m.brows(ctx, F, 1)
 
 
-def masked_face(ctx):
-    """The area a face mask covers: the face below the towel, without the mouth."""
-    ctx.save()
+def clip_below_towel(ctx):
+    """Clips to everything under the towel's edge."""
     ctx.move_to(F.cx - 300, 0)
     ctx.line_to(F.cx + 300, 0)
     ctx.line_to(F.cx + 300, 612)
@@ -138,25 +139,18 @@ def masked_face(ctx):
     ctx.curve_to(F.cx - 80, TOWEL_EDGE_Y - 4, F.cx - 150, 655, F.cx - 300, 612)
     ctx.close_path()
     ctx.clip()
-    c.face_path(ctx, F)
-    ctx.restore()
 
 
 def _mask(ctx, colour, texture, alpha=0.95):
+    """A mask over the face below the towel, the mouth left free."""
     ctx.save()
-    ctx.move_to(F.cx - 300, 0)
-    ctx.line_to(F.cx + 300, 0)
-    ctx.line_to(F.cx + 300, 612)
-    ctx.curve_to(F.cx + 150, 655, F.cx + 80, TOWEL_EDGE_Y - 4, F.cx, TOWEL_EDGE_Y - 4)
-    ctx.curve_to(F.cx - 80, TOWEL_EDGE_Y - 4, F.cx - 150, 655, F.cx - 300, 612)
-    ctx.close_path()
-    ctx.clip()
+    clip_below_towel(ctx)
     ctx.push_group()
-    c.face_path(ctx, F)
+    g.face_path(ctx, F)
     ctx.set_source(d.vertical_gradient(ctx, d.lighter(colour, 0.25), colour))
     ctx.fill()
     ctx.save()
-    c.face_path(ctx, F)
+    g.face_path(ctx, F)
     ctx.clip()
     texture(ctx)
     ctx.restore()
@@ -226,7 +220,8 @@ def green_mask(ctx):
 
 def dirt(ctx):
     ctx.save()
-    masked_face(ctx)
+    clip_below_towel(ctx)
+    g.face_path(ctx, F)
     ctx.clip()
     ctx.rectangle(206, 330, 356, 432)
     ctx.clip()
@@ -483,22 +478,15 @@ def cucumber(ctx, w, h):
     d.fill(ctx, d.rgb("#9ccf6a"))
 
 
-def _along(ctx, start, end):
-    """Turns the frame so x runs from start to end; returns the length."""
-    ctx.translate(*start)
-    ctx.rotate(math.atan2(end[1] - start[1], end[0] - start[0]))
-    return math.hypot(end[0] - start[0], end[1] - start[1])
-
-
 def tweezers(open_):
     """Two broad steel blades joined at the back, pink grips, fine tips."""
     @picture
     def run(ctx, w, h):
-        tip = (-62, 31)
+        tip = (-60, 29)
         end = (56, -28)
         ctx.save()
-        length = _along(ctx, end, tip)
-        spread = 0.09 if open_ else 0.0
+        length = d.along(ctx, end, tip)
+        spread = 0.02 if open_ else 0.0
         steel, grip = d.rgb("#b8c4d8"), d.rgb("#ff6fa8")
         for side in (-1, 1):
             ctx.save()
@@ -506,8 +494,8 @@ def tweezers(open_):
             # A blade: wide at the joint, narrowing to a point.
             ctx.move_to(-4, side * 1.5)
             ctx.line_to(-4, side * 15)
-            ctx.curve_to(length * 0.4, side * 16, length * 0.78, side * 11, length - 2, side * 3)
-            ctx.line_to(length - 3, side * 0.5)
+            ctx.curve_to(length * 0.4, side * 16, length * 0.78, side * 10, length - 1, side * 1.5)
+            ctx.line_to(length - 1.5, side * 0.3)
             ctx.line_to(-4, side * 0.5)
             ctx.close_path()
             d.shape(ctx, steel, 3.2, outline=d.rgb("#4a5670"), light=0.5)
@@ -521,7 +509,7 @@ def tweezers(open_):
         d.shape(ctx, d.rgb("#8d9ab8"), 2.6, outline=d.rgb("#4a5670"))
         ctx.restore()
         # A little spark at the tips says where they pinch.
-        d.twinkle(ctx, tip[0] + 2, tip[1] + 1, 6)
+        d.twinkle(ctx, tip[0] + 6, tip[1] - 3, 5)
         d.fill(ctx, (1, 1, 1), 0.95)
     return run
 
@@ -546,7 +534,7 @@ def pimple_brush(ctx, w, h):
     tip = (-58, -25)
     end = (60, 28)
     ctx.save()
-    length = _along(ctx, end, tip)
+    length = d.along(ctx, end, tip)
     handle = d.rgb("#9a6fe8")
     ctx.move_to(0, -7)
     ctx.curve_to(-6, -7, -6, 7, 0, 7)
@@ -578,9 +566,6 @@ def invisible_zone(ctx, w, h):
     d.ellipse(ctx, 0, 0, w / 2, h / 2)
     d.fill(ctx, d.rgb("#ffc2e0"), 0.3)
 
-
-# The face's picture box: design (124..644, 162..862).
-FACE_BOX = (124, 162, 644, 862)
 
 DRAWINGS = {
     "bg_spa.png": room,
