@@ -5,7 +5,7 @@ import { cpSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { serve } from '../../hosts/web/serve.mjs';
-import { designToPage, launchBrowser, scratch, serveBuild, webDir } from './support.mjs';
+import { designToPage, launchBrowser, pictureDifference, scratch, serveBuild, webDir } from './support.mjs';
 
 let browser, server;
 before(async () => {
@@ -95,5 +95,29 @@ describe('bad conditions', { concurrency: true }, () => {
     assert.equal(await scene(page), 'spa_view');
     assert.deepEqual(errors, []);
     await context.close();
+  });
+
+  test('a lost WebGL context comes back with its pictures', { timeout: 90000 }, async () => {
+    const page = await browser.newPage({ viewport: { width: 384, height: 512 } });
+    await page.goto(server.address + 'index.html');
+    await page.waitForFunction(() => window.glimmer && window.glimmer.started, null, { timeout: 30000 });
+    await page.waitForTimeout(1500);
+    const before = await page.screenshot();
+    await page.evaluate(() => {
+      const gl = document.getElementById('canvas').getContext('webgl');
+      window.lose = gl.getExtension('WEBGL_lose_context');
+      window.lose.loseContext();
+    });
+    await page.waitForTimeout(500);
+    await page.evaluate(() => window.lose.restoreContext());
+    await page.waitForTimeout(1500);
+    const after = await page.screenshot();
+    const dir = scratch();
+    writeFileSync(join(dir, 'before.png'), before);
+    writeFileSync(join(dir, 'after.png'), after);
+    // The loading screen moves on between the two, but its pictures are all back.
+    assert.ok(pictureDifference(join(dir, 'before.png'), join(dir, 'after.png')) < 0.08);
+    assert.equal(await page.evaluate(() => window.glimmer.error), null);
+    await page.close();
   });
 });

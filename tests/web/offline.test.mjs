@@ -37,6 +37,17 @@ test('the game plays offline after one visit, and a new build is picked up', { t
   await started(page);
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30000 });
   const firstBuild = await page.evaluate(() => window.glimmer.build);
+  // Installable: a manifest for a portrait app of its own, with its icons.
+  const manifest = await page.evaluate(async () => {
+    const link = document.querySelector('link[rel=manifest]');
+    const m = await (await fetch(link.href)).json();
+    const icons = await Promise.all(m.icons.map(async (i) => (await fetch(i.src)).ok));
+    return { ...m, iconsOk: icons };
+  });
+  assert.equal(manifest.display, 'standalone');
+  assert.equal(manifest.orientation, 'portrait');
+  assert.deepEqual(manifest.icons.map((i) => i.sizes), ['192x192', '512x512']);
+  assert.deepEqual(manifest.iconsOk, [true, true]);
 
   await server.close(); // the network is gone
   await page.reload();
