@@ -111,6 +111,11 @@ void MakeUpScene::addButtonsAndDrawerFrame() {
     toolsNextButton = addSprite(this, "toolsNextButton", "next_btn.png", at(728, 80), 10);
     toolsPrevButton = addSprite(this, "toolsPrevButton", "Prew_btn.png", at(40, 80), 10);
     toolsPrevButton->setOpacity(100);
+    // The two arrow pictures are drawn for the scene's forward and back buttons;
+    // the page buttons use them the other way round, so they show them mirrored
+    // to point the way their page turns.
+    toolsNextButton->setFlippedX(true);
+    toolsPrevButton->setFlippedX(true);
     scrollDownButton = addSprite(this, "scrollDownButton", "down_btn.png", at(-40, 235), 10);
     scrollUpButton = addSprite(this, "scrollUpButton", "up_btn.png", at(-40, 825), 10);
     scrollUpButton->setOpacity(100);

@@ -227,3 +227,42 @@ TEST(MakeUpEntry, LoadingScreenOpensTheMakeupSceneWhenLevelIsOne) {
     EXPECT_EQ(json::parse(fromLoading.dumpJson())["scene"], "MakeUpScene");
     EXPECT_NE(dynamic_cast<MakeUpScene*>(fromLoading.runningLayer()), nullptr);
 }
+
+// The page buttons' arrows point the way their page turns. An arrow's head
+// narrows column by column towards its point, while its shaft keeps one height,
+// so the white columns inside the button's ring fall step by step on the side
+// the arrow points to.
+TEST_F(MakeUpTable, PageArrowsPointTheWayTheirPagesTurn) {
+    goToPage(2);  // both buttons at full opacity
+    runner.wait(1);
+    const std::optional<eng::Image> frame = runner.renderImage();
+    ASSERT_TRUE(frame);
+    // +1 when the arrow points right, -1 left, 0 when it cannot be told.
+    auto pointing = [&](eng::Sprite* button) {
+        const eng::Rect box = button->getBoundingBox();
+        const int cx = static_cast<int>(box.origin.x + box.size.width / 2);
+        const int cy = static_cast<int>(box.origin.y + box.size.height / 2);
+        const int inner = static_cast<int>(0.6f * box.size.width / 2);
+        std::vector<int> columns;
+        for (int x = cx - inner; x <= cx + inner; ++x) {
+            int white = 0;
+            for (int y = cy - inner; y <= cy + inner; ++y) {
+                const size_t row = static_cast<size_t>(frame->height - 1 - y);
+                const uint8_t* p =
+                    &frame->pixels[(row * static_cast<size_t>(frame->width) + static_cast<size_t>(x)) * 4];
+                white += p[0] > 235 && p[1] > 235 && p[2] > 235;
+            }
+            if (white > 0) columns.push_back(white);
+        }
+        EXPECT_GT(columns.size(), 10u) << button->getName();
+        int fallingRight = 0, risingLeft = 0;
+        const size_t middle = columns.size() / 2;
+        for (size_t i = 1; i < columns.size(); ++i) {
+            if (i > middle && columns[i] < columns[i - 1]) ++fallingRight;
+            if (i <= middle && columns[i] > columns[i - 1]) ++risingLeft;
+        }
+        return fallingRight == risingLeft ? 0 : fallingRight > risingLeft ? 1 : -1;
+    };
+    EXPECT_EQ(pointing(scene->toolsNextButton), 1);
+    EXPECT_EQ(pointing(scene->toolsPrevButton), -1);
+}
