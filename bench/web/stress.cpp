@@ -62,9 +62,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE double stress_engine_ms() { return gStress->engi
 int main() {
     gStress = new Stress;  // lives as long as the page
     gStress->view.setFixedSize(768, 1024);
-    if (!web::createGlContext("#canvas", [] {}, [] {})) return 1;
+    if (!web::createGlContext(
+            "#canvas", [] {}, [] {}))
+        return 1;
     std::string error;
-    gStress->renderer = gl::GlRenderDevice::create({[] { return gStress->view.frameSize(); }, {}}, {}, &error);
+    gStress->renderer =
+        gl::GlRenderDevice::create({[] { return gStress->view.frameSize(); }, {}}, {}, &error);
     if (!gStress->renderer) return 1;
     eng::Director& director = eng::Director::instance();
     director.setView(&gStress->view);

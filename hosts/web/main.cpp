@@ -42,16 +42,17 @@ struct Arguments {
 
 bool parseArguments(int argc, char** argv, Arguments* out, std::string* error) {
     namespace cli = hosts::cli;
-    return cli::parse(argc, argv,
-                      {{"--script", true,
-                        [out](const std::string& v, std::string*) {
-                            out->script = v;
-                            return true;
-                        }},
-                       {"--seed", true,
-                        [out](const std::string& v, std::string* e) { return cli::parseSeed(v, &out->seed, e); }},
-                       {"--stats", false, [out](const std::string&, std::string*) { return out->stats = true; }}},
-                      error);
+    return cli::parse(
+        argc, argv,
+        {{"--script", true,
+          [out](const std::string& v, std::string*) {
+              out->script = v;
+              return true;
+          }},
+         {"--seed", true,
+          [out](const std::string& v, std::string* e) { return cli::parseSeed(v, &out->seed, e); }},
+         {"--stats", false, [out](const std::string&, std::string*) { return out->stats = true; }}},
+        error);
 }
 
 // --- the game, played ---------------------------------------------------------
@@ -127,10 +128,12 @@ int play() {
     hosts::SessionOptions options;
     options.assetsDir = kAssets;
     options.eventLimit = 1000;  // nobody reads the history of a played session
-    gPlayed->session = std::make_unique<hosts::Session>(options, gPlayed->devices->engineDevices(&gPlayed->view));
-    gPlayed->input = std::make_unique<web::TouchInput>(gPlayed->view, [](eng::TouchPhase phase, int id, eng::Vec2 p) {
-        if (!gPlayed->hidden) eng::Director::instance().queueTouch(phase, id, p);
-    });
+    gPlayed->session =
+        std::make_unique<hosts::Session>(options, gPlayed->devices->engineDevices(&gPlayed->view));
+    gPlayed->input =
+        std::make_unique<web::TouchInput>(gPlayed->view, [](eng::TouchPhase phase, int id, eng::Vec2 p) {
+            if (!gPlayed->hidden) eng::Director::instance().queueTouch(phase, id, p);
+        });
     try {
         gPlayed->session->launch();
     } catch (const std::exception& e) {

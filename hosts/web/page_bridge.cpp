@@ -24,7 +24,8 @@ void reportFrameCost(const char* scene, double engineMs, double drawMs) {
             if (!window.glimmer) return;
             const costs = (window.glimmer.frameCosts = window.glimmer.frameCosts || {});
             const name = UTF8ToString($0);
-            const c = (costs[name] = costs[name] || {frames : 0, engineMs : 0, maxEngineMs : 0, maxFrameMs : 0});
+            const c =
+                (costs[name] = costs[name] || {frames : 0, engineMs : 0, maxEngineMs : 0, maxFrameMs : 0});
             c.frames += 1;
             c.engineMs += $1;
             c.maxEngineMs = Math.max(c.maxEngineMs, $1);

@@ -36,12 +36,13 @@ public:
 
     bool writePng(const eng::Image& image, const std::string& file, std::string* error) override {
         std::vector<uint8_t> png;
-        const bool encoded = stbi_write_png_to_func(appendBytes, &png, image.width, image.height, 4,
-                                                    image.pixels.data(), image.width * 4) != 0;
-        FILE* out = encoded ? std::fopen(file.c_str(), "wb") : nullptr;
-        const bool written = out && std::fwrite(png.data(), 1, png.size(), out) == png.size();
-        if (out && std::fclose(out) != 0) return fail(file, error);
-        return written || fail(file, error);
+        if (!stbi_write_png_to_func(appendBytes, &png, image.width, image.height, 4, image.pixels.data(),
+                                    image.width * 4))
+            return fail(file, error);
+        FILE* out = std::fopen(file.c_str(), "wb");
+        if (!out) return fail(file, error);
+        const bool written = std::fwrite(png.data(), 1, png.size(), out) == png.size();
+        return std::fclose(out) == 0 && written ? true : fail(file, error);
     }
 
     Devices& devices() { return *devices_; }
@@ -61,7 +62,8 @@ std::unique_ptr<Devices> Devices::forCanvas(const web::CanvasView& view, bool ke
     std::unique_ptr<Devices> devices(new Devices);
     Devices* raw = devices.get();
     const bool made = web::createGlContext(
-        view.selector(), [raw] { raw->renderer_->contextLost(); }, [raw] { raw->renderer_->contextRestored(); });
+        view.selector(), [raw] { raw->renderer_->contextLost(); },
+        [raw] { raw->renderer_->contextRestored(); });
     if (!made) return nullptr;
     gl::GlCallbacks callbacks;
     callbacks.drawableSize = [&view] { return view.frameSize(); };
@@ -80,6 +82,8 @@ std::unique_ptr<headless::Backend> scriptBackend(int width, int height) {
     return std::make_unique<ScriptBackend>(width, height);
 }
 
-Devices& devicesOf(headless::Backend& scriptBackend) { return static_cast<ScriptBackend&>(scriptBackend).devices(); }
+Devices& devicesOf(headless::Backend& scriptBackend) {
+    return static_cast<ScriptBackend&>(scriptBackend).devices();
+}
 
 }  // namespace webhost

@@ -88,7 +88,8 @@ void CanvasView::setFixedSize(int width, int height) {
     emscripten_set_canvas_element_size(selector_.c_str(), width, height);
 }
 
-bool createGlContext(const std::string& selector, std::function<void()> lost, std::function<void()> restored) {
+bool createGlContext(const std::string& selector, std::function<void()> lost,
+                     std::function<void()> restored) {
     EmscriptenWebGLContextAttributes attrs;
     emscripten_webgl_init_context_attributes(&attrs);
     attrs.alpha = EM_FALSE;
@@ -100,7 +101,8 @@ bool createGlContext(const std::string& selector, std::function<void()> lost, st
     attrs.majorVersion = 1;
     attrs.minorVersion = 0;
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(selector.c_str(), &attrs);
-    if (context <= 0 || emscripten_webgl_make_context_current(context) != EMSCRIPTEN_RESULT_SUCCESS) return false;
+    if (context <= 0 || emscripten_webgl_make_context_current(context) != EMSCRIPTEN_RESULT_SUCCESS)
+        return false;
     gContextLost = std::move(lost);
     gContextRestored = std::move(restored);
     emscripten_set_webglcontextlost_callback(selector.c_str(), nullptr, EM_FALSE, onContextLost);
@@ -144,7 +146,8 @@ eng::Vec2 TouchInput::toPixels(eng::Vec2 css) const {
 
 int TouchInput::freeId() const {
     int id = 1;
-    while (std::any_of(fingers_.begin(), fingers_.end(), [id](const auto& f) { return f.second.first == id; }))
+    while (
+        std::any_of(fingers_.begin(), fingers_.end(), [id](const auto& f) { return f.second.first == id; }))
         ++id;
     return id;
 }
@@ -175,7 +178,8 @@ void TouchInput::mouse(eng::TouchPhase phase, eng::Vec2 cssPoint) {
 void TouchInput::cancelAll() {
     if (mouseDown_) sink_(eng::TouchPhase::Cancelled, 0, mouseAt_);
     mouseDown_ = false;
-    for (const auto& [identifier, finger] : fingers_) sink_(eng::TouchPhase::Cancelled, finger.first, finger.second);
+    for (const auto& [identifier, finger] : fingers_)
+        sink_(eng::TouchPhase::Cancelled, finger.first, finger.second);
     fingers_.clear();
 }
 

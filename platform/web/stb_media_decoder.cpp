@@ -101,8 +101,11 @@ public:
             for (int col = 0; col < w; ++col) {
                 const int tx = x + x0 + col;
                 if (tx < 0 || tx >= width) continue;
-                uint8_t& dst = alpha[static_cast<size_t>(ty) * static_cast<size_t>(width) + static_cast<size_t>(tx)];
-                dst = std::max(dst, coverage[static_cast<size_t>(row) * static_cast<size_t>(w) + static_cast<size_t>(col)]);
+                uint8_t& dst =
+                    alpha[static_cast<size_t>(ty) * static_cast<size_t>(width) + static_cast<size_t>(tx)];
+                dst = std::max(
+                    dst,
+                    coverage[static_cast<size_t>(row) * static_cast<size_t>(w) + static_cast<size_t>(col)]);
             }
         }
     }
@@ -215,7 +218,8 @@ StbMediaDecoder::~StbMediaDecoder() {
 std::optional<eng::Image> StbMediaDecoder::decodeImage(const std::vector<uint8_t>& bytes) {
     if (!eng::isIntactPng(bytes)) return std::nullopt;
     int w = 0, h = 0, channels = 0;
-    stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+    stbi_uc* pixels =
+        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
     if (!pixels) return std::nullopt;
     eng::Image image;
     image.width = w;
@@ -226,13 +230,15 @@ std::optional<eng::Image> StbMediaDecoder::decodeImage(const std::vector<uint8_t
 }
 
 std::optional<eng::Image> StbMediaDecoder::renderText(const std::vector<uint8_t>& fontBytes, int pointSize,
-                                                      const std::string& text, float boxWidth, float boxHeight,
-                                                      eng::TextAlign align, eng::TextVAlign valign) {
+                                                      const std::string& text, float boxWidth,
+                                                      float boxHeight, eng::TextAlign align,
+                                                      eng::TextVAlign valign) {
     if (fontBytes.empty() || pointSize <= 0) return std::nullopt;
     Face face;
     if (!face.open(fontBytes, pointSize)) return std::nullopt;
     const int wrapWidth = boxWidth > 0 ? static_cast<int>(std::ceil(boxWidth)) : 0;
-    const std::vector<Line> lines = text.empty() ? std::vector<Line>{} : wrap(face, codePoints(text), wrapWidth);
+    const std::vector<Line> lines =
+        text.empty() ? std::vector<Line>{} : wrap(face, codePoints(text), wrapWidth);
 
     int textW = 0;
     for (const Line& line : lines) textW = std::max(textW, line.width());

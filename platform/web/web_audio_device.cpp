@@ -1,6 +1,5 @@
 #include "platform/web/web_audio_device.h"
 
-
 // The glue's entry points (web_audio.js).
 extern "C" {
 double glimmer_audio_effect_length(const char* path, const uint8_t* bytes, int size);
@@ -37,7 +36,8 @@ void WebAudioDevice::resumeEffects() { glimmer_audio_pause_effects(0); }
 void WebAudioDevice::setEffectsVolume(float volume0to1) { glimmer_audio_effects_volume(volume0to1); }
 
 bool WebAudioDevice::playMusic(const std::string& path, const std::vector<uint8_t>& bytes, bool loop) {
-    return glimmer_audio_play_music(path.c_str(), bytes.data(), static_cast<int>(bytes.size()), loop ? 1 : 0) != 0;
+    return glimmer_audio_play_music(path.c_str(), bytes.data(), static_cast<int>(bytes.size()),
+                                    loop ? 1 : 0) != 0;
 }
 
 void WebAudioDevice::stopMusic() { glimmer_audio_stop_music(); }

@@ -13,7 +13,8 @@ namespace web {
 class WebAudioDevice : public eng::AudioDevice {
 public:
     bool available() const override { return true; }
-    bool loadEffect(const std::string& path, const std::vector<uint8_t>& bytes, double* lengthSeconds) override;
+    bool loadEffect(const std::string& path, const std::vector<uint8_t>& bytes,
+                    double* lengthSeconds) override;
     void playEffect(unsigned id, const std::string& path, bool loop, float volume) override;
     void stopEffect(unsigned id) override;
     void pauseEffects() override;
