@@ -714,7 +714,7 @@ void ParticleSystem::draw(DrawContext& ctx) {
     if (particles_.empty() || !texture_) return;
     // Particles live in the parent's space: drawTransform() is this node's,
     // so the local part is taken off again.
-    const Affine local = nodeToParentTransform();
+    const Affine& local = nodeToParentTransform();
     const Affine toScreen = ctx.designToScreen * drawTransform() * local.inverse();
     const BlendMode blend = blendModeFor(config_.blend);
     const TextureHandle handle = emitterTextureHandle(*texture_);
