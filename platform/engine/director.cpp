@@ -177,6 +177,7 @@ void Director::collectFrom(Node* node) {
         node->inFrameList_ = true;
         frameNodes_.push_back(node);
     }
+    if (node->children_.empty()) return;
     for (Node* child : node->getChildren()) collectFrom(child);
 }
 

@@ -116,14 +116,13 @@ void appendScreenQuad(DrawContext& ctx, const Affine& m, const Rect& rect, Textu
         const Vec2 p = m.apply({x, y});
         return Vertex{p.x, p.y, u, v, color.r, color.g, color.b, color.a};
     };
-    Quad q;
+    Quad& q = ctx.quads.emplace_back();
     q.texture = texture;
     q.blend = blend;
     q.v[0] = vertex(rect.minX(), rect.maxY(), uv.u0, uv.v0);
     q.v[1] = vertex(rect.minX(), rect.minY(), uv.u0, uv.v1);
     q.v[2] = vertex(rect.maxX(), rect.maxY(), uv.u1, uv.v0);
     q.v[3] = vertex(rect.maxX(), rect.minY(), uv.u1, uv.v1);
-    ctx.quads.push_back(q);
 }
 
 // --- Node ---------------------------------------------------------------------
@@ -179,9 +178,18 @@ void Node::setUpdatesEachFrame(bool on) {
 
 void Node::setOpacity(int o) { opacity_ = std::clamp(o, 0, 255); }
 
+namespace {
+// Rounds half away from zero, as lround does, for 0 <= x < 2^23: there the
+// fraction x - trunc(x) is exact.
+uint8_t roundedByte(float x) {
+    const int whole = static_cast<int>(x);
+    return static_cast<uint8_t>(x - static_cast<float>(whole) >= 0.5f ? whole + 1 : whole);
+}
+}  // namespace
+
 Color4B Node::displayedColor() const {
     Color4B c = color_;
-    c.a = static_cast<uint8_t>(std::lround(std::clamp(displayedOpacity_, 0.0f, 1.0f) * color_.a));
+    c.a = roundedByte(std::clamp(displayedOpacity_, 0.0f, 1.0f) * color_.a);
     return c;
 }
 
@@ -654,7 +662,7 @@ void Node::visit(DrawContext& ctx, const Affine& parentTransform, float parentOp
     visitSelfAndChildren(ctx, parentOpacity);
 }
 
-void Node::visitTree(DrawContext& ctx, const Node& parent, float parentOpacity) {
+inline void Node::visitTree(DrawContext& ctx, const Node& parent, float parentOpacity) {
     if (!visible_) return;
     if (worldDirty_ || parentWorldSeen_ != parent.worldVersion_) {
         drawTransform_ = parent.drawTransform_ * nodeToParentTransform();
@@ -668,7 +676,7 @@ void Node::visitTree(DrawContext& ctx, const Node& parent, float parentOpacity) 
 void Node::visitSelfAndChildren(DrawContext& ctx, float parentOpacity) {
     displayedOpacity_ = parentOpacity * static_cast<float>(opacity_) / 255.0f;
     const float childOpacity = cascadeOpacity_ ? displayedOpacity_ : 1.0f;
-    sortChildren();
+    if (childrenDirty_ || childGaps_ != 0) sortChildren();
     size_t i = 0;
     // A draw that removes a child leaves a gap behind.
     for (; i < children_.size() && (!children_[i] || children_[i]->z_ < 0); ++i) {

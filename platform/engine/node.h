@@ -216,49 +216,55 @@ private:
     void closeActionGaps();
     bool hasActions() const { return liveActions_ != 0; }
     bool hasSchedules() const;
-    bool hasFrameWork() const { return hasActions() || hasSchedules() || updatesEachFrame_; }
+    bool hasFrameWork() const {
+        return liveActions_ != 0 || updatesEachFrame_ || (schedules_ && hasSchedules());
+    }
     // Children first need a tidy vector (no gaps, drawing order).
     void tidyChildren();
     void visitTree(DrawContext& ctx, const Node& parent, float parentOpacity);
     void visitSelfAndChildren(DrawContext& ctx, float opacity);
 
+    // Rarely read in a frame.
     std::string name_;
+    int z_ = 0;
+    unsigned arrival_ = 0;
+    Node* parent_ = nullptr;
+    size_t indexInParent_ = 0;  // where the parent's children_ holds this node
+    unsigned nextArrival_ = 0;
+    bool orderDirty_ = false;  // this node was added or reordered since the parent's last sort
+    bool running_ = false;
+    bool inFrameList_ = false;  // the director's walk of this frame holds it
+    bool steppingActions_ = false;
+    std::vector<TouchListener*> listeners_;
+    std::vector<RunningAction> actions_;
+
+    // What every frame reads, kept together at the end, next to the fields of
+    // the node kinds that draw.
     Vec2 position_;
     float scaleX_ = 1, scaleY_ = 1, rotation_ = 0;
     Vec2 anchor_{0, 0};
     Size contentSize_;
-    bool visible_ = true;
-    int opacity_ = 255;
-    bool cascadeOpacity_ = true;
-    Color4B color_;
-    int z_ = 0;
-    unsigned arrival_ = 0;
-    Node* parent_ = nullptr;
-    // Removed children leave null gaps until the next tidy, so removing many
-    // children one by one costs each of them no search and no shift.
-    std::vector<Node*> children_;
-    size_t indexInParent_ = 0;  // where the parent's children_ holds this node
-    size_t childGaps_ = 0;
-    bool childrenDirty_ = false;  // some children were added or reordered
-    bool orderDirty_ = false;     // this node was added or reordered since the parent's last sort
-    unsigned nextArrival_ = 0;
-    bool running_ = false;
-    bool inFrameList_ = false;  // the director's walk of this frame holds it
-    std::vector<TouchListener*> listeners_;
-    std::vector<RunningAction> actions_;
-    size_t liveActions_ = 0;  // entries of actions_ that are not gaps
-    bool steppingActions_ = false;
-    std::unique_ptr<ScheduleTable> schedules_;
     mutable Affine localTransform_;
     mutable bool localDirty_ = true;
     bool worldDirty_ = true;
+    bool visible_ = true;
+    bool cascadeOpacity_ = true;
+    bool childrenDirty_ = false;  // some children were added or reordered
+    bool updatesEachFrame_ = false;
+    int opacity_ = 255;
+    Color4B color_;
+    float displayedOpacity_ = 1;
     uint64_t worldVersion_ = 0;         // changes whenever drawTransform_ does
     uint64_t parentWorldSeen_ = ~0ull;  // the parent's worldVersion_ drawTransform_ was made from
     Affine drawTransform_;
     Affine screenTransform_;
     uint64_t screenWorldSeen_ = 0, screenSeen_ = 0;
-    float displayedOpacity_ = 1;
-    bool updatesEachFrame_ = false;
+    // Removed children leave null gaps until the next tidy, so removing many
+    // children one by one costs each of them no search and no shift.
+    std::vector<Node*> children_;
+    size_t childGaps_ = 0;
+    size_t liveActions_ = 0;  // entries of actions_ that are not gaps
+    std::unique_ptr<ScheduleTable> schedules_;
     friend class Director;
     friend class TouchDispatcher;
 };

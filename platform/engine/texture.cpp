@@ -147,8 +147,7 @@ TexturePtr TextureCache::load(const std::string& file) {
     return placeholder;
 }
 
-Rect Texture::partIn(Size content) const {
-    if (!trimmed()) return Rect(0, 0, content.width, content.height);
+Rect Texture::trimmedPartIn(Size content) const {
     const float kx = size.width > 0 ? content.width / size.width : 0;
     const float ky = size.height > 0 ? content.height / size.height : 0;
     return Rect(part.minX() * kx, (size.height - part.maxY()) * ky, part.size.width * kx,
@@ -193,8 +192,7 @@ void TextureCache::setDevice(RenderDevice* device) {
     deviceBytes_ = 0;
 }
 
-TextureHandle TextureCache::handleFor(Texture& t) {
-    if (t.handle || !device_) return t.handle;
+TextureHandle TextureCache::upload(Texture& t) {
     if (!t.image && !t.file.empty()) {
         // The pixels were dropped after an earlier upload to another device.
         if (auto bytes = Assets::instance().read(t.file); bytes && decoder_) {

@@ -21,7 +21,10 @@ struct Texture {
     bool trimmed() const { return part.size.width != size.width || part.size.height != size.height; }
     // The part in node coordinates (y up) of a node showing the whole picture
     // over `content`.
-    Rect partIn(Size content) const;
+    Rect partIn(Size content) const {
+        return trimmed() ? trimmedPartIn(content) : Rect(0, 0, content.width, content.height);
+    }
+    Rect trimmedPartIn(Size content) const;
     TextureHandle handle = 0;
     bool placeholder = false;      // stands in for a picture that could not be loaded
     std::shared_ptr<Image> image;  // kept until a device uploads it
@@ -53,7 +56,7 @@ public:
     void setDevice(RenderDevice* device);
     RenderDevice* device() const { return device_; }
     // Uploads (if needed) and returns the device handle.
-    TextureHandle handleFor(Texture& t);
+    TextureHandle handleFor(Texture& t) { return t.handle || !device_ ? t.handle : upload(t); }
     // Frees the device copy of a texture nobody draws any more (labels re-render).
     void discard(Texture& t);
     // The visible stand-in for a picture that cannot be loaded: magenta with a
@@ -67,6 +70,7 @@ public:
 
 private:
     TexturePtr load(const std::string& file);
+    TextureHandle upload(Texture& t);
     std::unordered_map<std::string, TexturePtr> byName_;
     // Pictures made from pixels (labels, particles): the cache does not own
     // them, but their device copies go stale with the device as well.
