@@ -188,6 +188,26 @@ void BM_JourneyHeadless(benchmark::State& state) {
 }
 BENCHMARK(BM_JourneyHeadless)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
+// When the launch's warm-up has handed over its last file, in seconds of a
+// game paced to the wall clock as a device shows it (60 frames a second).
+// scripts/bench runs it on two cores.
+void BM_WarmupDone(benchmark::State& state) {
+    double doneS = 0;
+    for (auto _ : state) {
+        headless::Runner runner(bench::benchOptions());
+        const double launchMs = bench::nowMs();
+        runner.launch();
+        const eng::Warmup& warmup = eng::Warmup::instance();
+        for (int frame = 0; frame < 60 * 60 && warmup.pending() > 0; ++frame) {
+            runner.frames(1);
+            bench::paceWhileWarming(launchMs);
+        }
+        doneS = warmup.pending() > 0 ? -1 : eng::Director::instance().gameTime();
+    }
+    state.counters["done_s"] = doneS;
+}
+BENCHMARK(BM_WarmupDone)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 const bool kRegistered = [] {
     for (const std::string& scene : bench::sceneNames()) {
         benchmark::RegisterBenchmark(("BM_SceneFrame/" + scene).c_str(), BM_SceneFrame, scene)

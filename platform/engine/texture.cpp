@@ -136,7 +136,12 @@ TexturePtr TextureCache::load(const std::string& file) {
     } else if (!decoder_) {
         reason = "no picture decoder";
     } else if (auto image = decoder_->decodeImage(*bytes); image && image->width > 0 && image->height > 0) {
-        return prepare(file, std::move(*image));
+        if (fitsBudget(image->pixels.size())) {
+            TexturePtr t = prepare(file, std::move(*image));
+            pictureBytes_ += t->image->pixels.size();
+            return t;
+        }
+        reason = "over the memory budget for pictures";
     } else {
         reason = "not a usable picture";
     }
@@ -171,6 +176,10 @@ TexturePtr TextureCache::prepare(const std::string& file, Image image) {
 
 void TextureCache::adopt(TexturePtr prepared) {
     if (!prepared || has(prepared->file)) return;
+    // Left for its first use, which decodes it again or refuses it.
+    const size_t bytes = prepared->image ? prepared->image->pixels.size() : 0;
+    if (!fitsBudget(bytes)) return;
+    pictureBytes_ += bytes;
     const std::string file = prepared->file;
     byName_.emplace(file, std::move(prepared));
 }
@@ -223,6 +232,7 @@ void TextureCache::clear() {
     Warmup::instance().stop();
     for (auto& [name, t] : byName_) discard(*t);
     byName_.clear();
+    pictureBytes_ = 0;
 }
 
 }  // namespace eng

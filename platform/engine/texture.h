@@ -68,6 +68,17 @@ public:
     // Pixel bytes of every texture uploaded through handleFor and not discarded.
     size_t deviceBytes() const { return deviceBytes_; }
 
+    // Named pictures share one budget of pixel bytes, whether their pixels
+    // wait in memory or sit on the device. A picture that does not fit is
+    // refused like a damaged one (shown as the placeholder).
+    static constexpr size_t kDefaultPictureBudget = size_t{1} << 30;
+    void setPictureBudget(size_t bytes) { pictureBudget_ = bytes; }
+    size_t pictureBudget() const { return pictureBudget_; }
+    size_t pictureBytes() const { return pictureBytes_; }
+    bool fitsBudget(size_t bytes) const {
+        return bytes <= pictureBudget_ && pictureBytes() <= pictureBudget_ - bytes;
+    }
+
 private:
     TexturePtr load(const std::string& file);
     TextureHandle upload(Texture& t);
@@ -79,6 +90,8 @@ private:
     MediaDecoder* decoder_ = nullptr;
     RenderDevice* device_ = nullptr;
     size_t deviceBytes_ = 0;
+    size_t pictureBytes_ = 0;
+    size_t pictureBudget_ = kDefaultPictureBudget;
 };
 
 }  // namespace eng

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <new>
 #include <sstream>
 
 #include "platform/engine/assets.h"
@@ -114,10 +115,23 @@ void Warmup::work(std::vector<std::string> files, MediaDecoder* decoder, AudioDe
             if (stopping_) return;
         }
         Ready r;
-        const bool ok = prepare(file, decoder, audio, &r);
+        bool ok = false;
+        try {
+            ok = prepare(file, decoder, audio, &r);
+        } catch (const std::bad_alloc&) {
+            // Out of memory here is no failure of the file: its first use
+            // decodes it, or refuses it, as without the warm-up.
+            r = Ready{};
+        }
+        const size_t bytes = ok && r.texture && r.texture->image ? r.texture->image->pixels.size() : 0;
         std::lock_guard lock(mutex_);
         --queued_;
-        if (ok) ready_.push_back(std::move(r));
+        // Pictures wait for the frames within a budget of their own.
+        if (ok && readyBytes_ + bytes <= kReadyBudgetBytes) {
+            readyBytes_ += bytes;
+            r.bytes = bytes;
+            ready_.push_back(std::move(r));
+        }
     }
 }
 
@@ -147,6 +161,7 @@ void Warmup::adoptReady(double budgetMs) {
             if (ready_.empty()) return;
             r = std::move(ready_.front());
             ready_.pop_front();
+            readyBytes_ -= r.bytes;
         }
         if (r.sound) {
             Audio::instance().adoptEffect(r.file, r.seconds);
@@ -165,6 +180,7 @@ void Warmup::stop() {
     if (worker_.joinable()) worker_.join();
     std::lock_guard lock(mutex_);
     ready_.clear();
+    readyBytes_ = 0;
     queued_ = 0;
 }
 

@@ -26,6 +26,9 @@ public:
     static constexpr double kLongestEffectSeconds = 10;
     // The package's listing of everything it holds ("kind | name | size | bytes").
     static constexpr const char* kListing = "manifest.txt";
+    // Pixel bytes decoded and not yet taken by the frames; a picture past it
+    // is left for its first use.
+    static constexpr size_t kReadyBudgetBytes = size_t{256} << 20;
 
     // The pictures and short sounds of the package listing, in its order.
     // Nothing happens without a listing, a decoder or a device.
@@ -53,6 +56,7 @@ private:
         TexturePtr texture;   // a picture
         double seconds = -1;  // a sound's length, < 0 unknown
         bool sound = false;
+        size_t bytes = 0;  // a picture's pixels
     };
 
     void work(std::vector<std::string> files, MediaDecoder* decoder, AudioDevice* audio);
@@ -61,6 +65,7 @@ private:
     mutable std::mutex mutex_;
     std::deque<Ready> ready_;
     size_t queued_ = 0;  // handed to the worker, not yet ready
+    size_t readyBytes_ = 0;
     bool stopping_ = false;
     std::thread worker_;
     size_t adopted_ = 0;
