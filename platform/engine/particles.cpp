@@ -475,8 +475,14 @@ TexturePtr wholePicture(const std::string& file) {
     EmitterTextures& all = EmitterTextures::instance();
     if (auto it = all.whole.find(cached.get()); it != all.whole.end() && it->second.first.lock() == cached)
         return it->second.second;
-    auto bytes = Assets::instance().read(file);
-    auto image = bytes ? TextureCache::instance().decoder()->decodeImage(*bytes) : std::nullopt;
+    std::optional<Image> image;
+    if (cached->whole) {
+        // Decoded ahead with its border: no second decoding.
+        image = std::move(*cached->whole);
+        cached->whole.reset();
+    } else if (auto bytes = Assets::instance().read(file)) {
+        image = TextureCache::instance().decoder()->decodeImage(*bytes);
+    }
     if (!image) return cached;
     TexturePtr t = TextureCache::instance().fromImage(std::move(*image), file);
     all.whole[cached.get()] = {cached, t};

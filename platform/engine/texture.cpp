@@ -170,8 +170,11 @@ TexturePtr TextureCache::fromImage(Image image, const std::string& name) {
     return t;
 }
 
-TexturePtr TextureCache::prepare(const std::string& file, Image image) {
-    return trimmedTextureFrom(std::move(image), file);
+TexturePtr TextureCache::prepare(const std::string& file, Image image, bool keepWhole) {
+    std::shared_ptr<Image> whole = keepWhole ? std::make_shared<Image>(image) : nullptr;
+    TexturePtr t = trimmedTextureFrom(std::move(image), file);
+    if (t->trimmed()) t->whole = std::move(whole);
+    return t;
 }
 
 void TextureCache::adopt(TexturePtr prepared) {

@@ -28,6 +28,9 @@ struct Texture {
     TextureHandle handle = 0;
     bool placeholder = false;      // stands in for a picture that could not be loaded
     std::shared_ptr<Image> image;  // kept until a device uploads it
+    // The whole picture with its border, when trimmed, kept for an emitter
+    // (which draws whole squares) until one takes it.
+    std::shared_ptr<Image> whole;
 };
 
 using TexturePtr = std::shared_ptr<Texture>;
@@ -44,7 +47,7 @@ public:
 
     // A named picture made ready to be cached, without its transparent border;
     // touches no cache state, so it may run on any thread.
-    static TexturePtr prepare(const std::string& file, Image image);
+    static TexturePtr prepare(const std::string& file, Image image, bool keepWhole = false);
     // Caches a prepared picture, unless the file is cached already; it is
     // uploaded when a node first takes it (uploading a large picture costs
     // milliseconds, which a frame of the loading screen cannot spare).

@@ -1,5 +1,10 @@
 #include "platform/engine/warmup.h"
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <new>
@@ -78,13 +83,25 @@ std::vector<std::string> Warmup::warmableFiles(const std::string& listing) {
     return files;
 }
 
+std::vector<std::string> Warmup::particleTextures(const std::string& listing) {
+    std::vector<std::string> files;
+    std::istringstream in(listing);
+    for (std::string line; std::getline(in, line);) {
+        const std::vector<std::string> f = fieldsOf(line);
+        if (f.size() >= 3 && f[0] == "texture" && isPicture(f[1])) files.push_back(f[1]);
+    }
+    return files;
+}
+
 void Warmup::startPackage() {
     // Read once per package: each loading screen starts a warm-up.
     const std::string& root = Assets::instance().root();
     if (!listingRead_ || listingRoot_ != root) {
         const auto bytes = Assets::instance().read(kListing);
-        packageFiles_ =
-            bytes ? warmableFiles(std::string(bytes->begin(), bytes->end())) : std::vector<std::string>{};
+        const std::string listing = bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+        packageFiles_ = warmableFiles(listing);
+        const std::vector<std::string> textures = particleTextures(listing);
+        keptWhole_ = std::unordered_set<std::string>(textures.begin(), textures.end());
         listingRoot_ = root;
         listingRead_ = true;
     }
@@ -105,15 +122,36 @@ void Warmup::start(const std::vector<std::string>& files) {
     std::lock_guard lock(mutex_);
     stopping_ = false;
     queued_ = todo.size();
-    worker_ = std::thread(&Warmup::work, this, std::move(todo), decoder, audio);
+    pictures_.clear();
+    sounds_.clear();
+    for (std::string& file : todo) (isPicture(file) ? pictures_ : sounds_).push_back(std::move(file));
+    nextPicture_ = nextSound_ = 0;
+    const size_t workers = std::min(workerCount(), std::max<size_t>(1, pictures_.size()));
+    for (size_t k = 0; k < workers; ++k) workers_.emplace_back(&Warmup::work, this, k == 0, decoder, audio);
 }
 
-void Warmup::work(std::vector<std::string> files, MediaDecoder* decoder, AudioDevice* audio) {
-    for (const std::string& file : files) {
-        {
-            std::lock_guard lock(mutex_);
-            if (stopping_) return;
-        }
+// Spare cores, one at least and a few at most: the frames keep one.
+size_t Warmup::workerCount() {
+    size_t cores = std::thread::hardware_concurrency();
+#ifdef __linux__
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof(set), &set) == 0) cores = static_cast<size_t>(CPU_COUNT(&set));
+#endif
+    return std::clamp<size_t>(cores > 1 ? cores - 1 : 1, 1, kMostWorkers);
+}
+
+// The next file for a worker; sounds go to the first worker alone (the
+// device takes one at a time anyway). Empty when there is none or on stop.
+std::string Warmup::nextFile(bool takesSounds) {
+    std::lock_guard lock(mutex_);
+    if (stopping_) return {};
+    if (takesSounds && nextSound_ < sounds_.size()) return sounds_[nextSound_++];
+    if (nextPicture_ < pictures_.size()) return pictures_[nextPicture_++];
+    return {};
+}
+
+void Warmup::work(bool takesSounds, MediaDecoder* decoder, AudioDevice* audio) {
+    for (std::string file; !(file = nextFile(takesSounds)).empty();) {
         Ready r;
         bool ok = false;
         try {
@@ -144,7 +182,7 @@ bool Warmup::prepare(const std::string& file, MediaDecoder* decoder, AudioDevice
     if (isPicture(file)) {
         auto image = decoder->decodeImage(*bytes);
         if (!image || image->width <= 0 || image->height <= 0) return false;
-        out->texture = TextureCache::prepare(file, std::move(*image));
+        out->texture = TextureCache::prepare(file, std::move(*image), keptWhole_.count(file) != 0);
         return true;
     }
     out->sound = true;
@@ -177,7 +215,8 @@ void Warmup::stop() {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
-    if (worker_.joinable()) worker_.join();
+    for (std::thread& worker : workers_) worker.join();
+    workers_.clear();
     std::lock_guard lock(mutex_);
     ready_.clear();
     readyBytes_ = 0;

@@ -1,4 +1,4 @@
-// Pictures and sounds decoded on a worker thread while a scene shows, so that
+// Pictures and sounds decoded on worker threads while a scene shows, so that
 // the frames that later need them find them ready: a tap that changes a
 // picture or starts a sound for the first time then costs no decoding.
 //
@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include "texture.h"
@@ -48,6 +49,10 @@ public:
 
     // The files of a listing worth warming, in its order.
     static std::vector<std::string> warmableFiles(const std::string& listing);
+    // The listing's particle pictures: emitters draw them with their border,
+    // so the warm-up keeps that too.
+    static std::vector<std::string> particleTextures(const std::string& listing);
+    static constexpr size_t kMostWorkers = 4;
 
 private:
     Warmup() = default;
@@ -59,7 +64,9 @@ private:
         size_t bytes = 0;  // a picture's pixels
     };
 
-    void work(std::vector<std::string> files, MediaDecoder* decoder, AudioDevice* audio);
+    void work(bool takesSounds, MediaDecoder* decoder, AudioDevice* audio);
+    std::string nextFile(bool takesSounds);
+    static size_t workerCount();
     bool prepare(const std::string& file, MediaDecoder* decoder, AudioDevice* audio, Ready* out) const;
 
     mutable std::mutex mutex_;
@@ -67,7 +74,10 @@ private:
     size_t queued_ = 0;  // handed to the worker, not yet ready
     size_t readyBytes_ = 0;
     bool stopping_ = false;
-    std::thread worker_;
+    std::vector<std::thread> workers_;
+    std::vector<std::string> pictures_, sounds_;  // what the workers take, in order
+    size_t nextPicture_ = 0, nextSound_ = 0;
+    std::unordered_set<std::string> keptWhole_;
     size_t adopted_ = 0;
     // The package listing's warmable files, as last read from listingRoot_.
     std::vector<std::string> packageFiles_;
