@@ -89,6 +89,16 @@ def main():
             say(f"   {count:6d} sprites held still: {still['engine_ns_per_sprite']:.1f} ns/sprite")
 
     say("")
+    say("1c. Scene-graph work in bulk (linear in the count)")
+    for name, what in (("BM_RemoveChildren/50000", "removing 50,000 children one by one"),
+                       ("BM_ActionsEndingTogether/5000", "5,000 actions of a node ending in one frame"),
+                       ("BM_OneShotSchedules/4000", "4,000 one-shot schedules made and fired"),
+                       ("BM_ReorderOne/10000", "one child of 10,000 reordered, then sorted")):
+        g = find(b, name)
+        if g:
+            say(f"   {what}: {ms(g):.3f} ms")
+
+    say("")
     say("2-4. Per scene: overdraw of the heaviest frame, engine work per frame (journey), creation")
     say(f"   {'scene':16} {'overdraw':>8} {'engine ms':>9} {'cold ms':>8} {'decode ms':>9} {'cold/dec':>8} "
         f"{'warm ms':>8} {'switch cold':>11} {'switch warm':>11}")
@@ -114,6 +124,12 @@ def main():
     say(f"   goals: overdraw <= 4, engine < {JOURNEY_FRAME_MS} ms in every journey frame, creation frame < "
         f"{CREATION_FRAME_MS} ms, cold/decode <= {COLD_OVER_DECODE}, warm switch < 8 ms: "
         + ("ok" if not missed else "; ".join(missed)))
+    d = find(b, "BM_JourneyDecodes")
+    if d:
+        again, after = d["decoded_again"], d["main_thread_after_warmup"]
+        say(f"   journey decodes {d['decodes']:.0f} pictures, {d['main_thread']:.0f} on the main thread, "
+            f"{after:.0f} of them after the warm-up ended, {again:.0f} decoded twice "
+            f"(goal 0 and 0: {verdict(again == 0 and after == 0, again + after)})")
     w = find(b, "BM_WarmupDone")
     if w:
         done = w["done_s"]

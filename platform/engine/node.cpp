@@ -61,8 +61,12 @@ void noteScreen(const Affine& screen) {
 
 // Scratch lists for the frame's walks, used as stacks so that a nested use
 // (a callback that steps another node) keeps its own part.
-std::vector<Action*>& dueActions() {
-    static std::vector<Action*> due;
+struct DueAction {
+    Action* action;
+    size_t index;  // where the node's list held it when the step began
+};
+std::vector<DueAction>& dueActions() {
+    static std::vector<DueAction> due;
     return due;
 }
 
@@ -423,12 +427,16 @@ Action* Node::runAction(Action* action) {
 void Node::stopAction(Action* action) {
     auto it = std::find_if(actions_.begin(), actions_.end(),
                            [action](const RunningAction& r) { return r.action == action; });
-    if (it == actions_.end()) return;
+    if (it != actions_.end()) stopActionAt(static_cast<size_t>(it - actions_.begin()));
+}
+
+void Node::stopActionAt(size_t index) {
+    Action* action = actions_[index].action;
     // While the node steps its actions the list keeps its places.
     if (steppingActions_) {
-        it->action = nullptr;
+        actions_[index].action = nullptr;
     } else {
-        actions_.erase(it);
+        actions_.erase(actions_.begin() + static_cast<ptrdiff_t>(index));
     }
     --liveActions_;
     if (action->owner_ == this && --action->ownerEntries_ == 0) action->owner_ = nullptr;
@@ -458,12 +466,13 @@ void Node::closeActionGaps() {
 void Node::stepActions(float dt) {
     if (liveActions_ == 0) return;
     const uint64_t pass = detail::framePass().actions;
-    std::vector<Action*>& due = dueActions();
+    std::vector<DueAction>& due = dueActions();
     const size_t first = due.size();
-    for (const auto& r : actions_) {
+    for (size_t i = 0; i < actions_.size(); ++i) {
+        const RunningAction& r = actions_[i];
         if (!r.action || (r.bornPass != 0 && r.bornPass == pass)) continue;
         r.action->retain();
-        due.push_back(r.action);
+        due.push_back({r.action, i});
     }
     const size_t end = due.size();
     // An action still runs here while it is this node's alone and counted, or,
@@ -476,17 +485,25 @@ void Node::stepActions(float dt) {
     const bool outer = !steppingActions_;
     steppingActions_ = true;
     for (size_t i = first; i < end; ++i) {
-        Action* a = due[i];
+        Action* a = due[i].action;
         // An earlier callback may have stopped it, or taken the node out.
         if (!running_ || !attached(a)) continue;
         a->step(dt);
-        if (a->isDone()) stopAction(a);
+        if (!a->isDone()) continue;
+        // Its only entry still in its place: no search.
+        const size_t at = due[i].index;
+        if (steppingActions_ && !a->onSeveralNodes_ && a->ownerEntries_ == 1 && at < actions_.size() &&
+            actions_[at].action == a) {
+            stopActionAt(at);
+        } else {
+            stopAction(a);
+        }
     }
     if (outer) {
         steppingActions_ = false;
         closeActionGaps();
     }
-    for (size_t i = first; i < end; ++i) due[i]->release();
+    for (size_t i = first; i < end; ++i) due[i].action->release();
     due.resize(first);
 }
 

@@ -212,6 +212,7 @@ private:
     ScheduleEntry* findSchedule(const std::string& key) const;
     void forgetSchedule(ScheduleEntry* entry);
     void addSchedule(std::shared_ptr<ScheduleEntry> entry);
+    void stopActionAt(size_t index);
     // Drops the entries of stopped actions (left as gaps while stepping).
     void closeActionGaps();
     bool hasActions() const { return liveActions_ != 0; }
