@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "platform/engine/assets.h"
 #include "platform/engine/warmup.h"
@@ -135,15 +136,21 @@ TexturePtr TextureCache::load(const std::string& file) {
         reason = "file not found";
     } else if (!decoder_) {
         reason = "no picture decoder";
-    } else if (auto image = decoder_->decodeImage(*bytes); image && image->width > 0 && image->height > 0) {
-        if (fitsBudget(image->pixels.size())) {
-            TexturePtr t = prepare(file, std::move(*image));
-            pictureBytes_ += t->image->pixels.size();
-            return t;
-        }
-        reason = "over the memory budget for pictures";
     } else {
-        reason = "not a usable picture";
+        try {
+            if (auto image = decoder_->decodeImage(*bytes); image && image->width > 0 && image->height > 0) {
+                if (makeRoom(image->pixels.size())) {
+                    TexturePtr t = prepare(file, std::move(*image));
+                    count(*t);
+                    return t;
+                }
+                reason = "over the memory budget for pictures";
+            } else {
+                reason = "not a usable picture";
+            }
+        } catch (const std::bad_alloc&) {
+            reason = "not enough memory to decode it";
+        }
     }
     TexturePtr placeholder = textureFrom(placeholderImage(), file, true);
     // Cache before reporting: under strict assets the report throws.
@@ -182,9 +189,30 @@ void TextureCache::adopt(TexturePtr prepared) {
     // Left for its first use, which decodes it again or refuses it.
     const size_t bytes = prepared->image ? prepared->image->pixels.size() : 0;
     if (!fitsBudget(bytes)) return;
-    pictureBytes_ += bytes;
+    count(*prepared);
     const std::string file = prepared->file;
     byName_.emplace(file, std::move(prepared));
+}
+
+void TextureCache::count(Texture& t) {
+    t.budgetBytes = t.image ? t.image->pixels.size() : 0;
+    pictureBytes_ += t.budgetBytes;
+}
+
+bool TextureCache::makeRoom(size_t bytes) {
+    if (fitsBudget(bytes)) return true;
+    if (bytes > pictureBudget_) return false;
+    for (auto it = byName_.begin(); it != byName_.end() && !fitsBudget(bytes);) {
+        Texture& t = *it->second;
+        if (it->second.use_count() == 1 && t.budgetBytes > 0) {
+            discard(t);
+            pictureBytes_ -= std::min(pictureBytes_, t.budgetBytes);
+            it = byName_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return fitsBudget(bytes);
 }
 
 void TextureCache::setDecoder(MediaDecoder* decoder) {

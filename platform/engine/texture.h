@@ -31,6 +31,7 @@ struct Texture {
     // The whole picture with its border, when trimmed, kept for an emitter
     // (which draws whole squares) until one takes it.
     std::shared_ptr<Image> whole;
+    size_t budgetBytes = 0;  // what the cache's picture budget counts for it
 };
 
 using TexturePtr = std::shared_ptr<Texture>;
@@ -72,19 +73,24 @@ public:
     size_t deviceBytes() const { return deviceBytes_; }
 
     // Named pictures share one budget of pixel bytes, whether their pixels
-    // wait in memory or sit on the device. A picture that does not fit is
+    // wait in memory or sit on the device. When a picture does not fit, the
+    // ones no node holds any more make room; if that is not enough it is
     // refused like a damaged one (shown as the placeholder).
-    static constexpr size_t kDefaultPictureBudget = size_t{1} << 30;
+    // The whole game needs about 32 MiB.
+    static constexpr size_t kDefaultPictureBudget = size_t{512} << 20;
     void setPictureBudget(size_t bytes) { pictureBudget_ = bytes; }
     size_t pictureBudget() const { return pictureBudget_; }
     size_t pictureBytes() const { return pictureBytes_; }
     bool fitsBudget(size_t bytes) const {
         return bytes <= pictureBudget_ && pictureBytes() <= pictureBudget_ - bytes;
     }
+    // Makes room for `bytes` if it can; true when they fit.
+    bool makeRoom(size_t bytes);
 
 private:
     TexturePtr load(const std::string& file);
     TextureHandle upload(Texture& t);
+    void count(Texture& t);
     std::unordered_map<std::string, TexturePtr> byName_;
     // Pictures made from pixels (labels, particles): the cache does not own
     // them, but their device copies go stale with the device as well.

@@ -43,6 +43,20 @@ TEST_F(PictureBudgetTest, PicturesPastTheTotalBudgetAreRefusedAsThePlaceholder) 
     EXPECT_NE(loggedLines().back().find("budget"), std::string::npos) << loggedLines().back();
 }
 
+TEST_F(PictureBudgetTest, PicturesNoNodeHoldsMakeRoomForANewOne) {
+    TextureCache& cache = TextureCache::instance();
+    cache.setPictureBudget(2 * 100 * 100 * 4);
+    const TexturePtr kept = cache.get(picture(100, 100, "kept.png"));
+    cache.get(picture(100, 100, "dropped.png"));  // held by nobody
+    const TexturePtr fresh = cache.get(picture(100, 100, "fresh.png"));
+    EXPECT_FALSE(fresh->placeholder);
+    EXPECT_TRUE(cache.has("kept.png"));
+    EXPECT_FALSE(cache.has("dropped.png"));
+    EXPECT_LE(cache.pictureBytes(), cache.pictureBudget());
+    // Taken again later, it is decoded afresh when it fits.
+    EXPECT_TRUE(cache.get("dropped.png")->placeholder) << "kept and fresh fill the budget";
+}
+
 TEST_F(PictureBudgetTest, OutOfMemoryOnTheWarmUpLeavesThePictureToItsFirstUse) {
     OutOfMemoryAhead decoder;
     TextureCache& cache = TextureCache::instance();
