@@ -204,7 +204,9 @@ public:
             if (++times_[key] == 2) ++decodedAgain;
             if (std::this_thread::get_id() == main_) {
                 ++onMainThread;
-                if (eng::Warmup::instance().adoptedCount() > 0 && eng::Warmup::instance().pending() == 0)
+                // The count of handed-over files outlives runners: only this run's count.
+                if (eng::Warmup::instance().adoptedCount() > adoptedBefore_ &&
+                    eng::Warmup::instance().pending() == 0)
                     ++onMainThreadAfterWarmup;
             }
             ++decodes;
@@ -222,6 +224,7 @@ private:
     std::mutex mutex_;
     std::map<size_t, int> times_;
     std::thread::id main_ = std::this_thread::get_id();
+    size_t adoptedBefore_ = eng::Warmup::instance().adoptedCount();
 };
 
 void BM_JourneyDecodes(benchmark::State& state) {
