@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <map>
+#include <mutex>
+#include <string_view>
+#include <thread>
 
 #include "bench_support.h"
 
@@ -187,6 +190,85 @@ void BM_JourneyHeadless(benchmark::State& state) {
     state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_JourneyHeadless)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+
+// Counts the pictures decoded over a journey: how many more than once, and
+// how many on the main thread once the warm-up had nothing left to do.
+class CountingDecoder : public eng::MediaDecoder {
+public:
+    explicit CountingDecoder(eng::MediaDecoder& inner) : inner_(inner) {}
+    std::optional<eng::Image> decodeImage(const std::vector<uint8_t>& bytes) override {
+        {
+            std::lock_guard lock(mutex_);
+            const size_t key = std::hash<std::string_view>{}(
+                std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+            if (++times_[key] == 2) ++decodedAgain;
+            if (std::this_thread::get_id() == main_) {
+                ++onMainThread;
+                // The count of handed-over files outlives runners: only this run's count.
+                if (eng::Warmup::instance().adoptedCount() > adoptedBefore_ &&
+                    eng::Warmup::instance().pending() == 0)
+                    ++onMainThreadAfterWarmup;
+            }
+            ++decodes;
+        }
+        return inner_.decodeImage(bytes);
+    }
+    std::optional<eng::Image> renderText(const std::vector<uint8_t>& font, int size, const std::string& text,
+                                         float w, float h, eng::TextAlign a, eng::TextVAlign v) override {
+        return inner_.renderText(font, size, text, w, h, a, v);
+    }
+    int decodes = 0, decodedAgain = 0, onMainThread = 0, onMainThreadAfterWarmup = 0;
+
+private:
+    eng::MediaDecoder& inner_;
+    std::mutex mutex_;
+    std::map<size_t, int> times_;
+    std::thread::id main_ = std::this_thread::get_id();
+    size_t adoptedBefore_ = eng::Warmup::instance().adoptedCount();
+};
+
+void BM_JourneyDecodes(benchmark::State& state) {
+    for (auto _ : state) {
+        headless::Runner runner(bench::benchOptions());
+        eng::TextureCache& cache = eng::TextureCache::instance();
+        eng::MediaDecoder* real = cache.decoder();
+        CountingDecoder counting(*real);
+        cache.setDecoder(&counting);
+        double launchMs = 0;
+        runner.setFrameObserver([&] { bench::paceWhileWarming(launchMs); });
+        launchMs = bench::nowMs();
+        runner.launch();
+        bench::play(runner, bench::journeyCommands());
+        runner.setFrameObserver(nullptr);
+        eng::Warmup::instance().stop();
+        cache.setDecoder(real);
+        state.counters["decodes"] = counting.decodes;
+        state.counters["decoded_again"] = counting.decodedAgain;
+        state.counters["main_thread"] = counting.onMainThread;
+        state.counters["main_thread_after_warmup"] = counting.onMainThreadAfterWarmup;
+    }
+}
+BENCHMARK(BM_JourneyDecodes)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// When the launch's warm-up has handed over its last file, in seconds of a
+// game paced to the wall clock as a device shows it (60 frames a second).
+// scripts/bench runs it on two cores.
+void BM_WarmupDone(benchmark::State& state) {
+    double doneS = 0;
+    for (auto _ : state) {
+        headless::Runner runner(bench::benchOptions());
+        const double launchMs = bench::nowMs();
+        runner.launch();
+        const eng::Warmup& warmup = eng::Warmup::instance();
+        for (int frame = 0; frame < 60 * 60 && warmup.pending() > 0; ++frame) {
+            runner.frames(1);
+            bench::paceWhileWarming(launchMs);
+        }
+        doneS = warmup.pending() > 0 ? -1 : eng::Director::instance().gameTime();
+    }
+    state.counters["done_s"] = doneS;
+}
+BENCHMARK(BM_WarmupDone)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 const bool kRegistered = [] {
     for (const std::string& scene : bench::sceneNames()) {

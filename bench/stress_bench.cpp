@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "bench_support.h"
 #include "platform/sdl/sdl_render_device.h"
@@ -51,11 +52,12 @@ private:
     std::string title_ = "stress";
 };
 
-// The stress scene in the engine: a layer of 10,000 sprites that a schedule
-// moves every frame.
+// The stress scene in the engine: a layer of sprites (10,000 unless told)
+// that a schedule moves every frame.
 class EngineStressScene {
 public:
-    explicit EngineStressScene(eng::RenderDevice* device) {
+    explicit EngineStressScene(eng::RenderDevice* device, int count = bench::StressModel::kCount)
+        : model_(count) {
         eng::Director& director = eng::Director::instance();
         director.reset();
         director.setView(&view_);
@@ -66,8 +68,8 @@ public:
         eng::Scene* scene = eng::Scene::create();
         eng::Layer* layer = eng::Layer::create();
         scene->addChild(layer);
-        for (int i = 0; i < bench::StressModel::kCount; ++i) {
-            sprites_.push_back(eng::Sprite::createWithTexture(pictures_[bench::StressModel::pictureOf(i)]));
+        for (int i = 0; i < model_.count(); ++i) {
+            sprites_.push_back(eng::Sprite::createWithTexture(pictures_[model_.pictureOfSprite(i)]));
             layer->addChild(sprites_.back());
         }
         layer->schedule([this](float) { move(); }, 0, "move");
@@ -94,22 +96,29 @@ public:
         *updateMs += updated - start;
         *buildMs += bench::nowMs() - updated;
     }
+    // Time spent in the scene's own schedule (the game's work: the poses),
+    // summed since the last call.
+    double takeGameMs() { return std::exchange(gameMs_, 0); }
+    int count() const { return model_.count(); }
 
 private:
     void move() {
+        const double start = bench::nowMs();
         const auto t = static_cast<float>(eng::Director::instance().gameTime());
-        for (int i = 0; i < bench::StressModel::kCount; ++i) {
+        for (int i = 0; i < model_.count(); ++i) {
             const bench::StressPose p = model_.at(i, t);
             eng::Sprite* s = sprites_[static_cast<size_t>(i)];
             s->setPosition(p.x, p.y);
             s->setRotation(p.rotation);
             s->setOpacity(p.alpha);
         }
+        gameMs_ += bench::nowMs() - start;
     }
     FixedView view_;
     const bench::StressModel model_;
     eng::TexturePtr pictures_[bench::StressModel::kPictures];
     std::vector<eng::Sprite*> sprites_;
+    double gameMs_ = 0;
 };
 
 void BM_StressEngine(benchmark::State& state) {
@@ -138,17 +147,39 @@ void BM_StressEngine(benchmark::State& state) {
 BENCHMARK(BM_StressEngine)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 // The engine's own work on the stress scene, without a device: what it adds
-// to the frame before the renderer gets the quads.
+// to the frame before the renderer gets the quads. The scene's schedule, which
+// computes every pose (the game's share), is timed apart and left out of
+// engine_ns_per_sprite; the setters it calls stay in.
 void BM_StressEngineCpu(benchmark::State& state) {
-    EngineStressScene scene(nullptr);
+    EngineStressScene scene(nullptr, static_cast<int>(state.range(0)));
+    eng::DrawContext ctx;
+    double updateMs = 0, buildMs = 0;
+    scene.frame(ctx, &updateMs, &buildMs);  // the first frame sizes the draw list
+    updateMs = buildMs = 0;
+    scene.takeGameMs();
+    for (auto _ : state) scene.frame(ctx, &updateMs, &buildMs);
+    const auto frames = static_cast<double>(state.iterations());
+    const double gameMs = scene.takeGameMs() / frames;
+    state.counters["update_ms"] = updateMs / frames;
+    state.counters["build_ms"] = buildMs / frames;
+    state.counters["game_ms"] = gameMs;
+    state.counters["sprites"] = scene.count();
+    state.counters["engine_ns_per_sprite"] =
+        (updateMs / frames + buildMs / frames - gameMs) * 1e6 / scene.count();
+}
+BENCHMARK(BM_StressEngineCpu)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+// The same scene held still: what a frame costs when nothing moves.
+void BM_StressEngineCpuStill(benchmark::State& state) {
+    EngineStressScene scene(nullptr, static_cast<int>(state.range(0)));
+    eng::Director::instance().getRunningScene()->gameLayer()->unscheduleAll();
     eng::DrawContext ctx;
     double updateMs = 0, buildMs = 0;
     for (auto _ : state) scene.frame(ctx, &updateMs, &buildMs);
     const auto frames = static_cast<double>(state.iterations());
-    state.counters["update_ms"] = updateMs / frames;
-    state.counters["build_ms"] = buildMs / frames;
+    state.counters["engine_ns_per_sprite"] = (updateMs + buildMs) / frames * 1e6 / scene.count();
 }
-BENCHMARK(BM_StressEngineCpu)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StressEngineCpuStill)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 // The same quads, computed straight from the model into SDL_RenderGeometry,
 // one call per picture.

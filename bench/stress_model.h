@@ -4,6 +4,7 @@
 // same quads frame by frame.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -24,10 +25,10 @@ public:
     static constexpr int kCount = 10000, kPictures = 4;
     static constexpr float kWidth = 768, kHeight = 1024;
 
-    StressModel() {
+    explicit StressModel(int count = kCount) : count_(count) {
         std::mt19937 random(7);
         std::uniform_real_distribution<float> unit(0, 1);
-        for (int i = 0; i < kCount; ++i) {
+        for (int i = 0; i < count; ++i) {
             sprites_.push_back({unit(random) * kWidth, unit(random) * kHeight, (unit(random) - 0.5f) * 200,
                                 (unit(random) - 0.5f) * 200, (unit(random) - 0.5f) * 360,
                                 unit(random) * 6.28f});
@@ -36,6 +37,8 @@ public:
 
     // Sprites of one picture are drawn together, as a scene adds them.
     static int pictureOf(int i) { return i / (kCount / kPictures); }
+    int count() const { return count_; }
+    int pictureOfSprite(int i) const { return std::min(kPictures - 1, i / std::max(1, count_ / kPictures)); }
 
     StressPose at(int i, float t) const {
         const Sprite& s = sprites_[static_cast<size_t>(i)];
@@ -72,6 +75,7 @@ private:
         float x, y, vx, vy, spin, phase;
     };
     static float wrap(float v, float range) { return v - range * std::floor(v / range); }
+    int count_;
     std::vector<Sprite> sprites_;
 };
 

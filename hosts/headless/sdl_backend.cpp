@@ -15,10 +15,11 @@ namespace headless {
 namespace {
 
 // Closing SDL's dummy audio driver waits for its thread (about 0.1 s), so one
-// mixer serves every runner of the process.
+// mixer serves every runner of the process and is left open at exit, where
+// the system ends the thread with the process.
 sdl::SdlAudioDevice& processAudio() {
-    static sdl::SdlAudioDevice audio("dummy");
-    return audio;
+    static sdl::SdlAudioDevice* const audio = new sdl::SdlAudioDevice("dummy");
+    return *audio;
 }
 
 class SdlBackend : public Backend {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/globals.h"
+#include "platform/engine/field_sink.h"
 
 namespace headless {
 namespace {

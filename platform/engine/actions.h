@@ -28,6 +28,14 @@ public:
 protected:
     Node* target_ = nullptr;
     int tag_ = -1;
+
+private:
+    friend class Node;
+    // The node whose action list holds this action, and how many times: a node
+    // asks whether an action is still its own without searching its list.
+    Node* owner_ = nullptr;
+    int ownerEntries_ = 0;
+    bool onSeveralNodes_ = false;  // run on two nodes at once: lists are searched
 };
 
 // An action with a duration: update(t) receives 0..1.

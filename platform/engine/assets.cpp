@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <string_view>
 #include <iterator>
+#include <string_view>
 
 #include "platform/engine/log.h"
 
@@ -43,10 +43,14 @@ std::optional<std::vector<uint8_t>> Assets::read(const std::string& name) const 
     if (!isPackagedName(name)) return std::nullopt;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(pathOf(name), ec)) return std::nullopt;
-    std::ifstream in(pathOf(name), std::ios::binary);
+    std::ifstream in(pathOf(name), std::ios::binary | std::ios::ate);
     if (!in) return std::nullopt;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
+    // One read of the whole file, sized up front.
+    const std::streamoff size = in.tellg();
+    if (size < 0) return std::nullopt;
+    in.seekg(0);
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) return std::nullopt;
     return bytes;
 }
 

@@ -20,37 +20,6 @@ constexpr double kWarmupBudgetMs = 0.2;
 Application* g_application = nullptr;
 GLContextAttrs g_glAttrs;
 
-// The nodes of a scene that have work in a frame phase, in drawing order,
-// retained for the phase: callbacks may remove (and so free) nodes while the
-// phase walks over them. Work that arrives during the phase waits for the next
-// frame anyway, so nodes without any when the phase starts are left out.
-class NodeSnapshot {
-public:
-    using Wanted = bool (*)(const Node*);
-    NodeSnapshot(std::initializer_list<Scene*> scenes, Wanted wanted) : wanted_(wanted) {
-        for (Scene* s : scenes) {
-            if (s) collect(s);
-        }
-    }
-    ~NodeSnapshot() {
-        for (Node* n : nodes_) n->release();
-    }
-    NodeSnapshot(const NodeSnapshot&) = delete;
-    NodeSnapshot& operator=(const NodeSnapshot&) = delete;
-    const std::vector<Node*>& nodes() const { return nodes_; }
-
-private:
-    void collect(Node* node) {
-        if (wanted_(node)) {
-            node->retain();
-            nodes_.push_back(node);
-        }
-        for (Node* child : node->getChildren()) collect(child);
-    }
-    Wanted wanted_;
-    std::vector<Node*> nodes_;
-};
-
 // Marks a frame phase as running for as long as it lives.
 class PhaseGuard {
 public:
@@ -165,9 +134,15 @@ void Director::mainLoop(double dt) {
     deliverTouches();
     ++frames_;
     time_ += dt;
+    // One walk of the tree finds the nodes with work; it is made again only
+    // when a phase changes the tree or gives work to a node it left out.
+    collectFrameWork();
     runSchedules(dt);
+    if (detail::framePass().workMoved) collectFrameWork();
     runActions(dt);
+    if (detail::framePass().workMoved) collectFrameWork();
     runUpdates(dt);
+    releaseFrameWork();
     advanceFade(dt);
     Audio::instance().tick(time_);
     AutoreleasePool::instance().drain();
@@ -175,9 +150,10 @@ void Director::mainLoop(double dt) {
 }
 
 void Director::deliverTouches() {
-    std::vector<QueuedTouch> touches;
-    touches.swap(queued_);
-    for (const QueuedTouch& t : touches) {
+    // Swapped with a kept list, so that neither loses its storage.
+    delivering_.clear();
+    delivering_.swap(queued_);
+    for (const QueuedTouch& t : delivering_) {
         if (isFading()) {
             TouchDispatcher::instance().reset();
             continue;
@@ -186,11 +162,43 @@ void Director::deliverTouches() {
     }
 }
 
+// The nodes of the scenes that have work, in drawing order, retained while the
+// phases run: callbacks may remove (and so free) nodes meanwhile.
+void Director::collectFrameWork() {
+    releaseFrameWork();
+    detail::framePass().workMoved = false;
+    if (running_) collectFrom(running_);
+    if (next_) collectFrom(next_);
+}
+
+void Director::collectFrom(Node* node) {
+    if (node->hasFrameWork()) {
+        node->retain();
+        node->inFrameList_ = true;
+        frameNodes_.push_back(node);
+    }
+    if (node->children_.empty()) return;
+    for (Node* child : node->getChildren()) collectFrom(child);
+}
+
+void Director::releaseFrameWork() {
+    for (Node* n : frameNodes_) {
+        n->inFrameList_ = false;
+        n->release();
+    }
+    frameNodes_.clear();
+}
+
+// Each phase takes the nodes that have its kind of work when it starts: work
+// that arrives during the phase waits for the next frame anyway.
 void Director::runSchedules(double dt) {
     auto& pass = detail::framePass();
     PhaseGuard guard(pass.inSchedules, pass.schedules);
-    NodeSnapshot snapshot({running_, next_}, [](const Node* n) { return !n->schedules_.empty(); });
-    for (Node* n : snapshot.nodes()) {
+    phaseNodes_.clear();
+    for (Node* n : frameNodes_) {
+        if (n->hasSchedules()) phaseNodes_.push_back(n);
+    }
+    for (Node* n : phaseNodes_) {
         if (n->isRunning()) n->runSchedules(dt);
     }
 }
@@ -198,15 +206,21 @@ void Director::runSchedules(double dt) {
 void Director::runActions(double dt) {
     auto& pass = detail::framePass();
     PhaseGuard guard(pass.inActions, pass.actions);
-    NodeSnapshot snapshot({running_, next_}, [](const Node* n) { return !n->actions_.empty(); });
-    for (Node* n : snapshot.nodes()) {
+    phaseNodes_.clear();
+    for (Node* n : frameNodes_) {
+        if (n->hasActions()) phaseNodes_.push_back(n);
+    }
+    for (Node* n : phaseNodes_) {
         if (n->isRunning()) n->stepActions(static_cast<float>(dt));
     }
 }
 
 void Director::runUpdates(double dt) {
-    NodeSnapshot snapshot({running_, next_}, [](const Node* n) { return n->updatesEachFrame_; });
-    for (Node* n : snapshot.nodes()) {
+    phaseNodes_.clear();
+    for (Node* n : frameNodes_) {
+        if (n->updatesEachFrame_) phaseNodes_.push_back(n);
+    }
+    for (Node* n : phaseNodes_) {
         if (n->isRunning()) n->update(static_cast<float>(dt));
     }
 }
@@ -222,6 +236,7 @@ void Director::finishFade() {
     Scene* old = running_;
     running_ = next_;
     next_ = nullptr;
+    detail::framePass().workMoved = true;
     fadeDuration_ = 0;
     fadeElapsed_ = 0;
     TouchDispatcher::instance().reset();
@@ -272,6 +287,7 @@ void Director::runWithScene(Scene* scene) {
                                              jsonMember("fade", jsonNumber(0)));
     scene->retain();
     TouchDispatcher::instance().reset();
+    detail::framePass().workMoved = true;
     Scene* old = running_;
     running_ = scene;
     scene->onEnter();
@@ -287,6 +303,7 @@ void Director::replaceScene(Scene* scene, float fadeSeconds) {
                                              jsonMember("fade", jsonNumber(fadeSeconds)));
     scene->retain();
     TouchDispatcher::instance().reset();
+    detail::framePass().workMoved = true;
     if (!running_ || fadeSeconds <= 0) {
         Scene* old = running_;
         running_ = scene;

@@ -108,6 +108,9 @@ private:
     };
     Mapping mapping() const;
     void deliverTouches();
+    void collectFrameWork();
+    void collectFrom(Node* node);
+    void releaseFrameWork();
     void runSchedules(double dt);
     void runActions(double dt);
     void runUpdates(double dt);
@@ -134,6 +137,9 @@ private:
         Vec2 design;
     };
     std::vector<QueuedTouch> queued_;
+    std::vector<QueuedTouch> delivering_;
+    std::vector<Node*> frameNodes_;  // retained for the frame's phases
+    std::vector<Node*> phaseNodes_;
 };
 
 }  // namespace eng

@@ -7,6 +7,7 @@
 #include "base.h"
 #include "director.h"
 #include "events.h"
+#include "field_sink.h"
 #include "label.h"
 #include "log.h"
 #include "menu.h"

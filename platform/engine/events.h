@@ -31,8 +31,8 @@ private:
 };
 
 // JSON helpers for building Event::extra.
-std::string jsonString(const std::string& s);   // quoted and escaped
-std::string jsonNumber(double v);               // at most 4 decimals, no trailing zeros beyond one
+std::string jsonString(const std::string& s);  // quoted and escaped
+std::string jsonNumber(double v);              // at most 4 decimals, no trailing zeros beyond one
 std::string jsonMember(const char* key, const std::string& encodedValue);  // "key":value
 
 }  // namespace eng

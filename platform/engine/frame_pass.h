@@ -12,6 +12,9 @@ struct FramePass {
     uint64_t schedules = 0;  // number of the current (or last) schedule pass
     bool inActions = false;
     bool inSchedules = false;
+    // Set when the tree changes shape or order, a scene starts, or a node the
+    // frame's walk left out gets work: the walk must be made again.
+    bool workMoved = false;
 };
 
 FramePass& framePass();

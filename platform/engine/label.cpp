@@ -110,8 +110,9 @@ void Label::draw(DrawContext& ctx) {
     if (dirty_ && TextureCache::instance().decoder()) render();
     if (!texture_) return;
     const Size size = getContentSize();
-    appendQuad(ctx, drawTransform(), Rect(0, 0, size.width, size.height),
-               TextureCache::instance().handleFor(*texture_), UvRect{}, displayedColor(), BlendMode::Alpha);
+    appendScreenQuad(ctx, screenTransform(ctx), Rect(0, 0, size.width, size.height),
+                     TextureCache::instance().handleFor(*texture_), UvRect{}, displayedColor(),
+                     BlendMode::Alpha);
 }
 
 }  // namespace eng

@@ -17,8 +17,7 @@ std::string vformat(const char* fmt, va_list args);
 void log(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 // A line under a tag and level, as the platform log takes it (start-up line).
-void logTagged(LogLevel level, const char* tag, const char* fmt, ...)
-    __attribute__((format(printf, 3, 4)));
+void logTagged(LogLevel level, const char* tag, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
 
 // Engine diagnostics (missing assets, no sound card). Printed, not recorded as
 // game log events.

@@ -64,7 +64,8 @@ public:
     virtual void destroyTexture(TextureHandle t) = 0;
     // Draws the quads in order over a cleared (black) target and presents.
     virtual void drawFrame(const std::vector<Quad>& quads) = 0;
-    // The last drawn frame, at the target's pixel size.
+    // The last drawn frame, at the target's pixel size. A device may draw the
+    // quads again: call it right after drawFrame, while they are still alive.
     virtual std::optional<Image> readPixels() = 0;
     virtual Size targetSize() const = 0;
 };

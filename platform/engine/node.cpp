@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
+#include <unordered_map>
 
 #include "platform/engine/actions.h"
 #include "platform/engine/director.h"
@@ -42,6 +44,38 @@ uint64_t actionPassNow() {
     return pass.inActions ? pass.actions : 0;
 }
 
+// Transforms carry a version that changes whenever they do; a child compares
+// its parent's with the one it was made from.
+uint64_t g_lastWorldVersion = 0;
+uint64_t nextWorldVersion() { return ++g_lastWorldVersion; }
+
+// The designToScreen of the last visit, and a version for it.
+Affine g_lastScreen;
+uint64_t g_screenVersion = 0;
+void noteScreen(const Affine& screen) {
+    if (g_screenVersion == 0 || !screen.sameAs(g_lastScreen)) {
+        g_lastScreen = screen;
+        ++g_screenVersion;
+    }
+}
+
+// Scratch lists for the frame's walks, used as stacks so that a nested use
+// (a callback that steps another node) keeps its own part.
+struct DueAction {
+    Action* action;
+    size_t index;  // where the node's list held it when the step began
+};
+std::vector<DueAction>& dueActions() {
+    static std::vector<DueAction> due;
+    return due;
+}
+
+// The quarter-turn test needs fmod only where the sine or cosine is near 0;
+// far turns lose too much precision in radians for that shortcut.
+bool mayBeQuarterTurn(float degrees, float cosR, float sinR) {
+    return std::fabs(degrees) >= 1e5f || std::fabs(cosR) < 1e-2f || std::fabs(sinR) < 1e-2f;
+}
+
 }  // namespace
 
 // --- Affine -------------------------------------------------------------------
@@ -56,6 +90,8 @@ Affine Affine::operator*(const Affine& r) const {
     m.ty = b * r.tx + d * r.ty + ty;
     return m;
 }
+
+bool Affine::sameAs(const Affine& o) const { return std::memcmp(this, &o, sizeof(Affine)) == 0; }
 
 Affine Affine::inverse() const {
     const float det = a * d - b * c;
@@ -74,19 +110,23 @@ Affine Affine::inverse() const {
 void appendQuad(DrawContext& ctx, const Affine& nodeToDesign, const Rect& rect, TextureHandle texture,
                 const UvRect& uv, Color4B color, BlendMode blend) {
     if (color.a == 0 || rect.size.width == 0 || rect.size.height == 0) return;
-    const Affine m = ctx.designToScreen * nodeToDesign;
+    appendScreenQuad(ctx, ctx.designToScreen * nodeToDesign, rect, texture, uv, color, blend);
+}
+
+void appendScreenQuad(DrawContext& ctx, const Affine& m, const Rect& rect, TextureHandle texture,
+                      const UvRect& uv, Color4B color, BlendMode blend) {
+    if (color.a == 0 || rect.size.width == 0 || rect.size.height == 0) return;
     auto vertex = [&](float x, float y, float u, float v) {
         const Vec2 p = m.apply({x, y});
         return Vertex{p.x, p.y, u, v, color.r, color.g, color.b, color.a};
     };
-    Quad q;
+    Quad& q = ctx.quads.emplace_back();
     q.texture = texture;
     q.blend = blend;
     q.v[0] = vertex(rect.minX(), rect.maxY(), uv.u0, uv.v0);
     q.v[1] = vertex(rect.minX(), rect.minY(), uv.u0, uv.v1);
     q.v[2] = vertex(rect.maxX(), rect.maxY(), uv.u1, uv.v0);
     q.v[3] = vertex(rect.maxX(), rect.minY(), uv.u1, uv.v1);
-    ctx.quads.push_back(q);
 }
 
 // --- Node ---------------------------------------------------------------------
@@ -99,6 +139,19 @@ struct Node::ScheduleEntry {
     bool once = false;
     bool cancelled = false;
     uint64_t bornPass = 0;  // schedule pass it was made in (0 = outside one)
+};
+
+// A node's schedules in the order they were made, with the live one of each
+// key found by hashing. Unscheduled entries stay as gaps until enough pile up.
+struct Node::ScheduleTable {
+    std::vector<std::shared_ptr<ScheduleEntry>> entries;
+    std::unordered_map<std::string, ScheduleEntry*> byKey;
+    size_t gaps = 0;
+    void closeGaps() {
+        if (gaps == 0) return;
+        std::erase_if(entries, [](const std::shared_ptr<ScheduleEntry>& e) { return e->cancelled; });
+        gaps = 0;
+    }
 };
 
 Node::Node() = default;
@@ -116,16 +169,31 @@ Node::~Node() {
     std::vector<Node*> children;
     children.swap(children_);
     for (Node* child : children) {
+        if (!child) continue;
         child->parent_ = nullptr;
         child->release();
     }
 }
 
+void Node::setUpdatesEachFrame(bool on) {
+    if (on && !inFrameList_) detail::framePass().workMoved = true;
+    updatesEachFrame_ = on;
+}
+
 void Node::setOpacity(int o) { opacity_ = std::clamp(o, 0, 255); }
+
+namespace {
+// Rounds half away from zero, as lround does, for 0 <= x < 2^23: there the
+// fraction x - trunc(x) is exact.
+uint8_t roundedByte(float x) {
+    const int whole = static_cast<int>(x);
+    return static_cast<uint8_t>(x - static_cast<float>(whole) >= 0.5f ? whole + 1 : whole);
+}
+}  // namespace
 
 Color4B Node::displayedColor() const {
     Color4B c = color_;
-    c.a = static_cast<uint8_t>(std::lround(std::clamp(displayedOpacity_, 0.0f, 1.0f) * color_.a));
+    c.a = roundedByte(std::clamp(displayedOpacity_, 0.0f, 1.0f) * color_.a);
     return c;
 }
 
@@ -147,9 +215,12 @@ void Node::addChild(Node* child, int z, const std::string& name) {
     child->parent_ = this;
     child->z_ = z;
     child->arrival_ = nextArrival_++;
+    child->orderDirty_ = true;
     if (!name.empty()) child->name_ = name;
+    child->indexInParent_ = children_.size();
     children_.push_back(child);
     childrenDirty_ = true;
+    detail::framePass().workMoved = true;
     if (running_) child->onEnter();
 }
 
@@ -158,9 +229,11 @@ void Node::removeFromParent() {
 }
 
 void Node::removeChild(Node* child) {
-    auto it = std::find(children_.begin(), children_.end(), child);
-    if (it == children_.end()) return;
-    children_.erase(it);
+    if (!child || child->parent_ != this) return;
+    // The gap keeps the order of the others; the next tidy closes it.
+    children_[child->indexInParent_] = nullptr;
+    ++childGaps_;
+    detail::framePass().workMoved = true;
     if (child->running_) child->onExit();
     child->cleanup();
     child->parent_ = nullptr;
@@ -170,7 +243,11 @@ void Node::removeChild(Node* child) {
 void Node::removeAllChildren() {
     std::vector<Node*> children;
     children.swap(children_);
+    childGaps_ = 0;
+    childrenDirty_ = false;
+    detail::framePass().workMoved = true;
     for (Node* child : children) {
+        if (!child) continue;
         if (child->running_) child->onExit();
         child->cleanup();
         child->parent_ = nullptr;
@@ -182,7 +259,9 @@ void Node::reorderChild(Node* child, int z) {
     if (!child || child->parent_ != this) return;
     child->z_ = z;
     child->arrival_ = nextArrival_++;
+    child->orderDirty_ = true;
     childrenDirty_ = true;
+    detail::framePass().workMoved = true;
 }
 
 void Node::setLocalZOrder(int z) {
@@ -193,11 +272,51 @@ void Node::setLocalZOrder(int z) {
     }
 }
 
+void Node::tidyChildren() {
+    if (childGaps_ == 0) return;
+    std::erase(children_, nullptr);
+    childGaps_ = 0;
+    for (size_t i = 0; i < children_.size(); ++i) children_[i]->indexInParent_ = i;
+}
+
+// The children that were neither added nor reordered since the last sort are
+// still in order: only the others are sorted, then merged in (linear in the
+// children, plus the sort of those that moved).
 void Node::sortChildren() {
-    if (!childrenDirty_) return;
-    std::sort(children_.begin(), children_.end(), [](const Node* l, const Node* r) {
+    if (!childrenDirty_) {
+        tidyChildren();
+        return;
+    }
+    static std::vector<Node*> moved;
+    moved.clear();
+    size_t kept = 0;
+    for (Node* child : children_) {
+        if (!child) continue;
+        if (child->orderDirty_) {
+            moved.push_back(child);
+        } else {
+            children_[kept++] = child;
+        }
+    }
+    const auto before = [](const Node* l, const Node* r) {
         return l->z_ != r->z_ ? l->z_ < r->z_ : l->arrival_ < r->arrival_;
-    });
+    };
+    std::sort(moved.begin(), moved.end(), before);
+    children_.resize(kept + moved.size());
+    // Merge from the back, where the kept ones have room to move into.
+    size_t k = kept, m = moved.size(), out = children_.size();
+    while (m > 0) {
+        if (k > 0 && before(moved[m - 1], children_[k - 1])) {
+            children_[--out] = children_[--k];
+        } else {
+            children_[--out] = moved[--m];
+        }
+    }
+    for (size_t i = 0; i < children_.size(); ++i) {
+        children_[i]->indexInParent_ = i;
+        children_[i]->orderDirty_ = false;
+    }
+    childGaps_ = 0;
     childrenDirty_ = false;
 }
 
@@ -208,14 +327,16 @@ const std::vector<Node*>& Node::getChildren() {
 
 Node* Node::getChildByName(const std::string& name) const {
     for (Node* child : children_) {
-        if (child->name_ == name) return child;
+        if (child && child->name_ == name) return child;
     }
     return nullptr;
 }
 
 // --- geometry -------------------------------------------------------------------
 
-Affine Node::nodeToParentTransform() const {
+const Affine& Node::nodeToParentTransform() const {
+    if (!localDirty_) return localTransform_;
+    localDirty_ = false;
     // Most nodes never turn: no trigonometry for them (-0 keeps its signed sine).
     float cosR = 1, sinR = 0;
     if (rotation_ != 0 || std::signbit(rotation_)) {
@@ -223,12 +344,12 @@ Affine Node::nodeToParentTransform() const {
         cosR = std::cos(radians);
         sinR = std::sin(radians);
         // Exact at the quarter turns, so boxes of turned sprites stay exact.
-        if (std::fmod(rotation_, 90.0f) == 0) {
+        if (mayBeQuarterTurn(rotation_, cosR, sinR) && std::fmod(rotation_, 90.0f) == 0) {
             cosR = std::round(cosR);
             sinR = std::round(sinR);
         }
     }
-    Affine m;
+    Affine& m = localTransform_;
     // Clockwise rotation in a y-up space.
     m.a = scaleX_ * cosR;
     m.b = -scaleX_ * sinR;
@@ -240,6 +361,15 @@ Affine Node::nodeToParentTransform() const {
     return m;
 }
 
+const Affine& Node::screenTransform(const DrawContext& ctx) {
+    if (screenWorldSeen_ != worldVersion_ || screenSeen_ != g_screenVersion) {
+        screenTransform_ = ctx.designToScreen * drawTransform_;
+        screenWorldSeen_ = worldVersion_;
+        screenSeen_ = g_screenVersion;
+    }
+    return screenTransform_;
+}
+
 Affine Node::nodeToWorldTransform() const {
     Affine m = nodeToParentTransform();
     for (const Node* p = parent_; p; p = p->parent_) m = p->nodeToParentTransform() * m;
@@ -247,7 +377,7 @@ Affine Node::nodeToWorldTransform() const {
 }
 
 Rect Node::getBoundingBox() const {
-    const Affine m = nodeToParentTransform();
+    const Affine& m = nodeToParentTransform();
     const float w = contentSize_.width, h = contentSize_.height;
     const Vec2 corners[4] = {m.apply({0, 0}), m.apply({w, 0}), m.apply({0, h}), m.apply({w, h})};
     float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
@@ -268,19 +398,48 @@ Vec2 Node::convertToWorldSpace(Vec2 nodePoint) const { return nodeToWorldTransfo
 
 // --- actions --------------------------------------------------------------------
 
+namespace {
+
+void noteAttached(Node* node, Node*& owner, int& entries, bool& several) {
+    if (entries == 0) {
+        owner = node;
+        entries = 1;
+    } else if (owner == node) {
+        ++entries;
+    } else {
+        several = true;
+    }
+}
+
+}  // namespace
+
 Action* Node::runAction(Action* action) {
     if (!action) return nullptr;
     action->retain();
     action->startWithTarget(this);
     actions_.push_back(RunningAction{action, actionPassNow()});
+    ++liveActions_;
+    noteAttached(this, action->owner_, action->ownerEntries_, action->onSeveralNodes_);
+    if (!inFrameList_) detail::framePass().workMoved = true;
     return action;
 }
 
 void Node::stopAction(Action* action) {
     auto it = std::find_if(actions_.begin(), actions_.end(),
                            [action](const RunningAction& r) { return r.action == action; });
-    if (it == actions_.end()) return;
-    actions_.erase(it);
+    if (it != actions_.end()) stopActionAt(static_cast<size_t>(it - actions_.begin()));
+}
+
+void Node::stopActionAt(size_t index) {
+    Action* action = actions_[index].action;
+    // While the node steps its actions the list keeps its places.
+    if (steppingActions_) {
+        actions_[index].action = nullptr;
+    } else {
+        actions_.erase(actions_.begin() + static_cast<ptrdiff_t>(index));
+    }
+    --liveActions_;
+    if (action->owner_ == this && --action->ownerEntries_ == 0) action->owner_ = nullptr;
     action->stop();
     action->release();
 }
@@ -288,44 +447,82 @@ void Node::stopAction(Action* action) {
 void Node::stopAllActions() {
     std::vector<RunningAction> actions;
     actions.swap(actions_);
+    liveActions_ = 0;
     for (auto& r : actions) {
+        if (!r.action) continue;
+        if (r.action->owner_ == this && --r.action->ownerEntries_ == 0) r.action->owner_ = nullptr;
         r.action->stop();
         r.action->release();
     }
 }
 
-int Node::getNumberOfRunningActions() const { return static_cast<int>(actions_.size()); }
+int Node::getNumberOfRunningActions() const { return static_cast<int>(liveActions_); }
+
+void Node::closeActionGaps() {
+    if (liveActions_ == actions_.size()) return;
+    std::erase_if(actions_, [](const RunningAction& r) { return r.action == nullptr; });
+}
 
 void Node::stepActions(float dt) {
-    if (actions_.empty()) return;
+    if (liveActions_ == 0) return;
     const uint64_t pass = detail::framePass().actions;
-    std::vector<Action*> due;
-    due.reserve(actions_.size());
-    for (const auto& r : actions_) {
-        if (r.bornPass != 0 && r.bornPass == pass) continue;
+    std::vector<DueAction>& due = dueActions();
+    const size_t first = due.size();
+    for (size_t i = 0; i < actions_.size(); ++i) {
+        const RunningAction& r = actions_[i];
+        if (!r.action || (r.bornPass != 0 && r.bornPass == pass)) continue;
         r.action->retain();
-        due.push_back(r.action);
+        due.push_back({r.action, i});
     }
+    const size_t end = due.size();
+    // An action still runs here while it is this node's alone and counted, or,
+    // for one run on several nodes, while the list holds it.
     auto attached = [this](Action* a) {
+        if (!a->onSeveralNodes_) return a->owner_ == this && a->ownerEntries_ > 0;
         return std::any_of(actions_.begin(), actions_.end(),
                            [a](const RunningAction& r) { return r.action == a; });
     };
-    for (Action* a : due) {
+    const bool outer = !steppingActions_;
+    steppingActions_ = true;
+    for (size_t i = first; i < end; ++i) {
+        Action* a = due[i].action;
         // An earlier callback may have stopped it, or taken the node out.
         if (!running_ || !attached(a)) continue;
         a->step(dt);
-        if (a->isDone()) stopAction(a);
+        if (!a->isDone()) continue;
+        // Its only entry still in its place: no search.
+        const size_t at = due[i].index;
+        if (steppingActions_ && !a->onSeveralNodes_ && a->ownerEntries_ == 1 && at < actions_.size() &&
+            actions_[at].action == a) {
+            stopActionAt(at);
+        } else {
+            stopAction(a);
+        }
     }
-    for (Action* a : due) a->release();
+    if (outer) {
+        steppingActions_ = false;
+        closeActionGaps();
+    }
+    for (size_t i = first; i < end; ++i) due[i].action->release();
+    due.resize(first);
 }
 
 // --- scheduler ------------------------------------------------------------------
 
 Node::ScheduleEntry* Node::findSchedule(const std::string& key) const {
-    for (const auto& e : schedules_) {
-        if (e->key == key && !e->cancelled) return e.get();
-    }
-    return nullptr;
+    if (!schedules_) return nullptr;
+    const auto it = schedules_->byKey.find(key);
+    return it == schedules_->byKey.end() ? nullptr : it->second;
+}
+
+bool Node::hasSchedules() const { return schedules_ && !schedules_->byKey.empty(); }
+
+// Takes one live entry out: it stays in the list as a gap.
+void Node::forgetSchedule(ScheduleEntry* entry) {
+    entry->cancelled = true;
+    schedules_->byKey.erase(entry->key);
+    ++schedules_->gaps;
+    if (schedules_->gaps > 16 && schedules_->gaps * 2 > schedules_->entries.size()) schedules_->closeGaps();
 }
 
 void Node::schedule(std::function<void(float)> fn, float interval, const std::string& key) {
@@ -340,7 +537,7 @@ void Node::schedule(std::function<void(float)> fn, float interval, const std::st
     e->fn = std::move(fn);
     e->interval = decimalSeconds(interval);
     e->bornPass = schedulePassNow();
-    schedules_.push_back(std::move(e));
+    addSchedule(std::move(e));
 }
 
 void Node::scheduleOnce(std::function<void(float)> fn, float delay, const std::string& key) {
@@ -351,33 +548,41 @@ void Node::scheduleOnce(std::function<void(float)> fn, float delay, const std::s
     e->interval = decimalSeconds(delay);
     e->once = true;
     e->bornPass = schedulePassNow();
-    schedules_.push_back(std::move(e));
+    addSchedule(std::move(e));
+}
+
+void Node::addSchedule(std::shared_ptr<ScheduleEntry> e) {
+    if (!schedules_) schedules_ = std::make_unique<ScheduleTable>();
+    schedules_->byKey[e->key] = e.get();
+    schedules_->entries.push_back(std::move(e));
 }
 
 void Node::unschedule(const std::string& key) {
-    for (auto it = schedules_.begin(); it != schedules_.end();) {
-        if ((*it)->key == key) {
-            (*it)->cancelled = true;
-            it = schedules_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    if (ScheduleEntry* e = findSchedule(key)) forgetSchedule(e);
 }
 
 void Node::unscheduleAll() {
-    for (auto& e : schedules_) e->cancelled = true;
-    schedules_.clear();
+    if (!schedules_) return;
+    for (auto& e : schedules_->entries) e->cancelled = true;
+    schedules_->entries.clear();
+    schedules_->byKey.clear();
+    schedules_->gaps = 0;
 }
 
 bool Node::isScheduled(const std::string& key) const { return findSchedule(key) != nullptr; }
 
 void Node::runSchedules(double dt) {
-    if (schedules_.empty()) return;
+    if (!hasSchedules()) return;
     const uint64_t pass = detail::framePass().schedules;
     // Entries stay alive through the snapshot while callbacks unschedule them.
-    const std::vector<std::shared_ptr<ScheduleEntry>> due = schedules_;
-    for (const auto& e : due) {
+    schedules_->closeGaps();
+    static std::vector<std::shared_ptr<ScheduleEntry>> due;
+    const size_t first = due.size();
+    due.insert(due.end(), schedules_->entries.begin(), schedules_->entries.end());
+    const size_t end = due.size();
+    for (size_t i = first; i < end; ++i) {
+        // A copy: a nested use of the scratch list may move its storage.
+        const std::shared_ptr<ScheduleEntry> e = due[i];
         if (e->cancelled || !running_) continue;
         if (e->bornPass != 0 && e->bornPass == pass) continue;
         e->accumulated += dt;
@@ -385,7 +590,7 @@ void Node::runSchedules(double dt) {
             if (e->accumulated + kScheduleEpsilon >= e->interval) {
                 const auto fn = e->fn;
                 const auto elapsed = static_cast<float>(e->accumulated);
-                unschedule(e->key);
+                forgetSchedule(e.get());
                 fn(elapsed);
             }
             continue;
@@ -405,6 +610,7 @@ void Node::runSchedules(double dt) {
             fn(static_cast<float>(e->interval));
         }
     }
+    due.resize(first);
 }
 
 // --- touch ------------------------------------------------------------------------
@@ -433,7 +639,7 @@ void Node::onEnter() {
     running_ = true;
     const std::vector<Node*> children = children_;
     for (Node* child : children) {
-        if (child->parent_ == this && !child->running_) child->onEnter();
+        if (child && child->parent_ == this && !child->running_) child->onEnter();
     }
 }
 
@@ -441,7 +647,7 @@ void Node::onExit() {
     running_ = false;
     const std::vector<Node*> children = children_;
     for (Node* child : children) {
-        if (child->parent_ == this && child->running_) child->onExit();
+        if (child && child->parent_ == this && child->running_) child->onExit();
     }
 }
 
@@ -449,24 +655,54 @@ void Node::cleanup() {
     stopAllActions();
     unscheduleAll();
     removeListeners();
-    for (Node* child : children_) child->cleanup();
+    for (Node* child : children_) {
+        if (child) child->cleanup();
+    }
 }
 
 void Node::update(float) {}
 
 void Node::draw(DrawContext&) {}
 
+// The root of a visit: its parent transform is given, so it is compared
+// with the last result rather than tracked by version.
 void Node::visit(DrawContext& ctx, const Affine& parentTransform, float parentOpacity) {
     if (!visible_) return;
-    drawTransform_ = parentTransform * nodeToParentTransform();
+    noteScreen(ctx.designToScreen);
+    const Affine world = parentTransform * nodeToParentTransform();
+    if (worldVersion_ == 0 || !world.sameAs(drawTransform_)) {
+        drawTransform_ = world;
+        worldVersion_ = nextWorldVersion();
+    }
+    worldDirty_ = false;
+    parentWorldSeen_ = ~0ull;
+    visitSelfAndChildren(ctx, parentOpacity);
+}
+
+inline void Node::visitTree(DrawContext& ctx, const Node& parent, float parentOpacity) {
+    if (!visible_) return;
+    if (worldDirty_ || parentWorldSeen_ != parent.worldVersion_) {
+        drawTransform_ = parent.drawTransform_ * nodeToParentTransform();
+        worldVersion_ = nextWorldVersion();
+        parentWorldSeen_ = parent.worldVersion_;
+        worldDirty_ = false;
+    }
+    visitSelfAndChildren(ctx, parentOpacity);
+}
+
+void Node::visitSelfAndChildren(DrawContext& ctx, float parentOpacity) {
     displayedOpacity_ = parentOpacity * static_cast<float>(opacity_) / 255.0f;
     const float childOpacity = cascadeOpacity_ ? displayedOpacity_ : 1.0f;
-    sortChildren();
+    if (childrenDirty_ || childGaps_ != 0) sortChildren();
     size_t i = 0;
-    for (; i < children_.size() && children_[i]->z_ < 0; ++i)
-        children_[i]->visit(ctx, drawTransform_, childOpacity);
+    // A draw that removes a child leaves a gap behind.
+    for (; i < children_.size() && (!children_[i] || children_[i]->z_ < 0); ++i) {
+        if (children_[i]) children_[i]->visitTree(ctx, *this, childOpacity);
+    }
     draw(ctx);
-    for (; i < children_.size(); ++i) children_[i]->visit(ctx, drawTransform_, childOpacity);
+    for (; i < children_.size(); ++i) {
+        if (children_[i]) children_[i]->visitTree(ctx, *this, childOpacity);
+    }
 }
 
 // --- Layer and Scene ----------------------------------------------------------------

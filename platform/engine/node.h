@@ -1,4 +1,8 @@
 // The retained scene graph: nodes, layers, scenes.
+//
+// A node keeps its local transform until one of its fields changes, and the
+// transform to the design area (and to the screen) until it or an ancestor
+// moves: a still node costs no trigonometry and no matrix products a frame.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +12,7 @@
 #include <vector>
 
 #include "base.h"
+#include "draw_list.h"
 #include "media.h"
 
 namespace eng {
@@ -16,38 +21,7 @@ class Action;
 class TouchListener;
 class Scene;
 
-// Collects a layer's integer and boolean state for the headless dump.
-class FieldSink {
-public:
-    virtual ~FieldSink() = default;
-    virtual void field(const char* name, int value) = 0;
-    virtual void field(const char* name, bool value) = 0;
-};
-
-// 2D affine transform: x' = a x + c y + tx, y' = b x + d y + ty.
-struct Affine {
-    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
-    Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
-    Affine operator*(const Affine& r) const;  // this after r
-    Affine inverse() const;
-};
-
-// Collects draw quads while the tree is visited.
-struct DrawContext {
-    std::vector<Quad> quads;
-    Affine designToScreen;  // design units (y up) to target pixels (y down)
-};
-
-// A texture sub-rectangle: u0,v0 the top-left corner, u1,v1 the bottom-right.
-struct UvRect {
-    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
-};
-
-// Appends one quad covering `rect` (node coordinates) through nodeToDesign and
-// the context's designToScreen. Texture 0 draws a solid colour. A fully
-// transparent quad is skipped.
-void appendQuad(DrawContext& ctx, const Affine& nodeToDesign, const Rect& rect, TextureHandle texture,
-                const UvRect& uv, Color4B color, BlendMode blend);
+class FieldSink;
 
 class Node : public Ref {
 public:
@@ -62,34 +36,65 @@ public:
     const std::string& getName() const { return name_; }
 
     // --- transform ---------------------------------------------------------
-    void setPosition(Vec2 p) { position_ = p; }
-    void setPosition(float x, float y) { position_ = {x, y}; }
+    void setPosition(Vec2 p) {
+        position_ = p;
+        moved();
+    }
+    void setPosition(float x, float y) {
+        position_ = {x, y};
+        moved();
+    }
     Vec2 getPosition() const { return position_; }
     float getPositionX() const { return position_.x; }
     float getPositionY() const { return position_.y; }
-    void setPositionX(float x) { position_.x = x; }
-    void setPositionY(float y) { position_.y = y; }
+    void setPositionX(float x) {
+        position_.x = x;
+        moved();
+    }
+    void setPositionY(float y) {
+        position_.y = y;
+        moved();
+    }
 
-    void setScale(float s) { scaleX_ = scaleY_ = s; }
+    void setScale(float s) {
+        scaleX_ = scaleY_ = s;
+        moved();
+    }
     void setScale(float sx, float sy) {
         scaleX_ = sx;
         scaleY_ = sy;
+        moved();
     }
-    void setScaleX(float s) { scaleX_ = s; }
-    void setScaleY(float s) { scaleY_ = s; }
+    void setScaleX(float s) {
+        scaleX_ = s;
+        moved();
+    }
+    void setScaleY(float s) {
+        scaleY_ = s;
+        moved();
+    }
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
     // Uniform scale; the horizontal one when the axes differ.
     float getScale() const { return scaleX_; }
 
     // Degrees, clockwise positive.
-    void setRotation(float degrees) { rotation_ = degrees; }
+    void setRotation(float degrees) {
+        rotation_ = degrees;
+        moved();
+    }
     float getRotation() const { return rotation_; }
 
     // Anchor in content-size fractions; sprites and labels use (0.5, 0.5).
-    void setAnchorPoint(Vec2 a) { anchor_ = a; }
+    void setAnchorPoint(Vec2 a) {
+        anchor_ = a;
+        moved();
+    }
     Vec2 getAnchorPoint() const { return anchor_; }
-    void setContentSize(Size s) { contentSize_ = s; }
+    void setContentSize(Size s) {
+        contentSize_ = s;
+        moved();
+    }
     Size getContentSize() const { return contentSize_; }
     // False for nodes that have no size of their own (the dump writes box null).
     virtual bool hasSize() const { return false; }
@@ -171,55 +176,96 @@ public:
     void visit(DrawContext& ctx, const Affine& parentTransform, float parentOpacity);
 
     // Local transform to parent space.
-    Affine nodeToParentTransform() const;
+    const Affine& nodeToParentTransform() const;
     // Set by visit() for the current frame: node space to design space, and
     // the opacity (0..1) after cascading from the parents.
     const Affine& drawTransform() const { return drawTransform_; }
     float displayedOpacity() const { return displayedOpacity_; }
+    // drawTransform() followed by the context's designToScreen, computed again
+    // only when either changes.
+    const Affine& screenTransform(const DrawContext& ctx);
 
 protected:
     Node();
+    // Puts the children in drawing order (z, then arrival) and closes the
+    // gaps removals leave.
     void sortChildren();
     // Makes the director call update() every frame while the node runs.
-    void setUpdatesEachFrame(bool on) { updatesEachFrame_ = on; }
+    void setUpdatesEachFrame(bool on);
     // The node's colour with the displayed opacity as alpha.
     Color4B displayedColor() const;
 
 private:
     struct RunningAction {
-        Action* action;
+        Action* action;     // null once stopped while the node steps its actions
         uint64_t bornPass;  // the action pass it was started in (0 = outside any)
     };
     struct ScheduleEntry;
+    struct ScheduleTable;
+    // A transform field changed: the cached transforms are stale.
+    void moved() { localDirty_ = worldDirty_ = true; }
     // Stops actions, schedules and touch listeners of this node and its subtree.
     void cleanup();
     void stepActions(float dt);
     void runSchedules(double dt);
     void removeListeners();
     ScheduleEntry* findSchedule(const std::string& key) const;
+    void forgetSchedule(ScheduleEntry* entry);
+    void addSchedule(std::shared_ptr<ScheduleEntry> entry);
+    void stopActionAt(size_t index);
+    // Drops the entries of stopped actions (left as gaps while stepping).
+    void closeActionGaps();
+    bool hasActions() const { return liveActions_ != 0; }
+    bool hasSchedules() const;
+    bool hasFrameWork() const {
+        return liveActions_ != 0 || updatesEachFrame_ || (schedules_ && hasSchedules());
+    }
+    // Children first need a tidy vector (no gaps, drawing order).
+    void tidyChildren();
+    void visitTree(DrawContext& ctx, const Node& parent, float parentOpacity);
+    void visitSelfAndChildren(DrawContext& ctx, float opacity);
 
+    // Rarely read in a frame.
     std::string name_;
+    int z_ = 0;
+    unsigned arrival_ = 0;
+    Node* parent_ = nullptr;
+    size_t indexInParent_ = 0;  // where the parent's children_ holds this node
+    unsigned nextArrival_ = 0;
+    bool orderDirty_ = false;  // this node was added or reordered since the parent's last sort
+    bool running_ = false;
+    bool inFrameList_ = false;  // the director's walk of this frame holds it
+    bool steppingActions_ = false;
+    std::vector<TouchListener*> listeners_;
+    std::vector<RunningAction> actions_;
+
+    // What every frame reads, kept together at the end, next to the fields of
+    // the node kinds that draw.
     Vec2 position_;
     float scaleX_ = 1, scaleY_ = 1, rotation_ = 0;
     Vec2 anchor_{0, 0};
     Size contentSize_;
+    mutable Affine localTransform_;
+    mutable bool localDirty_ = true;
+    bool worldDirty_ = true;
     bool visible_ = true;
-    int opacity_ = 255;
     bool cascadeOpacity_ = true;
-    Color4B color_;
-    int z_ = 0;
-    unsigned arrival_ = 0;
-    Node* parent_ = nullptr;
-    std::vector<Node*> children_;
-    bool childrenDirty_ = false;
-    unsigned nextArrival_ = 0;
-    bool running_ = false;
-    std::vector<TouchListener*> listeners_;
-    std::vector<RunningAction> actions_;
-    std::vector<std::shared_ptr<ScheduleEntry>> schedules_;
-    Affine drawTransform_;
-    float displayedOpacity_ = 1;
+    bool childrenDirty_ = false;  // some children were added or reordered
     bool updatesEachFrame_ = false;
+    int opacity_ = 255;
+    Color4B color_;
+    float displayedOpacity_ = 1;
+    uint64_t worldVersion_ = 0;         // changes whenever drawTransform_ does
+    uint64_t parentWorldSeen_ = ~0ull;  // the parent's worldVersion_ drawTransform_ was made from
+    Affine drawTransform_;
+    Affine screenTransform_;
+    uint64_t screenWorldSeen_ = 0, screenSeen_ = 0;
+    // Removed children leave null gaps until the next tidy, so removing many
+    // children one by one costs each of them no search and no shift.
+    std::vector<Node*> children_;
+    size_t childGaps_ = 0;
+    size_t liveActions_ = 0;  // entries of actions_ that are not gaps
+    std::unique_ptr<ScheduleTable> schedules_;
     friend class Director;
     friend class TouchDispatcher;
 };

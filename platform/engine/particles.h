@@ -9,39 +9,10 @@
 #include <vector>
 
 #include "node.h"
+#include "particle_config.h"
 #include "texture.h"
 
 namespace eng {
-
-enum class EmitterMode { Gravity = 0, Radius = 1 };
-
-// Every property an emitter file can hold; missing keys keep these defaults.
-struct EmitterConfig {
-    int maxParticles = 100;
-    float duration = -1;     // seconds; -1 = endless
-    float emissionRate = 0;  // particles per second; 0 = maxParticles / life
-    float life = 1, lifeVar = 0;
-    float angle = 90, angleVar = 0;  // degrees, 0 = right, counter-clockwise
-    float startSize = 10, startSizeVar = 0, endSize = -1, endSizeVar = 0;  // endSize -1 = as start
-    float startSpin = 0, startSpinVar = 0, endSpin = 0, endSpinVar = 0;
-    Color4F startColor, startColorVar{0, 0, 0, 0}, endColor, endColorVar{0, 0, 0, 0};
-    Vec2 sourcePositionVar;
-    EmitterMode mode = EmitterMode::Gravity;
-    // gravity mode
-    Vec2 gravity;
-    float speed = 0, speedVar = 0;
-    float radialAccel = 0, radialAccelVar = 0, tangentialAccel = 0, tangentialAccelVar = 0;
-    // radius mode
-    float maxRadius = 0, maxRadiusVar = 0, minRadius = 0, minRadiusVar = 0;
-    float rotatePerSecond = 0, rotatePerSecondVar = 0;
-    BlendFunc blend;
-    std::string textureFileName;
-    std::vector<uint8_t> textureImageData;  // decoded PNG bytes of embedded data
-};
-
-// Parses a plist document; nullopt (with *error set) when it is not a usable
-// emitter description. Embedded texture data is base64 of gzip'd (or plain) PNG.
-std::optional<EmitterConfig> parseEmitterPlist(const std::string& xml, std::string* error = nullptr);
 
 struct Particle {
     Vec2 pos, startPos, dir;

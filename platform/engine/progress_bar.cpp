@@ -57,8 +57,8 @@ void ProgressBar::draw(DrawContext& ctx) {
     }
     Color4B color = sprite_->getColor();
     color.a = static_cast<uint8_t>(displayedColor().a * sprite_->getOpacity() / 255);
-    appendQuad(ctx, drawTransform(), filled, TextureCache::instance().handleFor(*sprite_->getTexture()), uv,
-               color, BlendMode::Alpha);
+    appendScreenQuad(ctx, screenTransform(ctx), filled,
+                     TextureCache::instance().handleFor(*sprite_->getTexture()), uv, color, BlendMode::Alpha);
 }
 
 }  // namespace eng

@@ -43,8 +43,8 @@ void Sprite::draw(DrawContext& ctx) {
         std::swap(uv.v0, uv.v1);
         if (texture_->trimmed()) shown.origin.y = size.height - shown.maxY();
     }
-    appendQuad(ctx, drawTransform(), shown, TextureCache::instance().handleFor(*texture_), uv,
-               displayedColor(), blend_);
+    appendScreenQuad(ctx, screenTransform(ctx), shown, TextureCache::instance().handleFor(*texture_), uv,
+                     displayedColor(), blend_);
 }
 
 }  // namespace eng

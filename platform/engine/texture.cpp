@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "platform/engine/assets.h"
 #include "platform/engine/warmup.h"
@@ -135,10 +136,21 @@ TexturePtr TextureCache::load(const std::string& file) {
         reason = "file not found";
     } else if (!decoder_) {
         reason = "no picture decoder";
-    } else if (auto image = decoder_->decodeImage(*bytes); image && image->width > 0 && image->height > 0) {
-        return prepare(file, std::move(*image));
     } else {
-        reason = "not a usable picture";
+        try {
+            if (auto image = decoder_->decodeImage(*bytes); image && image->width > 0 && image->height > 0) {
+                if (makeRoom(image->pixels.size())) {
+                    TexturePtr t = prepare(file, std::move(*image));
+                    count(*t);
+                    return t;
+                }
+                reason = "over the memory budget for pictures";
+            } else {
+                reason = "not a usable picture";
+            }
+        } catch (const std::bad_alloc&) {
+            reason = "not enough memory to decode it";
+        }
     }
     TexturePtr placeholder = textureFrom(placeholderImage(), file, true);
     // Cache before reporting: under strict assets the report throws.
@@ -147,8 +159,7 @@ TexturePtr TextureCache::load(const std::string& file) {
     return placeholder;
 }
 
-Rect Texture::partIn(Size content) const {
-    if (!trimmed()) return Rect(0, 0, content.width, content.height);
+Rect Texture::trimmedPartIn(Size content) const {
     const float kx = size.width > 0 ? content.width / size.width : 0;
     const float ky = size.height > 0 ? content.height / size.height : 0;
     return Rect(part.minX() * kx, (size.height - part.maxY()) * ky, part.size.width * kx,
@@ -166,14 +177,42 @@ TexturePtr TextureCache::fromImage(Image image, const std::string& name) {
     return t;
 }
 
-TexturePtr TextureCache::prepare(const std::string& file, Image image) {
-    return trimmedTextureFrom(std::move(image), file);
+TexturePtr TextureCache::prepare(const std::string& file, Image image, bool keepWhole) {
+    std::shared_ptr<Image> whole = keepWhole ? std::make_shared<Image>(image) : nullptr;
+    TexturePtr t = trimmedTextureFrom(std::move(image), file);
+    if (t->trimmed()) t->whole = std::move(whole);
+    return t;
 }
 
 void TextureCache::adopt(TexturePtr prepared) {
     if (!prepared || has(prepared->file)) return;
+    // Left for its first use, which decodes it again or refuses it.
+    const size_t bytes = prepared->image ? prepared->image->pixels.size() : 0;
+    if (!fitsBudget(bytes)) return;
+    count(*prepared);
     const std::string file = prepared->file;
     byName_.emplace(file, std::move(prepared));
+}
+
+void TextureCache::count(Texture& t) {
+    t.budgetBytes = t.image ? t.image->pixels.size() : 0;
+    pictureBytes_ += t.budgetBytes;
+}
+
+bool TextureCache::makeRoom(size_t bytes) {
+    if (fitsBudget(bytes)) return true;
+    if (bytes > pictureBudget_) return false;
+    for (auto it = byName_.begin(); it != byName_.end() && !fitsBudget(bytes);) {
+        Texture& t = *it->second;
+        if (it->second.use_count() == 1 && t.budgetBytes > 0) {
+            discard(t);
+            pictureBytes_ -= std::min(pictureBytes_, t.budgetBytes);
+            it = byName_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return fitsBudget(bytes);
 }
 
 void TextureCache::setDecoder(MediaDecoder* decoder) {
@@ -193,8 +232,7 @@ void TextureCache::setDevice(RenderDevice* device) {
     deviceBytes_ = 0;
 }
 
-TextureHandle TextureCache::handleFor(Texture& t) {
-    if (t.handle || !device_) return t.handle;
+TextureHandle TextureCache::upload(Texture& t) {
     if (!t.image && !t.file.empty()) {
         // The pixels were dropped after an earlier upload to another device.
         if (auto bytes = Assets::instance().read(t.file); bytes && decoder_) {
@@ -225,6 +263,7 @@ void TextureCache::clear() {
     Warmup::instance().stop();
     for (auto& [name, t] : byName_) discard(*t);
     byName_.clear();
+    pictureBytes_ = 0;
 }
 
 }  // namespace eng

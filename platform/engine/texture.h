@@ -21,10 +21,17 @@ struct Texture {
     bool trimmed() const { return part.size.width != size.width || part.size.height != size.height; }
     // The part in node coordinates (y up) of a node showing the whole picture
     // over `content`.
-    Rect partIn(Size content) const;
+    Rect partIn(Size content) const {
+        return trimmed() ? trimmedPartIn(content) : Rect(0, 0, content.width, content.height);
+    }
+    Rect trimmedPartIn(Size content) const;
     TextureHandle handle = 0;
     bool placeholder = false;      // stands in for a picture that could not be loaded
     std::shared_ptr<Image> image;  // kept until a device uploads it
+    // The whole picture with its border, when trimmed, kept for an emitter
+    // (which draws whole squares) until one takes it.
+    std::shared_ptr<Image> whole;
+    size_t budgetBytes = 0;  // what the cache's picture budget counts for it
 };
 
 using TexturePtr = std::shared_ptr<Texture>;
@@ -41,7 +48,7 @@ public:
 
     // A named picture made ready to be cached, without its transparent border;
     // touches no cache state, so it may run on any thread.
-    static TexturePtr prepare(const std::string& file, Image image);
+    static TexturePtr prepare(const std::string& file, Image image, bool keepWhole = false);
     // Caches a prepared picture, unless the file is cached already; it is
     // uploaded when a node first takes it (uploading a large picture costs
     // milliseconds, which a frame of the loading screen cannot spare).
@@ -53,7 +60,7 @@ public:
     void setDevice(RenderDevice* device);
     RenderDevice* device() const { return device_; }
     // Uploads (if needed) and returns the device handle.
-    TextureHandle handleFor(Texture& t);
+    TextureHandle handleFor(Texture& t) { return t.handle || !device_ ? t.handle : upload(t); }
     // Frees the device copy of a texture nobody draws any more (labels re-render).
     void discard(Texture& t);
     // The visible stand-in for a picture that cannot be loaded: magenta with a
@@ -65,8 +72,25 @@ public:
     // Pixel bytes of every texture uploaded through handleFor and not discarded.
     size_t deviceBytes() const { return deviceBytes_; }
 
+    // Named pictures share one budget of pixel bytes, whether their pixels
+    // wait in memory or sit on the device. When a picture does not fit, the
+    // ones no node holds any more make room; if that is not enough it is
+    // refused like a damaged one (shown as the placeholder).
+    // The whole game needs about 32 MiB.
+    static constexpr size_t kDefaultPictureBudget = size_t{512} << 20;
+    void setPictureBudget(size_t bytes) { pictureBudget_ = bytes; }
+    size_t pictureBudget() const { return pictureBudget_; }
+    size_t pictureBytes() const { return pictureBytes_; }
+    bool fitsBudget(size_t bytes) const {
+        return bytes <= pictureBudget_ && pictureBytes() <= pictureBudget_ - bytes;
+    }
+    // Makes room for `bytes` if it can; true when they fit.
+    bool makeRoom(size_t bytes);
+
 private:
     TexturePtr load(const std::string& file);
+    TextureHandle upload(Texture& t);
+    void count(Texture& t);
     std::unordered_map<std::string, TexturePtr> byName_;
     // Pictures made from pixels (labels, particles): the cache does not own
     // them, but their device copies go stale with the device as well.
@@ -75,6 +99,8 @@ private:
     MediaDecoder* decoder_ = nullptr;
     RenderDevice* device_ = nullptr;
     size_t deviceBytes_ = 0;
+    size_t pictureBytes_ = 0;
+    size_t pictureBudget_ = kDefaultPictureBudget;
 };
 
 }  // namespace eng

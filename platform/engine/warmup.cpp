@@ -1,7 +1,13 @@
 #include "platform/engine/warmup.h"
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <new>
 #include <sstream>
 #include <system_error>
 
@@ -78,13 +84,25 @@ std::vector<std::string> Warmup::warmableFiles(const std::string& listing) {
     return files;
 }
 
+std::vector<std::string> Warmup::particleTextures(const std::string& listing) {
+    std::vector<std::string> files;
+    std::istringstream in(listing);
+    for (std::string line; std::getline(in, line);) {
+        const std::vector<std::string> f = fieldsOf(line);
+        if (f.size() >= 3 && f[0] == "texture" && isPicture(f[1])) files.push_back(f[1]);
+    }
+    return files;
+}
+
 void Warmup::startPackage() {
     // Read once per package: each loading screen starts a warm-up.
     const std::string& root = Assets::instance().root();
     if (!listingRead_ || listingRoot_ != root) {
         const auto bytes = Assets::instance().read(kListing);
-        packageFiles_ =
-            bytes ? warmableFiles(std::string(bytes->begin(), bytes->end())) : std::vector<std::string>{};
+        const std::string listing = bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+        packageFiles_ = warmableFiles(listing);
+        const std::vector<std::string> textures = particleTextures(listing);
+        keptWhole_ = std::unordered_set<std::string>(textures.begin(), textures.end());
         listingRoot_ = root;
         listingRead_ = true;
     }
@@ -105,25 +123,70 @@ void Warmup::start(const std::vector<std::string>& files) {
     std::lock_guard lock(mutex_);
     stopping_ = false;
     queued_ = todo.size();
+    pictures_.clear();
+    sounds_.clear();
+    for (std::string& file : todo) (isPicture(file) ? pictures_ : sounds_).push_back(std::move(file));
+    nextPicture_ = nextSound_ = 0;
+    const size_t workers = std::min(workerCount(), std::max<size_t>(1, pictures_.size()));
+    inline_ = {};
     try {
-        worker_ = std::thread(&Warmup::work, this, std::move(todo), decoder, audio);
+        for (size_t k = 0; k < workers; ++k) workers_.emplace_back(&Warmup::work, this, k == 0, decoder, audio);
     } catch (const std::system_error&) {
-        queued_ = 0;  // a platform without threads: every file loads at its first use
+        // A platform without threads (the browser build): the frames decode
+        // the files themselves, between frames, within a budget of their own.
+        if (workers_.empty()) inline_ = {true, decoder, audio};
     }
 }
 
-void Warmup::work(std::vector<std::string> files, MediaDecoder* decoder, AudioDevice* audio) {
-    for (const std::string& file : files) {
-        {
-            std::lock_guard lock(mutex_);
-            if (stopping_) return;
-        }
+// Spare cores, one at least and a few at most: the frames keep one.
+size_t Warmup::workerCount() {
+    size_t cores = std::thread::hardware_concurrency();
+#ifdef __linux__
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof(set), &set) == 0) cores = static_cast<size_t>(CPU_COUNT(&set));
+#endif
+    return std::clamp<size_t>(cores > 1 ? cores - 1 : 1, 1, kMostWorkers);
+}
+
+// The next file for a worker; sounds go to the first worker alone (the
+// device takes one at a time anyway). Empty when there is none or on stop.
+std::string Warmup::nextFile(bool takesSounds) {
+    std::lock_guard lock(mutex_);
+    if (stopping_) return {};
+    if (takesSounds && nextSound_ < sounds_.size()) return sounds_[nextSound_++];
+    if (nextPicture_ < pictures_.size()) return pictures_[nextPicture_++];
+    return {};
+}
+
+void Warmup::work(bool takesSounds, MediaDecoder* decoder, AudioDevice* audio) {
+    while (prepareNext(takesSounds, decoder, audio)) {
+    }
+}
+
+bool Warmup::prepareNext(bool takesSounds, MediaDecoder* decoder, AudioDevice* audio) {
+    const std::string file = nextFile(takesSounds);
+    if (file.empty()) return false;
+    {
         Ready r;
-        const bool ok = prepare(file, decoder, audio, &r);
+        bool ok = false;
+        try {
+            ok = prepare(file, decoder, audio, &r);
+        } catch (const std::bad_alloc&) {
+            // Out of memory here is no failure of the file: its first use
+            // decodes it, or refuses it, as without the warm-up.
+            r = Ready{};
+        }
+        const size_t bytes = ok && r.texture && r.texture->image ? r.texture->image->pixels.size() : 0;
         std::lock_guard lock(mutex_);
         --queued_;
-        if (ok) ready_.push_back(std::move(r));
+        // Pictures wait for the frames within a budget of their own.
+        if (ok && readyBytes_ + bytes <= kReadyBudgetBytes) {
+            readyBytes_ += bytes;
+            r.bytes = bytes;
+            ready_.push_back(std::move(r));
+        }
     }
+    return true;
 }
 
 // Runs on the worker: only reads files and decodes, touching no shared state
@@ -135,7 +198,7 @@ bool Warmup::prepare(const std::string& file, MediaDecoder* decoder, AudioDevice
     if (isPicture(file)) {
         auto image = decoder->decodeImage(*bytes);
         if (!image || image->width <= 0 || image->height <= 0) return false;
-        out->texture = TextureCache::prepare(file, std::move(*image));
+        out->texture = TextureCache::prepare(file, std::move(*image), keptWhole_.count(file) != 0);
         return true;
     }
     out->sound = true;
@@ -144,6 +207,11 @@ bool Warmup::prepare(const std::string& file, MediaDecoder* decoder, AudioDevice
 
 void Warmup::adoptReady(double budgetMs) {
     const double start = nowMs();
+    if (inline_.active) {
+        // Without workers, one file at least, then more while the budget lasts.
+        while (prepareNext(true, inline_.decoder, inline_.audio) && nowMs() - start < kInlineBudgetMs) {
+        }
+    }
     for (bool first = true;; first = false) {
         if (!first && nowMs() - start >= budgetMs) return;
         Ready r;
@@ -152,6 +220,7 @@ void Warmup::adoptReady(double budgetMs) {
             if (ready_.empty()) return;
             r = std::move(ready_.front());
             ready_.pop_front();
+            readyBytes_ -= r.bytes;
         }
         if (r.sound) {
             Audio::instance().adoptEffect(r.file, r.seconds);
@@ -167,9 +236,12 @@ void Warmup::stop() {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
-    if (worker_.joinable()) worker_.join();
+    for (std::thread& worker : workers_) worker.join();
+    workers_.clear();
+    inline_ = {};
     std::lock_guard lock(mutex_);
     ready_.clear();
+    readyBytes_ = 0;
     queued_ = 0;
 }
 

@@ -1,4 +1,4 @@
-// Pictures and sounds decoded on a worker thread while a scene shows, so that
+// Pictures and sounds decoded on worker threads while a scene shows, so that
 // the frames that later need them find them ready: a tap that changes a
 // picture or starts a sound for the first time then costs no decoding.
 //
@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include "texture.h"
@@ -26,6 +27,9 @@ public:
     static constexpr double kLongestEffectSeconds = 10;
     // The package's listing of everything it holds ("kind | name | size | bytes").
     static constexpr const char* kListing = "manifest.txt";
+    // Pixel bytes decoded and not yet taken by the frames; a picture past it
+    // is left for its first use.
+    static constexpr size_t kReadyBudgetBytes = size_t{256} << 20;
 
     // The pictures and short sounds of the package listing, in its order.
     // Nothing happens without a listing, a decoder or a device.
@@ -45,6 +49,12 @@ public:
 
     // The files of a listing worth warming, in its order.
     static std::vector<std::string> warmableFiles(const std::string& listing);
+    // The listing's particle pictures: emitters draw them with their border,
+    // so the warm-up keeps that too.
+    static std::vector<std::string> particleTextures(const std::string& listing);
+    static constexpr size_t kMostWorkers = 4;
+    // Where no worker thread can start, what a frame spends decoding for the warm-up.
+    static constexpr double kInlineBudgetMs = 4;
 
 private:
     Warmup() = default;
@@ -53,16 +63,31 @@ private:
         TexturePtr texture;   // a picture
         double seconds = -1;  // a sound's length, < 0 unknown
         bool sound = false;
+        size_t bytes = 0;  // a picture's pixels
     };
 
-    void work(std::vector<std::string> files, MediaDecoder* decoder, AudioDevice* audio);
+    void work(bool takesSounds, MediaDecoder* decoder, AudioDevice* audio);
+    // Decodes the next file into the ready queue; false when none is left.
+    bool prepareNext(bool takesSounds, MediaDecoder* decoder, AudioDevice* audio);
+    std::string nextFile(bool takesSounds);
+    static size_t workerCount();
     bool prepare(const std::string& file, MediaDecoder* decoder, AudioDevice* audio, Ready* out) const;
 
     mutable std::mutex mutex_;
     std::deque<Ready> ready_;
     size_t queued_ = 0;  // handed to the worker, not yet ready
+    size_t readyBytes_ = 0;
     bool stopping_ = false;
-    std::thread worker_;
+    std::vector<std::thread> workers_;
+    // Set when no worker could start: adoptReady decodes on the frames' thread.
+    struct Inline {
+        bool active = false;
+        MediaDecoder* decoder = nullptr;
+        AudioDevice* audio = nullptr;
+    } inline_;
+    std::vector<std::string> pictures_, sounds_;  // what the workers take, in order
+    size_t nextPicture_ = 0, nextSound_ = 0;
+    std::unordered_set<std::string> keptWhole_;
     size_t adopted_ = 0;
     // The package listing's warmable files, as last read from listingRoot_.
     std::vector<std::string> packageFiles_;

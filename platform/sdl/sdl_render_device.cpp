@@ -106,13 +106,13 @@ void SdlRenderDevice::destroyTexture(eng::TextureHandle t) {
 void SdlRenderDevice::drawFrame(const std::vector<eng::Quad>& quads) {
     render(quads);
     SDL_RenderPresent(renderer_);
-    lastFrame_ = quads;
+    lastFrame_ = &quads;
 }
 
 std::optional<eng::Image> SdlRenderDevice::readPixels() {
     // A presented window back buffer is undefined, so the last frame is drawn again and
-    // read before any present; an offscreen surface gives the same pixels either way.
-    render(lastFrame_);
+    // read before any present; an offscreen surface still holds the frame as drawn.
+    if (!target_ && lastFrame_) render(*lastFrame_);
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return std::nullopt;
     eng::Image image;

@@ -65,7 +65,9 @@ private:
     // blend mode of untextured rectangles.
     SDL_Texture* white_ = nullptr;
     eng::TextureHandle nextHandle_ = 1;
-    std::vector<eng::Quad> lastFrame_;
+    // The caller's quads of the last drawFrame (not copied): readPixels draws
+    // them again, so it is called while they are still alive.
+    const std::vector<eng::Quad>* lastFrame_ = nullptr;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     int lastBatches_ = 0;
