@@ -146,7 +146,8 @@ bool InputRecorder::finish(std::string* error) {
     }
     const std::string stateFile = file_ + ".state.json";
     std::string reason;
-    if (!hosts::writeWholeFile(stateFile, headless::stateJson(background_).dump() + "\n", &reason)) {
+    if (!hosts::writeWholeFile(stateFile, headless::dumpText(headless::stateJson(background_)) + "\n",
+                               &reason)) {
         if (error) *error = "cannot write the recording's state " + stateFile + ": " + reason;
         return false;
     }

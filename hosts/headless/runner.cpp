@@ -128,7 +128,7 @@ bool Runner::shot(const std::string& file, std::string* error) {
     return backend_->writePng(*image, file, error);
 }
 
-std::string Runner::dumpJson() const { return stateJson(background_).dump(); }
+std::string Runner::dumpJson() const { return dumpText(stateJson(background_)); }
 
 eng::Layer* Runner::runningLayer() const {
     eng::Scene* scene = eng::Director::instance().getRunningScene();

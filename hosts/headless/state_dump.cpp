@@ -1,6 +1,7 @@
 #include "hosts/headless/state_dump.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "app/globals.h"
 
@@ -85,8 +86,66 @@ Json fieldsJson(eng::Scene* scene) {
 }  // namespace
 
 double round4(double v) {
+    if (!std::isfinite(v) || std::fabs(v) >= 1e15) return v;  // v * 10000 could overflow
     const double r = std::round(v * 10000.0) / 10000.0;
     return r == 0 ? 0.0 : r;
+}
+
+namespace {
+
+void appendFloat(double v, std::string& out) {
+    if (!std::isfinite(v)) {
+        out += "null";  // as the library writes it
+        return;
+    }
+    char buffer[400];  // the largest double in fixed notation, with its 4 decimals
+    std::snprintf(buffer, sizeof buffer, "%.4f", v);
+    std::string text = buffer;
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text += '0';
+    if (text == "-0.0") text = "0.0";
+    out += text;
+}
+
+void appendText(const Json& value, std::string& out) {
+    switch (value.type()) {
+        case Json::value_t::object: {
+            out += '{';
+            bool first = true;
+            for (auto it = value.begin(); it != value.end(); ++it) {
+                if (!first) out += ',';
+                first = false;
+                out += Json(it.key()).dump();
+                out += ':';
+                appendText(it.value(), out);
+            }
+            out += '}';
+            break;
+        }
+        case Json::value_t::array: {
+            out += '[';
+            for (size_t i = 0; i < value.size(); ++i) {
+                if (i > 0) out += ',';
+                appendText(value[i], out);
+            }
+            out += ']';
+            break;
+        }
+        case Json::value_t::number_float:
+            appendFloat(value.get<double>(), out);
+            break;
+        default:
+            out += value.dump();
+            break;
+    }
+}
+
+}  // namespace
+
+std::string dumpText(const Json& value) {
+    std::string out;
+    appendText(value, out);
+    return out;
 }
 
 Json nodeJson(eng::Node& node) {
