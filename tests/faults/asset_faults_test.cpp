@@ -73,6 +73,7 @@ const Case kCases[] = {
     {"fonts/arial.ttf", Damage::Empty, true},
     {"fonts/arial.ttf", Damage::Truncated, true},
     {"fonts/arial.ttf", Damage::Noise, true},
+    {"fonts/arial.ttf", Damage::FlippedByte, true},
 };
 
 // Loading screen, title (its pictures dropped in), play, and into the spa scene.
@@ -176,6 +177,17 @@ TEST_P(DamagedAsset, StrictAssetsEndTheRunWithExitCodeThree) {
     EXPECT_EQ(lines[0].rfind("glimmer: asset error: ", 0), 0u) << lines[0];
     EXPECT_EQ(assetLines(run.err), 1u) << run.err;
     EXPECT_EQ(run.out.find("{"), std::string::npos) << "the run went on to its dump";
+}
+
+// A font file that is there but holds nothing is damaged, not missing.
+TEST(EmptyFont, IsReportedAsEmptyNotAsMissing) {
+    harness::TempDir dir;
+    damagedCopy(dir.path(), {"fonts/arial.ttf", Damage::Empty, true});
+    const harness::RunResult run = harness::runHeadless(kJourney, {"--assets", dir.path().string()});
+    const std::vector<std::string> lines = linesNaming(run.err, "fonts/arial.ttf");
+    ASSERT_EQ(lines.size(), 1u) << run.err;
+    EXPECT_NE(lines[0].find("empty"), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[0].find("not found"), std::string::npos) << lines[0];
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, DamagedAsset, ::testing::ValuesIn(kCases),
