@@ -1,13 +1,30 @@
 #include "platform/sdl/sdl_audio_device.h"
 
 #include <SDL.h>
+#include <mpg123.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "platform/engine/log.h"
+#include "platform/engine/sound_check.h"
 #include "platform/engine/warmup.h"
+
+// The mixer decodes MP3 through libmpg123, whose handles print every complaint
+// about a damaged or cut stream to standard error, from whichever thread decodes
+// (the warm-up's, the audio callback's). The mixer gives no way to set the
+// handle's quiet flag, so the process's own mpg123_new, found before the
+// library's, makes every handle quiet; damage is this device's to find and the
+// engine's to report, in one line naming the file.
+extern "C" mpg123_handle* mpg123_new(const char* decoder, int* error) {
+    mpg123_pars* pars = mpg123_new_pars(error);
+    if (!pars) return nullptr;
+    mpg123_par(pars, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+    mpg123_handle* handle = mpg123_parnew(pars, decoder, error);
+    mpg123_delete_pars(pars);
+    return handle;
+}
 
 namespace sdl {
 namespace {
@@ -57,8 +74,10 @@ bool isSoundToDecode(const std::vector<uint8_t>& bytes) {
     if (bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0) {
         return std::memcmp(bytes.data() + 8, "WAVE", 4) == 0 && !isUnsafeWave(bytes);
     }
-    if (bytes.size() >= 3 && std::memcmp(bytes.data(), "ID3", 3) == 0) return true;
-    return bytes.size() >= 4 && bytes[0] == 0xFF && (bytes[1] & 0xE0) == 0xE0;
+    const bool mp3 = (bytes.size() >= 3 && std::memcmp(bytes.data(), "ID3", 3) == 0) ||
+                     (bytes.size() >= 4 && bytes[0] == 0xFF && (bytes[1] & 0xE0) == 0xE0);
+    // A damaged MP3 plays as noise: refused, as a damaged picture is.
+    return mp3 && eng::checkMp3Frames(bytes) != eng::Mp3Frames::Damaged;
 }
 
 }  // namespace

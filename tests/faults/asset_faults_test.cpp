@@ -64,7 +64,9 @@ const Case kCases[] = {
     {"BG.mp3", Damage::Empty, true},
     {"BG.mp3", Damage::Truncated, false},
     {"BG.mp3", Damage::Noise, true},
+    {"BG.mp3", Damage::FlippedByte, true},
     {"Button.mp3", Damage::Noise, true},
+    {"Button.mp3", Damage::FlippedByte, true},
     {"waterShowerHead_SD.plist", Damage::Missing, true},
     {"waterShowerHead_SD.plist", Damage::Empty, true},
     {"waterShowerHead_SD.plist", Damage::Truncated, true},
@@ -159,8 +161,9 @@ TEST_P(DamagedAsset, OneLineNamesTheFileAndTheGameGoesOn) {
         ASSERT_EQ(lines.size(), 1u) << run.err;
         EXPECT_NE(lines[0].find(std::string("\"") + c.file + "\""), std::string::npos) << lines[0];
         EXPECT_EQ(assetLines(run.err), 1u) << "only the damaged file is reported:\n" << run.err;
+        EXPECT_EQ(run.err, lines[0] + "\n") << "the decoders' own complaints reached standard error";
     } else {
-        EXPECT_EQ(assetLines(run.err), 0u) << run.err;
+        EXPECT_EQ(run.err, "") << "what still loads is not complained about";
     }
 }
 
@@ -176,6 +179,7 @@ TEST_P(DamagedAsset, StrictAssetsEndTheRunWithExitCodeThree) {
     ASSERT_EQ(lines.size(), 1u) << run.err;
     EXPECT_EQ(lines[0].rfind("glimmer: asset error: ", 0), 0u) << lines[0];
     EXPECT_EQ(assetLines(run.err), 1u) << run.err;
+    EXPECT_EQ(run.err, lines[0] + "\n") << "one reason line and nothing else";
     EXPECT_EQ(run.out.find("{"), std::string::npos) << "the run went on to its dump";
 }
 
@@ -214,14 +218,16 @@ TEST(MissingPicture, LeavesATappableStandIn) {
 // the first of them (by name) at once: damaged ones are left for their first
 // use to report, so a run that never shows them is not ended by them.
 TEST(DamagedLaterAsset, IsNotReportedBeforeItIsUsed) {
-    for (const char* file : {"Du_Earings_1.png", "Blush.mp3"}) {
-        SCOPED_TRACE(file);
+    for (const Case& c :
+         {Case{"Du_Earings_1.png", Damage::Noise, true}, Case{"Blush.mp3", Damage::Noise, true},
+          Case{"Blush.mp3", Damage::FlippedByte, true}}) {
+        SCOPED_TRACE(caseName(c));
         harness::TempDir dir;
-        damagedCopy(dir.path(), {file, Damage::Noise, true});
+        damagedCopy(dir.path(), c);
         const harness::RunResult run =
             harness::runHeadless(kJourney, {"--assets", dir.path().string(), "--strict-assets"});
         EXPECT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_EQ(assetLines(run.err), 0u) << run.err;
+        EXPECT_EQ(run.err, "");
     }
 }
 
