@@ -310,13 +310,19 @@ void Node::stepActions(float dt) {
         return std::any_of(actions_.begin(), actions_.end(),
                            [a](const RunningAction& r) { return r.action == a; });
     };
+    // Let go of at the end, also when a step ends a strict-assets run by throwing.
+    struct ReleasedAfterStepping {
+        std::vector<Action*>& actions;
+        ~ReleasedAfterStepping() {
+            for (Action* a : actions) a->release();
+        }
+    } const releasedAfter{due};
     for (Action* a : due) {
         // An earlier callback may have stopped it, or taken the node out.
         if (!running_ || !attached(a)) continue;
         a->step(dt);
         if (a->isDone()) stopAction(a);
     }
-    for (Action* a : due) a->release();
 }
 
 // --- scheduler ------------------------------------------------------------------

@@ -231,4 +231,65 @@ TEST(DamagedLaterAsset, IsNotReportedBeforeItIsUsed) {
     }
 }
 
+// A strict-assets stop inside a toolbar item's callback (its click sound is
+// missing) ends the run with exit code 3, and the item the callback held is let
+// go: the leak checker of the sanitizer build finds nothing left.
+class StrictStopInACallback : public ::testing::Test {
+protected:
+    void SetUp() override { damagedCopy(dir.path(), {"Earings.mp3", Damage::Missing, true}); }
+    harness::TempDir dir;
+};
+
+eng::Node* nodeNamed(eng::Node* root, const std::string& name) {
+    if (root->getName() == name) return root;
+    for (eng::Node* child : root->getChildren()) {
+        if (eng::Node* found = nodeNamed(child, name)) return found;
+    }
+    return nullptr;
+}
+
+const char kToSpa[] = "wait 12.8\ntap 490 375\nwait 2\n";
+const char kUnfoldTheToolbar[] = "tap 84 762\nwait 1\n";
+
+TEST_F(StrictStopInACallback, LetsGoOfTheItemItHeld) {
+    headless::Options options = harness::testOptions();
+    options.assetsDir = dir.path().string();
+    options.strictAssets = true;
+    headless::Runner runner(options);
+    ASSERT_EQ(harness::runScript(runner, kToSpa), 0);
+    eng::Node* item = nodeNamed(eng::Director::instance().getRunningScene(), "menuItem");
+    ASSERT_NE(item, nullptr);
+    const int held = item->referenceCount();
+    std::string error;
+    EXPECT_EQ(harness::runScript(runner, kUnfoldTheToolbar, &error), 3);
+    EXPECT_NE(error.find("Earings.mp3"), std::string::npos) << error;
+    EXPECT_EQ(item->referenceCount(), held) << "the callback's hold on the item was never let go";
+}
+
+TEST_F(StrictStopInACallback, EndsWithExitCodeThree) {
+    const harness::RunResult run = harness::runHeadless(std::string(kToSpa) + kUnfoldTheToolbar + "dump -\n",
+                                                        {"--assets", dir.path().string(), "--strict-assets"});
+    EXPECT_EQ(run.exitCode, 3) << run.err;
+    EXPECT_EQ(run.err, "glimmer: asset error: Earings.mp3: sound file not found\n");
+}
+
+// The same for a scheduled call inside a sequence, repeated: each layer that
+// holds itself for the call lets go as the stop passes through it.
+TEST(StrictStopInAnAction, LetsGoOfEveryActionOnTheWay) {
+    auto runner = harness::launched();
+    eng::Node* node = eng::Node::create();
+    runner->runningLayer()->addChild(node);
+    eng::CallFunc* call =
+        eng::CallFunc::create([] { throw eng::AssetError("Blush.mp3", "sound file not found"); });
+    eng::Sequence* sequence = eng::Sequence::create({eng::DelayTime::create(0.01f), call});
+    eng::RepeatForever* forever = eng::RepeatForever::create(sequence);
+    node->runAction(forever);
+    const int callHeld = call->referenceCount(), sequenceHeld = sequence->referenceCount(),
+              foreverHeld = forever->referenceCount();
+    EXPECT_THROW(runner->frames(2), eng::AssetError);
+    EXPECT_EQ(call->referenceCount(), callHeld);
+    EXPECT_EQ(sequence->referenceCount(), sequenceHeld);
+    EXPECT_EQ(forever->referenceCount(), foreverHeld);
+}
+
 }  // namespace
