@@ -65,4 +65,13 @@ TEST(DumpNumbers, WholeFloatsStayFloatsAndSmallOnesRound) {
     EXPECT_EQ(headless::dumpText(Json{{"f", "2.123456"}}), R"({"f":"2.123456"})") << "strings are left alone";
 }
 
+// Apart from floats, the text is the library's own, byte for byte.
+TEST(DumpNumbers, EverythingElseIsWrittenAsTheLibraryWritesIt) {
+    const Json value = {{"text", "a \"quoted\"\\ line\n\ttab \x01 \xc3\xa9t\xc3\xa9"},
+                        {"list", {1, -2, true, false, nullptr, Json::array(), Json::object()}},
+                        {"nested", {{"big", 9007199254740993LL}, {"unsigned", 18446744073709551615ULL}}},
+                        {"tricky key \"\\", 0}};
+    EXPECT_EQ(headless::dumpText(value), value.dump());
+}
+
 }  // namespace
