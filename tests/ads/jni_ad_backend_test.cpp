@@ -87,8 +87,9 @@ protected:
         static jobject loader = [this]() -> jobject {
             jclass urlClass = env->FindClass("java/net/URL");
             jmethodID urlInit = env->GetMethodID(urlClass, "<init>", "(Ljava/lang/String;)V");
-            jstring spec = env->NewStringUTF((std::string("file:") + GLIMMER_JVM_CLASS_PATH + "/").c_str());
-            jobject url = env->NewObject(urlClass, urlInit, spec);
+            jstring location =
+                env->NewStringUTF((std::string("file:") + GLIMMER_JVM_CLASS_PATH + "/").c_str());
+            jobject url = env->NewObject(urlClass, urlInit, location);
             jobjectArray urls = env->NewObjectArray(1, urlClass, url);
             jclass loaderClass = env->FindClass("java/net/URLClassLoader");
             jmethodID loaderInit =
