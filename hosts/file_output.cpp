@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 namespace hosts {
 
@@ -21,6 +22,10 @@ bool writeWholeFile(const std::string& path, const std::string& bytes, std::stri
     const bool closed = std::fclose(f) == 0;
     if (written && closed) return true;
     if (reason) *reason = written ? systemReason() : whyNot;
+    // A file cut short would pass for a whole one later; a device (/dev/full)
+    // is no file of ours to remove.
+    std::error_code ignored;
+    if (std::filesystem::is_regular_file(path, ignored)) std::filesystem::remove(path, ignored);
     return false;
 }
 

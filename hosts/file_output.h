@@ -8,7 +8,8 @@
 namespace hosts {
 
 // Writes `bytes` as the whole of `path`; false with the system's reason in
-// *reason ("No space left on device") if any of it could not be written.
+// *reason ("No space left on device") if any of it could not be written, and
+// then no regular file is left at `path`.
 bool writeWholeFile(const std::string& path, const std::string& bytes, std::string* reason);
 
 // The reason the last failed system call gave, or `fallback` if it gave none.

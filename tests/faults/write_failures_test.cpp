@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,8 +24,9 @@ struct Outcome {
     std::string err;
 };
 
-// glimmer --headless with the script on standard input and standard output as asked.
-Outcome runWithStdout(const std::string& script, Stdout stdoutMode) {
+// glimmer --headless with the script on standard input and standard output as
+// asked; with a file size limit, writes past it fail as on a full disk.
+Outcome runWithStdout(const std::string& script, Stdout stdoutMode, rlim_t fileSizeLimit = RLIM_INFINITY) {
     harness::TempDir io;
     const std::string in = io.file("stdin"), out = io.file("stdout"), err = io.file("stderr");
     harness::writeFile(in, script);
@@ -62,8 +64,18 @@ Outcome runWithStdout(const std::string& script, Stdout stdoutMode) {
     std::vector<char*> cargv;
     for (std::string& a : argv) cargv.push_back(a.data());
     cargv.push_back(nullptr);
+    // The limit and an ignored SIGXFSZ (a write past it then fails instead of
+    // killing) pass to the child; the test's own are put back at once.
+    rlimit ownLimit{};
+    getrlimit(RLIMIT_FSIZE, &ownLimit);
+    rlimit childLimit = ownLimit;
+    childLimit.rlim_cur = fileSizeLimit;
+    setrlimit(RLIMIT_FSIZE, &childLimit);
+    const sighandler_t ownXfsz = signal(SIGXFSZ, fileSizeLimit == RLIM_INFINITY ? SIG_DFL : SIG_IGN);
     pid_t pid = 0;
     const int rc = posix_spawn(&pid, GLIMMER_BIN, &actions, &attr, cargv.data(), environ);
+    signal(SIGXFSZ, ownXfsz);
+    setrlimit(RLIMIT_FSIZE, &ownLimit);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     if (pipeFds[1] >= 0) close(pipeFds[1]);
@@ -106,6 +118,17 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"DumpIntoAPipeNobodyReads", "frames 2\ndump -\n", Stdout::PipeNobodyReads,
                            "glimmer: cannot write dump to standard output: Broken pipe\n"}),
     [](const ::testing::TestParamInfo<Case>& p) { return p.param.name; });
+
+// A shot that fills the disk part way through is reported, and the cut file
+// is not left behind to pass for a whole one.
+TEST(FullDisk, PartWayThroughAShotLeavesNoCutFile) {
+    harness::TempDir dir;
+    const std::string shot = dir.file("title.png");
+    const Outcome run = runWithStdout("wait 13\nshot " + shot + "\n", Stdout::ToFile, 20000);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "glimmer: cannot write shot " + shot + ": File too large\n");
+    EXPECT_FALSE(harness::fs::exists(shot));
+}
 
 // A closed standard output is not taken over by a file the run opens later: a
 // dump written to a file lands there whole, and the run succeeds.
