@@ -77,7 +77,7 @@ Mp3Frames damaged(std::string* reason, const char* why) {
 
 }  // namespace
 
-Mp3Frames checkMp3Frames(const std::vector<uint8_t>& bytes, std::string* reason) {
+Mp3Frames checkMp3Frames(const std::vector<uint8_t>& bytes, std::string* reason, Mp3InfoFrame* infoFrame) {
     const size_t start = firstFrame(bytes);
     if (start + 4 > bytes.size()) return Mp3Frames::Unchecked;
     const LayerThreeFrame frame = frameAt(&bytes[start]);
@@ -97,6 +97,7 @@ Mp3Frames checkMp3Frames(const std::vector<uint8_t>& bytes, std::string* reason)
                    ? damaged(reason, "its first frame does not match its checksum")
                    : Mp3Frames::Unchecked;
     }
+    if (infoFrame) *infoFrame = {start, frame.length};
     const size_t musicLength = bigEndian32(&bytes[tag + 28]);
     if (musicLength <= frame.length) return Mp3Frames::Unchecked;
     if (start + musicLength > bytes.size()) return Mp3Frames::CutShort;

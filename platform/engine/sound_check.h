@@ -19,7 +19,14 @@ enum class Mp3Frames {
     Damaged,    // a checksum does not match
 };
 
-// For Damaged, *reason says which checksum failed.
-Mp3Frames checkMp3Frames(const std::vector<uint8_t>& bytes, std::string* reason = nullptr);
+// The first frame that carries the tag (and no sound), where there is one.
+struct Mp3InfoFrame {
+    size_t offset = 0, length = 0;
+};
+
+// For Damaged, *reason says which checksum failed; *info is set whenever the
+// tag's frame was found.
+Mp3Frames checkMp3Frames(const std::vector<uint8_t>& bytes, std::string* reason = nullptr,
+                         Mp3InfoFrame* info = nullptr);
 
 }  // namespace eng

@@ -1,7 +1,6 @@
 #include "platform/sdl/sdl_audio_device.h"
 
 #include <SDL.h>
-#include <mpg123.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,21 +9,6 @@
 #include "platform/engine/log.h"
 #include "platform/engine/sound_check.h"
 #include "platform/engine/warmup.h"
-
-// The mixer decodes MP3 through libmpg123, whose handles print every complaint
-// about a damaged or cut stream to standard error, from whichever thread decodes
-// (the warm-up's, the audio callback's). The mixer gives no way to set the
-// handle's quiet flag, so the process's own mpg123_new, found before the
-// library's, makes every handle quiet; damage is this device's to find and the
-// engine's to report, in one line naming the file.
-extern "C" mpg123_handle* mpg123_new(const char* decoder, int* error) {
-    mpg123_pars* pars = mpg123_new_pars(error);
-    if (!pars) return nullptr;
-    mpg123_par(pars, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
-    mpg123_handle* handle = mpg123_parnew(pars, decoder, error);
-    mpg123_delete_pars(pars);
-    return handle;
-}
 
 namespace sdl {
 namespace {
@@ -76,8 +60,22 @@ bool isSoundToDecode(const std::vector<uint8_t>& bytes) {
     }
     const bool mp3 = (bytes.size() >= 3 && std::memcmp(bytes.data(), "ID3", 3) == 0) ||
                      (bytes.size() >= 4 && bytes[0] == 0xFF && (bytes[1] & 0xE0) == 0xE0);
-    // A damaged MP3 plays as noise: refused, as a damaged picture is.
+    // A damaged MP3 plays as noise, with the decoder's complaints on standard
+    // error: refused before the decoder sees it, as a damaged picture is.
     return mp3 && eng::checkMp3Frames(bytes) != eng::Mp3Frames::Damaged;
+}
+
+// What the mixer is given of a sound. An MP3 cut short still plays what is
+// there, but its first frame counts bytes that are gone, and the decoder warns
+// of that on standard error from the thread that decodes: that frame, which
+// holds no sound, is left out.
+std::vector<uint8_t> bytesToDecode(const std::vector<uint8_t>& bytes) {
+    eng::Mp3InfoFrame info;
+    if (eng::checkMp3Frames(bytes, nullptr, &info) != eng::Mp3Frames::CutShort) return bytes;
+    std::vector<uint8_t> rest(bytes);
+    rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(info.offset),
+               rest.begin() + static_cast<std::ptrdiff_t>(info.offset + info.length));
+    return rest;
 }
 
 }  // namespace
@@ -147,8 +145,9 @@ double SdlAudioDevice::chunkSeconds(const Mix_Chunk* chunk) const {
     return bytesPerSecond > 0 ? chunk->alen / bytesPerSecond : 0;
 }
 
-Mix_Chunk* SdlAudioDevice::decodeChunk(const std::vector<uint8_t>& bytes) const {
-    if (!isSoundToDecode(bytes)) return nullptr;
+Mix_Chunk* SdlAudioDevice::decodeChunk(const std::vector<uint8_t>& original) const {
+    if (!isSoundToDecode(original)) return nullptr;
+    const std::vector<uint8_t> bytes = bytesToDecode(original);
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     // Closed here: the mixer leaks the stream of a sound it cannot decode.
     Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 0);
@@ -241,7 +240,7 @@ void SdlAudioDevice::releaseMusic() {
 bool SdlAudioDevice::playMusic(const std::string& path, const std::vector<uint8_t>& bytes, bool loop) {
     if (!open_ || !isSoundToDecode(bytes)) return false;
     releaseMusic();
-    musicBytes_ = bytes;
+    musicBytes_ = bytesToDecode(bytes);
     SDL_RWops* rw = SDL_RWFromConstMem(musicBytes_.data(), static_cast<int>(musicBytes_.size()));
     music_ = Mix_LoadMUS_RW(rw, 1);
     if (!music_) {
