@@ -19,11 +19,19 @@ const Option* find(const std::vector<Option>& options, const std::string& name) 
 
 }  // namespace
 
-std::string quoted(const std::string& word) {
-    constexpr size_t kLongest = 40;
-    if (word.size() <= kLongest) return "'" + word + "'";
-    return "'" + word.substr(0, kLongest) + "...' (" + std::to_string(word.size()) + " characters)";
+constexpr size_t kLongestWord = 40, kLongestPath = 4096;
+
+static std::string cut(const std::string& word, size_t longest, const char* quote) {
+    if (word.size() <= longest) return quote + word + quote;
+    return quote + word.substr(0, longest) + "..." + quote + " (" + std::to_string(word.size()) +
+           " characters)";
 }
+
+std::string quoted(const std::string& word) { return cut(word, kLongestWord, "'"); }
+
+std::string shortened(const std::string& word) { return cut(word, kLongestWord, ""); }
+
+std::string shortenedPath(const std::string& path) { return cut(path, kLongestPath, ""); }
 
 bool parse(int argc, const char* const* argv, const std::vector<Option>& options, std::string* error) {
     for (int i = 1; i < argc; ++i) {

@@ -32,5 +32,9 @@ bool parseCount(const std::string& name, const std::string& text, long long leas
 
 // An offending word as an error message quotes it: cut to a readable length.
 std::string quoted(const std::string& word);
+// The same cut, without the quotes.
+std::string shortened(const std::string& word);
+// A file name cut only where no system would take it (PATH_MAX).
+std::string shortenedPath(const std::string& path);
 
 }  // namespace hosts::cli

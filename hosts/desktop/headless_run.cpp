@@ -1,5 +1,6 @@
 #include "hosts/desktop/headless_run.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -9,7 +10,9 @@
 #include <tuple>
 #include <vector>
 
+#include "hosts/cli.h"
 #include "hosts/desktop/report.h"
+#include "hosts/file_output.h"
 #include "hosts/headless/runner.h"
 #include "hosts/headless/script.h"
 #include "platform/ads/ad_bridge.h"
@@ -71,9 +74,10 @@ bool readScript(const std::string& source, std::vector<headless::Command>* comma
     std::ifstream file;
     std::istream* in = &std::cin;
     if (source != "-") {
+        errno = 0;
         file.open(source);
         if (!file) {
-            *error = "cannot read script " + source;
+            *error = "cannot read script " + hosts::cli::shortenedPath(source) + ": " + hosts::systemReason();
             return false;
         }
         in = &file;

@@ -1,8 +1,12 @@
 #include "hosts/desktop/input_recorder.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <stdexcept>
 
+#include "hosts/design_touch.h"
+#include "hosts/file_output.h"
 #include "hosts/headless/state_dump.h"
 #include "hosts/lifecycle.h"
 
@@ -32,16 +36,28 @@ const char* commandFor(eng::TouchPhase phase) {
 
 std::unique_ptr<InputRecorder> InputRecorder::open(const std::string& file, uint32_t seed, int width,
                                                    int height, std::string* error) {
+    errno = 0;
     std::ofstream out(file, std::ios::trunc);
+    if (out) {
+        out << "# A window session recorded by glimmer --record. It replays with:\n"
+            << "#   glimmer --headless --seed " << seed << " --window " << width << "x" << height
+            << " --script " << file << "\n";
+        out.flush();
+    }
     if (!out) {
-        if (error) *error = "cannot write the recording " + file;
+        if (error) *error = "cannot write the recording " + file + ": " + hosts::systemReason();
         return nullptr;
     }
-    out << "# A window session recorded by glimmer --record. It replays with:\n"
-        << "#   glimmer --headless --seed " << seed << " --window " << width << "x" << height << " --script "
-        << file << "\n";
-    out.flush();
-    return std::unique_ptr<InputRecorder>(new InputRecorder(file, std::move(out)));
+    return std::unique_ptr<InputRecorder>(new InputRecorder(
+        file, std::move(out), eng::Size(static_cast<float>(width), static_cast<float>(height))));
+}
+
+// A recording that cannot be written ends the session: playing on would only
+// lose more of it.
+void InputRecorder::checkWritten() {
+    if (out_) return;
+    failed_ = true;
+    throw std::runtime_error("cannot write the recording " + file_ + ": " + hosts::systemReason());
 }
 
 void InputRecorder::touch(eng::TouchPhase phase, int finger, eng::Vec2 pixel) {
@@ -66,12 +82,19 @@ void InputRecorder::writeIdleFrames() {
     idleFrames_ = 0;
 }
 
+void InputRecorder::writeLine(const std::string& line) {
+    errno = 0;
+    out_ << line;
+    out_.flush();
+    checkWritten();
+}
+
 void InputRecorder::applyAppChange(Kind kind) {
     const bool toBackground = kind == Kind::Background;
     if (toBackground == background_) return;  // a second one in a row changes nothing
     background_ = toBackground;
     writeIdleFrames();
-    out_ << (toBackground ? "background" : "foreground") << "\n";
+    writeLine(toBackground ? "background\n" : "foreground\n");
     if (toBackground) {
         hosts::enterBackground();
     } else {
@@ -80,17 +103,16 @@ void InputRecorder::applyAppChange(Kind kind) {
 }
 
 // The touch reaches the game at the start of this frame, exactly as the
-// script's command will give it in the replay.
+// script's command will give it in the replay: the written design point, back
+// through the window's pixels.
 void InputRecorder::deliver(const Input& touch) {
-    eng::Director& director = eng::Director::instance();
-    const eng::Vec2 design = director.screenToDesign(touch.pixel);
+    const eng::Vec2 design = eng::Director::instance().screenToDesign(touch.pixel);
     const eng::Vec2 at{onGrid(design.x), onGrid(design.y)};
     writeIdleFrames();
     char line[128];
     std::snprintf(line, sizeof line, "%s %.6f %.6f %d\n", commandFor(touch.phase), at.x, at.y, touch.finger);
-    out_ << line;
-    out_.flush();
-    director.queueTouchDesign(touch.phase, touch.finger, at);
+    writeLine(line);
+    hosts::queueDesignTouch(touch.phase, touch.finger, at, window_);
 }
 
 void InputRecorder::frame() {
@@ -109,13 +131,27 @@ void InputRecorder::frame() {
     director.mainLoop(kFrame);
 }
 
-void InputRecorder::finish() {
-    if (finished_) return;
+bool InputRecorder::finish(std::string* error) {
+    if (finished_) return !failed_;
     finished_ = true;
-    writeIdleFrames();
-    out_.close();
-    std::ofstream state(file_ + ".state.json", std::ios::trunc);
-    state << headless::stateJson(background_).dump() << "\n";
+    if (!failed_) {
+        errno = 0;
+        writeIdleFrames();
+        out_.close();
+        failed_ = out_.fail();
+    }
+    if (failed_) {
+        if (error) *error = "cannot write the recording " + file_ + ": " + hosts::systemReason();
+        return false;  // no state for a recording that is not whole
+    }
+    const std::string stateFile = file_ + ".state.json";
+    std::string reason;
+    if (!hosts::writeWholeFile(stateFile, headless::dumpText(headless::stateJson(background_)) + "\n",
+                               &reason)) {
+        if (error) *error = "cannot write the recording's state " + stateFile + ": " + reason;
+        return false;
+    }
+    return true;
 }
 
 }  // namespace desktop

@@ -33,11 +33,14 @@ public:
     void foreground();
 
     // One frame: the next waiting input, then the game advanced by one frame
-    // interval. Nothing runs while the game is in the background.
+    // interval. Nothing runs while the game is in the background. Throws
+    // std::runtime_error naming the file if the recording cannot be written.
     void frame();
 
-    // Writes the frames since the last input, and the final state.
-    void finish();
+    // Writes the frames since the last input, and the final state beside the
+    // script. False, with the one line naming what failed, if the recording or
+    // the state could not be written whole; a recording that failed gets no state.
+    bool finish(std::string* error = nullptr);
 
 private:
     enum class Kind { Touch, Background, Foreground };
@@ -48,17 +51,22 @@ private:
         eng::Vec2 pixel;
     };
 
-    InputRecorder(const std::string& file, std::ofstream out) : file_(file), out_(std::move(out)) {}
+    InputRecorder(const std::string& file, std::ofstream out, eng::Size window)
+        : file_(file), out_(std::move(out)), window_(window) {}
     void writeIdleFrames();
+    void writeLine(const std::string& line);
+    void checkWritten();
     void applyAppChange(Kind kind);
     void deliver(const Input& touch);
 
     std::string file_;
     std::ofstream out_;
+    eng::Size window_;  // the size the script replays at
     std::deque<Input> waiting_;
     int64_t idleFrames_ = 0;
     bool background_ = false;
     bool finished_ = false;
+    bool failed_ = false;
 };
 
 }  // namespace desktop

@@ -71,7 +71,15 @@ private:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
         mouse_ = {static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
         const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-        if (down == mouseDown_) return;
+        if (down == mouseDown_) {
+            // SDL may swallow the press of the click that brings a restored
+            // window back and deliver only its release: the click is still a tap.
+            if (!down) {
+                queue(eng::TouchPhase::Began, 0, mouse_.x, mouse_.y);
+                queue(eng::TouchPhase::Ended, 0, mouse_.x, mouse_.y);
+            }
+            return;
+        }
         mouseDown_ = down;
         queue(down ? eng::TouchPhase::Began : eng::TouchPhase::Ended, 0, mouse_.x, mouse_.y);
     }

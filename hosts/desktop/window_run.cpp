@@ -131,7 +131,11 @@ int runWindow(const CommandLine& cl) {
         printError(e.what());
         code = 1;
     }
-    if (recorder) recorder->finish();
+    // A failed recording has been named already if it ended the session.
+    if (recorder && !recorder->finish(&error) && code == 0) {
+        printError(error);
+        code = 1;
+    }
     return code;
 }
 

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "app/globals.h"
+#include "hosts/design_touch.h"
 #include "hosts/headless/state_dump.h"
 #include "hosts/lifecycle.h"
 
@@ -64,14 +65,9 @@ void Runner::wait(double seconds) { frames(static_cast<int>(std::lround(seconds 
 
 void Runner::touch(eng::TouchPhase phase, float x, float y, int finger) {
     if (background_) return;
-    // Design point to window pixels under show-all: uniform scale by the smaller
-    // ratio, centred, y down. The director maps it back as it does a real touch.
-    const eng::Size design = eng::Director::instance().getDesignSize();
-    const float w = static_cast<float>(options_.windowWidth), h = static_cast<float>(options_.windowHeight);
-    const float scale = std::min(w / design.width, h / design.height);
-    const float left = (w - design.width * scale) / 2, top = (h - design.height * scale) / 2;
-    const eng::Vec2 pixel{left + x * scale, top + (design.height - y) * scale};
-    eng::Director::instance().queueTouch(phase, finger, pixel);
+    const eng::Size window(static_cast<float>(options_.windowWidth),
+                           static_cast<float>(options_.windowHeight));
+    hosts::queueDesignTouch(phase, finger, {x, y}, window);
     frames(1);
 }
 
@@ -131,7 +127,7 @@ bool Runner::shot(const std::string& file, std::string* error) {
     return backend_->writePng(*image, file, error);
 }
 
-std::string Runner::dumpJson() const { return stateJson(background_).dump(); }
+std::string Runner::dumpJson() const { return dumpText(stateJson(background_)); }
 
 eng::Layer* Runner::runningLayer() const {
     eng::Scene* scene = eng::Director::instance().getRunningScene();

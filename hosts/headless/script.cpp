@@ -1,17 +1,27 @@
 #include "hosts/headless/script.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <iostream>
 #include <limits>
 #include <sstream>
 
 #include "app/globals.h"
 #include "platform/engine/decimal.h"
+#include "hosts/cli.h"
+#include "hosts/file_output.h"
 
 namespace headless {
 namespace {
+
+using hosts::cli::quoted;
+using hosts::cli::shortened;
+
+// Touches travel as floats, through the window's scale and the game's own
+// arithmetic (squared distances among it): far off the screen, but finite all
+// the way.
+constexpr double kLargestCoordinate = 1e9;
 
 enum class Arg { Coord, Seconds, Count, Finger, Name, Integer, File };
 
@@ -96,7 +106,7 @@ public:
         std::string name;
         words >> name;
         const Syntax* syntax = findSyntax(name);
-        if (!syntax) return fail("unknown command '" + name + "'");
+        if (!syntax) return fail("unknown command " + quoted(name));
         out->line = line_;
         out->name = name;
         std::vector<std::string> args = argumentsOf(*syntax, words);
@@ -125,9 +135,9 @@ private:
     }
 
     bool wholeNumber(const std::string& word, double* value, const char* what) {
-        if (!parseDecimal(word, value)) return fail("bad number '" + word + "'");
+        if (!parseDecimal(word, value)) return fail("bad number " + quoted(word));
         if (*value != std::floor(*value))
-            return fail(std::string(what) + " must be a whole number, got " + word);
+            return fail(std::string(what) + " must be a whole number, got " + shortened(word));
         return true;
     }
 
@@ -135,17 +145,19 @@ private:
         double value = 0;
         switch (kind) {
             case Arg::Name:
-                if (!game::findGlobal(word.c_str())) return fail("unknown global '" + word + "'");
+                if (!game::findGlobal(word.c_str())) return fail("unknown global " + quoted(word));
                 out->text = word;
                 return true;
             case Arg::File:
                 out->text = word;
                 return true;
             case Arg::Coord:
-                if (!parseDecimal(word, &value)) return fail("bad number '" + word + "'");
+                if (!parseDecimal(word, &value)) return fail("bad number " + quoted(word));
+                if (std::fabs(value) > kLargestCoordinate)
+                    return fail("coordinate too large: " + shortened(word));
                 break;
             case Arg::Seconds:
-                if (!parseDecimal(word, &value)) return fail("bad number '" + word + "'");
+                if (!parseDecimal(word, &value)) return fail("bad number " + quoted(word));
                 if (value < 0) return fail("negative frame count");
                 if (value * 60 > std::numeric_limits<int>::max()) return fail("too many frames");
                 break;
@@ -156,13 +168,14 @@ private:
                 break;
             case Arg::Finger:
                 if (!wholeNumber(word, &value, "a finger")) return false;
-                if (value < 0 || value > std::numeric_limits<int>::max()) return fail("bad finger " + word);
+                if (value < 0 || value > std::numeric_limits<int>::max())
+                    return fail("bad finger " + shortened(word));
                 break;
             case Arg::Integer:
                 if (!wholeNumber(word, &value, "a value")) return false;
                 if (value < std::numeric_limits<int32_t>::min() ||
                     value > std::numeric_limits<int32_t>::max()) {
-                    return fail("value out of range: " + word);
+                    return fail("value out of range: " + shortened(word));
                 }
                 break;
         }
@@ -180,19 +193,19 @@ int whole(const Command& c, size_t i, int fallback = 0) {
 }
 
 bool writeDump(Runner& runner, const std::string& file, std::ostream& out, std::string* error) {
-    const std::string json = runner.dumpJson();
+    const std::string json = runner.dumpJson() + "\n";
     if (file == "-") {
-        out << json << '\n';
+        errno = 0;
+        out << json;
         out.flush();
-        return true;
-    }
-    std::ofstream f(file, std::ios::binary | std::ios::trunc);
-    if (f) f << json << '\n';
-    if (!f) {
-        if (error) *error = "cannot write dump " + file;
+        if (out) return true;
+        if (error) *error = "cannot write dump to standard output: " + hosts::systemReason();
         return false;
     }
-    return true;
+    std::string reason;
+    if (hosts::writeWholeFile(file, json, &reason)) return true;
+    if (error) *error = "cannot write dump " + hosts::cli::shortenedPath(file) + ": " + reason;
+    return false;
 }
 
 // Runs one command; false (with *error) if it could not be carried out.

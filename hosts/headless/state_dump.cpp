@@ -1,6 +1,9 @@
 #include "hosts/headless/state_dump.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string_view>
 
 #include "app/globals.h"
 #include "platform/engine/field_sink.h"
@@ -86,8 +89,104 @@ Json fieldsJson(eng::Scene* scene) {
 }  // namespace
 
 double round4(double v) {
+    if (!std::isfinite(v) || std::fabs(v) >= 1e15) return v;  // v * 10000 could overflow
     const double r = std::round(v * 10000.0) / 10000.0;
     return r == 0 ? 0.0 : r;
+}
+
+namespace {
+
+void appendFloat(double v, std::string& out) {
+    if (!std::isfinite(v)) {
+        out += "null";  // as the library writes it
+        return;
+    }
+    char buffer[400];  // the largest double in fixed notation, with its 4 decimals
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, 4);
+    std::string_view text(buffer, ec == std::errc() ? static_cast<size_t>(end - buffer) : 0);
+    while (text.size() > 2 && text.back() == '0' && text[text.size() - 2] != '.') text.remove_suffix(1);
+    if (text == "-0.0") text = "0.0";
+    out += text;
+}
+
+// Plain ASCII needs no escapes and no check: written as it is; the rest by
+// the library, which escapes and refuses what is not UTF-8.
+void appendString(const std::string& s, std::string& out) {
+    const bool plain = std::all_of(s.begin(), s.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u >= 0x20 && u < 0x7f && c != '"' && c != '\\';
+    });
+    if (!plain) {
+        out += Json(s).dump();
+        return;
+    }
+    out += '"';
+    out += s;
+    out += '"';
+}
+
+template <class T>
+void appendWhole(T v, std::string& out) {
+    char buffer[24];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
+    out.append(buffer, ec == std::errc() ? end : buffer);
+}
+
+void appendText(const Json& value, std::string& out) {
+    switch (value.type()) {
+        case Json::value_t::object: {
+            out += '{';
+            bool first = true;
+            for (auto it = value.begin(); it != value.end(); ++it) {
+                if (!first) out += ',';
+                first = false;
+                appendString(it.key(), out);
+                out += ':';
+                appendText(it.value(), out);
+            }
+            out += '}';
+            break;
+        }
+        case Json::value_t::array: {
+            out += '[';
+            for (size_t i = 0; i < value.size(); ++i) {
+                if (i > 0) out += ',';
+                appendText(value[i], out);
+            }
+            out += ']';
+            break;
+        }
+        case Json::value_t::number_float:
+            appendFloat(value.get<double>(), out);
+            break;
+        case Json::value_t::number_integer:
+            appendWhole(value.get<int64_t>(), out);
+            break;
+        case Json::value_t::number_unsigned:
+            appendWhole(value.get<uint64_t>(), out);
+            break;
+        case Json::value_t::string:
+            appendString(value.get_ref<const std::string&>(), out);
+            break;
+        case Json::value_t::boolean:
+            out += value.get<bool>() ? "true" : "false";
+            break;
+        case Json::value_t::null:
+            out += "null";
+            break;
+        default:
+            out += value.dump();
+            break;
+    }
+}
+
+}  // namespace
+
+std::string dumpText(const Json& value) {
+    std::string out;
+    out.reserve(1 << 16);
+    appendText(value, out);
+    return out;
 }
 
 Json nodeJson(eng::Node& node) {

@@ -11,8 +11,14 @@ namespace headless {
 
 using Json = nlohmann::ordered_json;
 
-// Rounded to 4 decimals, and -0 written as 0.
+// Rounded to 4 decimals, and -0 written as 0. Numbers too large to hold a
+// fraction are left as they are.
 double round4(double v);
+
+// The JSON text of a dump. Every float is written with at most 4 decimals,
+// however large it is (the library's shortest form can run to 17 digits), and
+// keeps at least one ("1.0") to stay a float.
+std::string dumpText(const Json& value);
 
 Json nodeJson(eng::Node& node);
 // Every node under (and including) root, in drawing order.

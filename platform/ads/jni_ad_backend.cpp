@@ -44,9 +44,37 @@ bool clearException(JNIEnv* env) {
     return true;
 }
 
+// The env of a thread the VM already knows, or null.
+JNIEnv* knownThreadEnv(JavaVM* vm) {
+    void* env = nullptr;
+    return vm && vm->GetEnv(&env, JNI_VERSION_1_6) == JNI_OK ? static_cast<JNIEnv*>(env) : nullptr;
+}
+
 }  // namespace
 
-JniAdBackend::JniAdBackend(JavaVM* vm, const char* className) : vm_(vm), className_(className) {}
+std::unique_ptr<JniAdBackend> JniAdBackend::resolve(JavaVM* vm, JNIEnv* env, const char* className) {
+    jclass local = nullptr;
+    if (env && !env->ExceptionCheck()) {
+        local = env->FindClass(className);
+        if (clearException(env)) local = nullptr;
+    }
+    if (!local) eng::logError("ad: class %s not found; ad calls will do nothing", className);
+    auto backend = std::make_unique<JniAdBackend>(vm, env, local, className);
+    if (local) env->DeleteLocalRef(local);
+    return backend;
+}
+
+JniAdBackend::JniAdBackend(JavaVM* vm, JNIEnv* env, jclass cls, const char* className)
+    : vm_(vm), className_(className) {
+    if (env && cls) class_ = static_cast<jclass>(env->NewGlobalRef(cls));
+}
+
+// The reference is given back only from a thread the VM knows: attaching in a
+// destructor (at process exit, say) is not worth a leaked reference.
+JniAdBackend::~JniAdBackend() {
+    if (!class_) return;
+    if (JNIEnv* env = knownThreadEnv(vm_)) env->DeleteGlobalRef(class_);
+}
 
 void JniAdBackend::showBanner(int position) {
     jvalue arg;
@@ -67,21 +95,31 @@ void JniAdBackend::callStatic(const char* method, const char* signature, const j
         eng::logError("ad: no JNI environment for %s", method);
         return;
     }
-    jclass cls = env->FindClass(className_.c_str());
-    if (!cls) {
-        clearException(env);
-        eng::logError("ad: class %s not found", className_.c_str());
+    // Only a few JNI functions may run with an exception pending, and clearing
+    // it would hide the caller's failure from the caller.
+    if (env->ExceptionCheck()) {
+        eng::logError("ad: %s skipped: a Java exception is already pending", method);
         return;
     }
-    jmethodID id = env->GetStaticMethodID(cls, method, signature);
+    if (!class_) {
+        eng::logError("ad: %s skipped: class %s not found", method, className_.c_str());
+        return;
+    }
+    jmethodID id = env->GetStaticMethodID(class_, method, signature);
     if (!id) {
         clearException(env);
         eng::logError("ad: %s.%s%s not found", className_.c_str(), method, signature);
-    } else {
-        env->CallStaticVoidMethodA(cls, id, args);
-        if (clearException(env)) eng::logError("ad: %s.%s threw; ignored", className_.c_str(), method);
+        return;
     }
-    env->DeleteLocalRef(cls);
+    env->CallStaticVoidMethodA(class_, id, args);
+    if (clearException(env)) eng::logError("ad: %s.%s threw; ignored", className_.c_str(), method);
+}
+
+bool installJniCarrier(JavaVM* vm, const char* className) {
+    std::unique_ptr<JniAdBackend> carrier = JniAdBackend::resolve(vm, knownThreadEnv(vm), className);
+    const bool found = carrier->hasClass();
+    AdBridge::setBackend(std::move(carrier));
+    return found;
 }
 
 }  // namespace ads

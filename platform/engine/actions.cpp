@@ -210,10 +210,9 @@ void CallFunc::update(float) {
     if (called_ || !fn_) return;
     called_ = true;
     // The call may stop this action and free what holds it.
-    retain();
+    const ScopedRetain hold(this);
     const auto fn = fn_;
     fn();
-    release();
 }
 
 // --- Sequence --------------------------------------------------------------------------
@@ -255,7 +254,7 @@ void Sequence::step(float dt) {
 // Feeds `budget` seconds to the current step; what a finished step leaves over
 // goes to the next one, which starts right then.
 void Sequence::runSteps(double budget) {
-    retain();  // a step's callback may stop this sequence and free its holder
+    const ScopedRetain hold(this);  // a step's callback may stop this sequence and free its holder
     while (current_ < actions_.size() && target_) {
         FiniteTimeAction* a = actions_[current_];
         a->step(static_cast<float>(budget));
@@ -265,7 +264,6 @@ void Sequence::runSteps(double budget) {
         ++current_;
         if (current_ < actions_.size()) actions_[current_]->startWithTarget(target_);
     }
-    release();
 }
 
 bool Sequence::isDone() const { return current_ >= actions_.size(); }
@@ -309,7 +307,7 @@ void RepeatForever::startWithTarget(Node* target) {
 
 void RepeatForever::step(float dt) {
     if (!inner_ || !target_) return;
-    retain();
+    const ScopedRetain hold(this);
     inner_->step(dt);
     // A finished cycle restarts at once and gets the time it ran over.
     for (int cycles = 0; target_ && inner_->isDone() && cycles < kMaxCyclesPerStep; ++cycles) {
@@ -320,7 +318,6 @@ void RepeatForever::step(float dt) {
         // Also with no time over: the new cycle's instant steps happen now.
         inner_->step(over);
     }
-    release();
 }
 
 void RepeatForever::stop() {

@@ -5,6 +5,7 @@
 #include "platform/engine/assets.h"
 #include "platform/engine/director.h"
 #include "platform/engine/events.h"
+#include "platform/engine/sound_check.h"
 #include "platform/engine/warmup.h"
 
 namespace eng {
@@ -23,6 +24,13 @@ std::string withOp(const std::string& op, const std::string& more) {
         extra += more;
     }
     return extra;
+}
+
+// Why the device refused a sound, as the failure line gives it.
+std::string unusableSoundReason(const std::vector<uint8_t>& bytes) {
+    std::string damage;
+    if (checkMp3Frames(bytes, &damage) == Mp3Frames::Damaged) return "damaged sound (" + damage + ")";
+    return "not a usable sound";
 }
 
 void recordMusic(const std::string& op, const std::string& more = {}) {
@@ -69,7 +77,7 @@ void Audio::playBackgroundMusic(const std::string& file, bool loop) {
     }
     if (device_ && device_->available() &&
         !device_->playMusic(Assets::instance().pathOf(file), *bytes, loop)) {
-        Assets::instance().reportFailure(file, "not a usable sound");
+        Assets::instance().reportFailure(file, unusableSoundReason(*bytes));
     }
 }
 
@@ -111,7 +119,7 @@ double Audio::effectLength(const std::string& file) {
     } else if (device_ && device_->available()) {
         double seconds = -1;
         if (!device_->loadEffect(Assets::instance().pathOf(file), *bytes, &seconds)) {
-            failure = "not a usable sound";
+            failure = unusableSoundReason(*bytes);
         } else if (seconds > 0) {
             length = seconds;
         }

@@ -75,6 +75,19 @@ private:
     std::shared_ptr<bool> alive_;
 };
 
+// Holds a reference for a scope, and lets go of it however the scope is left:
+// a callback run under it may end a strict-assets run by throwing.
+class ScopedRetain {
+public:
+    explicit ScopedRetain(Ref* ref) : ref_(ref) { ref_->retain(); }
+    ~ScopedRetain() { ref_->release(); }
+    ScopedRetain(const ScopedRetain&) = delete;
+    ScopedRetain& operator=(const ScopedRetain&) = delete;
+
+private:
+    Ref* ref_;
+};
+
 // Drains every object handed to autorelease() since the last drain.
 class AutoreleasePool {
 public:

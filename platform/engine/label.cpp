@@ -11,21 +11,36 @@ namespace {
 // Width of an average glyph in font sizes, for sizing text nobody can render.
 constexpr float kGlyphWidthPerSize = 0.6f;
 
-// Font files by path, read once; null for a font that cannot be read.
-std::shared_ptr<const std::vector<uint8_t>> fontBytes(const std::string& file) {
-    static std::unordered_map<std::string, std::shared_ptr<const std::vector<uint8_t>>> fonts;
+struct FontFile {
+    std::shared_ptr<const std::vector<uint8_t>> bytes;  // null when unusable
+    std::string failure;                                // why, when unusable
+};
+
+// Font files by path, read once. Whether the bytes make a font is the
+// decoder's to tell.
+const FontFile& fontFile(const std::string& file) {
+    static std::unordered_map<std::string, FontFile> fonts;
     const std::string path = Assets::instance().pathOf(file);
     auto it = fonts.find(path);
     if (it == fonts.end()) {
-        std::shared_ptr<const std::vector<uint8_t>> bytes;
-        if (auto read = Assets::instance().read(file); read && !read->empty()) {
-            bytes = std::make_shared<const std::vector<uint8_t>>(std::move(*read));
+        FontFile font;
+        if (auto read = Assets::instance().read(file); !read) {
+            font.failure = "font file not found";
+        } else if (read->empty()) {
+            font.failure = "font file is empty";
+        } else {
+            font.bytes = std::make_shared<const std::vector<uint8_t>>(std::move(*read));
         }
-        it = fonts.emplace(path, std::move(bytes)).first;
+        it = fonts.emplace(path, std::move(font)).first;
     }
-    // Reported at every use: logged once, and thrown each time under strict assets.
-    if (!it->second) Assets::instance().reportFailure(file, "font file not found");
     return it->second;
+}
+
+// Reported at every use: logged once, and thrown each time under strict assets.
+std::shared_ptr<const std::vector<uint8_t>> fontBytes(const std::string& file) {
+    const FontFile& font = fontFile(file);
+    if (!font.bytes) Assets::instance().reportFailure(file, font.failure);
+    return font.bytes;
 }
 
 }  // namespace

@@ -66,10 +66,9 @@ void MenuItemImage::unselected() {
 
 void MenuItemImage::activate() {
     if (!enabled_ || !callback_) return;
-    retain();  // the callback may leave the scene
+    const ScopedRetain hold(this);  // the callback may leave the scene
     const auto callback = callback_;
     callback(this);
-    release();
 }
 
 // --- Menu ------------------------------------------------------------------------

@@ -484,6 +484,22 @@ void Node::stepActions(float dt) {
     };
     const bool outer = !steppingActions_;
     steppingActions_ = true;
+    // Done at the end, also when a step ends a strict-assets run by throwing:
+    // the gaps closed and the due actions let go of.
+    struct AfterStepping {
+        Node& node;
+        std::vector<DueAction>& due;
+        size_t first, end;
+        bool outer;
+        ~AfterStepping() {
+            if (outer) {
+                node.steppingActions_ = false;
+                node.closeActionGaps();
+            }
+            for (size_t i = first; i < end; ++i) due[i].action->release();
+            due.resize(first);
+        }
+    } const afterStepping{*this, due, first, end, outer};
     for (size_t i = first; i < end; ++i) {
         Action* a = due[i].action;
         // An earlier callback may have stopped it, or taken the node out.
@@ -499,12 +515,6 @@ void Node::stepActions(float dt) {
             stopAction(a);
         }
     }
-    if (outer) {
-        steppingActions_ = false;
-        closeActionGaps();
-    }
-    for (size_t i = first; i < end; ++i) due[i].action->release();
-    due.resize(first);
 }
 
 // --- scheduler ------------------------------------------------------------------

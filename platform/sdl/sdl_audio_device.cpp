@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/engine/log.h"
+#include "platform/engine/sound_check.h"
 #include "platform/engine/warmup.h"
 
 namespace sdl {
@@ -57,8 +58,24 @@ bool isSoundToDecode(const std::vector<uint8_t>& bytes) {
     if (bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0) {
         return std::memcmp(bytes.data() + 8, "WAVE", 4) == 0 && !isUnsafeWave(bytes);
     }
-    if (bytes.size() >= 3 && std::memcmp(bytes.data(), "ID3", 3) == 0) return true;
-    return bytes.size() >= 4 && bytes[0] == 0xFF && (bytes[1] & 0xE0) == 0xE0;
+    const bool mp3 = (bytes.size() >= 3 && std::memcmp(bytes.data(), "ID3", 3) == 0) ||
+                     (bytes.size() >= 4 && bytes[0] == 0xFF && (bytes[1] & 0xE0) == 0xE0);
+    // A damaged MP3 plays as noise, with the decoder's complaints on standard
+    // error: refused before the decoder sees it, as a damaged picture is.
+    return mp3 && eng::checkMp3Frames(bytes) != eng::Mp3Frames::Damaged;
+}
+
+// What the mixer is given of a sound. An MP3 cut short still plays what is
+// there, but its first frame counts bytes that are gone, and the decoder warns
+// of that on standard error from the thread that decodes: that frame, which
+// holds no sound, is left out.
+std::vector<uint8_t> bytesToDecode(const std::vector<uint8_t>& bytes) {
+    eng::Mp3InfoFrame info;
+    if (eng::checkMp3Frames(bytes, nullptr, &info) != eng::Mp3Frames::CutShort) return bytes;
+    std::vector<uint8_t> rest(bytes);
+    rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(info.offset),
+               rest.begin() + static_cast<std::ptrdiff_t>(info.offset + info.length));
+    return rest;
 }
 
 }  // namespace
@@ -128,8 +145,9 @@ double SdlAudioDevice::chunkSeconds(const Mix_Chunk* chunk) const {
     return bytesPerSecond > 0 ? chunk->alen / bytesPerSecond : 0;
 }
 
-Mix_Chunk* SdlAudioDevice::decodeChunk(const std::vector<uint8_t>& bytes) const {
-    if (!isSoundToDecode(bytes)) return nullptr;
+Mix_Chunk* SdlAudioDevice::decodeChunk(const std::vector<uint8_t>& original) const {
+    if (!isSoundToDecode(original)) return nullptr;
+    const std::vector<uint8_t> bytes = bytesToDecode(original);
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     // Closed here: the mixer leaks the stream of a sound it cannot decode.
     Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 0);
@@ -222,7 +240,7 @@ void SdlAudioDevice::releaseMusic() {
 bool SdlAudioDevice::playMusic(const std::string& path, const std::vector<uint8_t>& bytes, bool loop) {
     if (!open_ || !isSoundToDecode(bytes)) return false;
     releaseMusic();
-    musicBytes_ = bytes;
+    musicBytes_ = bytesToDecode(bytes);
     SDL_RWops* rw = SDL_RWFromConstMem(musicBytes_.data(), static_cast<int>(musicBytes_.size()));
     music_ = Mix_LoadMUS_RW(rw, 1);
     if (!music_) {

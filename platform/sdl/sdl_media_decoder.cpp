@@ -10,6 +10,7 @@
 
 #include "platform/engine/log.h"
 #include "platform/engine/picture_check.h"
+#include "platform/engine/truetype_check.h"
 #include "platform/engine/warmup.h"
 #include "platform/sdl/sdl_surface.h"
 
@@ -132,6 +133,8 @@ std::optional<eng::Image> SdlMediaDecoder::renderText(const std::vector<uint8_t>
                                                       float boxHeight, eng::TextAlign align,
                                                       eng::TextVAlign valign) {
     if (!ttfReady_ || fontBytes.empty() || pointSize <= 0) return std::nullopt;
+    // The font library opens a damaged font and draws garbage with it.
+    if (!eng::checkTrueTypeTables(fontBytes)) return std::nullopt;
     SDL_RWops* rw = SDL_RWFromConstMem(fontBytes.data(), static_cast<int>(fontBytes.size()));
     FontPtr font(TTF_OpenFontRW(rw, 1, pointSize));
     if (!font || !textFitsAScreen(font.get(), text, pointSize)) return std::nullopt;

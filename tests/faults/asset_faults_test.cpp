@@ -64,7 +64,9 @@ const Case kCases[] = {
     {"BG.mp3", Damage::Empty, true},
     {"BG.mp3", Damage::Truncated, false},
     {"BG.mp3", Damage::Noise, true},
+    {"BG.mp3", Damage::FlippedByte, true},
     {"Button.mp3", Damage::Noise, true},
+    {"Button.mp3", Damage::FlippedByte, true},
     {"waterShowerHead_SD.plist", Damage::Missing, true},
     {"waterShowerHead_SD.plist", Damage::Empty, true},
     {"waterShowerHead_SD.plist", Damage::Truncated, true},
@@ -73,6 +75,7 @@ const Case kCases[] = {
     {"fonts/arial.ttf", Damage::Empty, true},
     {"fonts/arial.ttf", Damage::Truncated, true},
     {"fonts/arial.ttf", Damage::Noise, true},
+    {"fonts/arial.ttf", Damage::FlippedByte, true},
 };
 
 // Loading screen, title (its pictures dropped in), play, and into the spa scene.
@@ -158,8 +161,9 @@ TEST_P(DamagedAsset, OneLineNamesTheFileAndTheGameGoesOn) {
         ASSERT_EQ(lines.size(), 1u) << run.err;
         EXPECT_NE(lines[0].find(std::string("\"") + c.file + "\""), std::string::npos) << lines[0];
         EXPECT_EQ(assetLines(run.err), 1u) << "only the damaged file is reported:\n" << run.err;
+        EXPECT_EQ(run.err, lines[0] + "\n") << "the decoders' own complaints reached standard error";
     } else {
-        EXPECT_EQ(assetLines(run.err), 0u) << run.err;
+        EXPECT_EQ(run.err, "") << "what still loads is not complained about";
     }
 }
 
@@ -175,7 +179,19 @@ TEST_P(DamagedAsset, StrictAssetsEndTheRunWithExitCodeThree) {
     ASSERT_EQ(lines.size(), 1u) << run.err;
     EXPECT_EQ(lines[0].rfind("glimmer: asset error: ", 0), 0u) << lines[0];
     EXPECT_EQ(assetLines(run.err), 1u) << run.err;
+    EXPECT_EQ(run.err, lines[0] + "\n") << "one reason line and nothing else";
     EXPECT_EQ(run.out.find("{"), std::string::npos) << "the run went on to its dump";
+}
+
+// A font file that is there but holds nothing is damaged, not missing.
+TEST(EmptyFont, IsReportedAsEmptyNotAsMissing) {
+    harness::TempDir dir;
+    damagedCopy(dir.path(), {"fonts/arial.ttf", Damage::Empty, true});
+    const harness::RunResult run = harness::runHeadless(kJourney, {"--assets", dir.path().string()});
+    const std::vector<std::string> lines = linesNaming(run.err, "fonts/arial.ttf");
+    ASSERT_EQ(lines.size(), 1u) << run.err;
+    EXPECT_NE(lines[0].find("empty"), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[0].find("not found"), std::string::npos) << lines[0];
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, DamagedAsset, ::testing::ValuesIn(kCases),
@@ -202,15 +218,78 @@ TEST(MissingPicture, LeavesATappableStandIn) {
 // the first of them (by name) at once: damaged ones are left for their first
 // use to report, so a run that never shows them is not ended by them.
 TEST(DamagedLaterAsset, IsNotReportedBeforeItIsUsed) {
-    for (const char* file : {"Du_Earings_1.png", "Blush.mp3"}) {
-        SCOPED_TRACE(file);
+    for (const Case& c :
+         {Case{"Du_Earings_1.png", Damage::Noise, true}, Case{"Blush.mp3", Damage::Noise, true},
+          Case{"Blush.mp3", Damage::FlippedByte, true}}) {
+        SCOPED_TRACE(caseName(c));
         harness::TempDir dir;
-        damagedCopy(dir.path(), {file, Damage::Noise, true});
+        damagedCopy(dir.path(), c);
         const harness::RunResult run =
             harness::runHeadless(kJourney, {"--assets", dir.path().string(), "--strict-assets"});
         EXPECT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_EQ(assetLines(run.err), 0u) << run.err;
+        EXPECT_EQ(run.err, "");
     }
+}
+
+// A strict-assets stop inside a toolbar item's callback (its click sound is
+// missing) ends the run with exit code 3, and the item the callback held is let
+// go: the leak checker of the sanitizer build finds nothing left.
+class StrictStopInACallback : public ::testing::Test {
+protected:
+    void SetUp() override { damagedCopy(dir.path(), {"Earings.mp3", Damage::Missing, true}); }
+    harness::TempDir dir;
+};
+
+eng::Node* nodeNamed(eng::Node* root, const std::string& name) {
+    if (root->getName() == name) return root;
+    for (eng::Node* child : root->getChildren()) {
+        if (eng::Node* found = nodeNamed(child, name)) return found;
+    }
+    return nullptr;
+}
+
+const char kToSpa[] = "wait 12.8\ntap 490 375\nwait 2\n";
+const char kUnfoldTheToolbar[] = "tap 84 762\nwait 1\n";
+
+TEST_F(StrictStopInACallback, LetsGoOfTheItemItHeld) {
+    headless::Options options = harness::testOptions();
+    options.assetsDir = dir.path().string();
+    options.strictAssets = true;
+    headless::Runner runner(options);
+    ASSERT_EQ(harness::runScript(runner, kToSpa), 0);
+    eng::Node* item = nodeNamed(eng::Director::instance().getRunningScene(), "menuItem");
+    ASSERT_NE(item, nullptr);
+    const int held = item->referenceCount();
+    std::string error;
+    EXPECT_EQ(harness::runScript(runner, kUnfoldTheToolbar, &error), 3);
+    EXPECT_NE(error.find("Earings.mp3"), std::string::npos) << error;
+    EXPECT_EQ(item->referenceCount(), held) << "the callback's hold on the item was never let go";
+}
+
+TEST_F(StrictStopInACallback, EndsWithExitCodeThree) {
+    const harness::RunResult run = harness::runHeadless(std::string(kToSpa) + kUnfoldTheToolbar + "dump -\n",
+                                                        {"--assets", dir.path().string(), "--strict-assets"});
+    EXPECT_EQ(run.exitCode, 3) << run.err;
+    EXPECT_EQ(run.err, "glimmer: asset error: Earings.mp3: sound file not found\n");
+}
+
+// The same for a scheduled call inside a sequence, repeated: each layer that
+// holds itself for the call lets go as the stop passes through it.
+TEST(StrictStopInAnAction, LetsGoOfEveryActionOnTheWay) {
+    auto runner = harness::launched();
+    eng::Node* node = eng::Node::create();
+    runner->runningLayer()->addChild(node);
+    eng::CallFunc* call =
+        eng::CallFunc::create([] { throw eng::AssetError("Blush.mp3", "sound file not found"); });
+    eng::Sequence* sequence = eng::Sequence::create({eng::DelayTime::create(0.01f), call});
+    eng::RepeatForever* forever = eng::RepeatForever::create(sequence);
+    node->runAction(forever);
+    const int callHeld = call->referenceCount(), sequenceHeld = sequence->referenceCount(),
+              foreverHeld = forever->referenceCount();
+    EXPECT_THROW(runner->frames(2), eng::AssetError);
+    EXPECT_EQ(call->referenceCount(), callHeld);
+    EXPECT_EQ(sequence->referenceCount(), sequenceHeld);
+    EXPECT_EQ(forever->referenceCount(), foreverHeld);
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // Parsing headless scripts: what is accepted, and every kind of malformed line.
+#include "hosts/headless/script.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
 
 #include "hosts/headless/runner.h"
-#include "hosts/headless/script.h"
 
 namespace {
 
@@ -95,6 +96,31 @@ INSTANTIATE_TEST_SUITE_P(
                       Malformed{"set nothing 1", "script:1: unknown global 'nothing'"},
                       Malformed{"set MUSIC on", "script:1: bad number 'on'"},
                       Malformed{"set MUSIC 0.5", "script:1: a value must be a whole number, got 0.5"},
-                      Malformed{"set MUSIC 99999999999", "script:1: value out of range: 99999999999"}));
+                      Malformed{"set MUSIC 99999999999", "script:1: value out of range: 99999999999"},
+                      // Larger than any float: it would reach the game as infinity.
+                      Malformed{"tap 999999999999999999999999999999999999999999999 4",
+                                "script:1: coordinate too large: 9999999999999999999999999999999999999999..."
+                                " (45 characters)"},
+                      Malformed{"drag 1 2 3 -1000000000.5 4",
+                                "script:1: coordinate too large: -1000000000.5"},
+                      Malformed{"move 1 1e39", "script:1: bad number '1e39'"}));
+
+TEST(ScriptParse, TakesCoordinatesFarOffTheScreen) {
+    Parsed p = parse("tap -1000000000 1000000000\nmove 0.0001 -5000.25\n");
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.commands[0].numbers, (std::vector<double>{-1e9, 1e9}));
+}
+
+// An error line quotes a cut of the offending word, however long the word.
+TEST(ScriptParse, CutsAnOffendingWordInItsMessage) {
+    const std::string huge(20'000'000, '7');
+    for (const std::string& script : {"tap " + huge + "x 4", "frames " + huge + ".5", "set MUSIC " + huge,
+                                      "set " + huge + " 1", huge + " 1 2", "tap 1 2 " + huge}) {
+        Parsed p = parse(script);
+        EXPECT_FALSE(p.ok);
+        EXPECT_LT(p.error.size(), 120u) << p.error.substr(0, 200);
+        EXPECT_NE(p.error.find("characters)"), std::string::npos) << p.error.substr(0, 200);
+    }
+}
 
 }  // namespace

@@ -242,4 +242,26 @@ TEST_F(RealWindow, ARecordedSessionReplaysHeadlessToTheSameState) {
                               replayedEvents.end())));
 }
 
+// A recording to a full disk is refused before the session starts: exit 1, one
+// line naming the file, and no state written beside it.
+TEST_F(RealWindow, ARecordingThatCannotBeWrittenEndsTheRunNamingIt) {
+    const bool strayBefore = harness::fs::exists("/dev/full.state.json");
+    window::Child run({GLIMMER_BIN, "--record", "/dev/full", "--assets", GLIMMER_ASSETS},
+                      {{"DISPLAY", x.display()},
+                       {"SDL_VIDEODRIVER", "x11"},
+                       {"SDL_AUDIODRIVER", "dummy"},
+                       {"ASAN_OPTIONS", "detect_leaks=0"}},
+                      dir.file("glimmer.err"));
+    ASSERT_TRUE(run.started());
+    const auto until = Clock::now() + 20s;
+    while (Clock::now() < until && run.running()) std::this_thread::sleep_for(50ms);
+    ASSERT_FALSE(run.running()) << "the session went on";
+    EXPECT_EQ(run.exitCode(), 1);
+    EXPECT_EQ(harness::readFile(dir.file("glimmer.err")),
+              "glimmer: cannot write the recording /dev/full: No space left on device\n");
+    if (!strayBefore) {
+        EXPECT_FALSE(harness::fs::exists("/dev/full.state.json"));
+    }
+}
+
 }  // namespace

@@ -1,0 +1,110 @@
+#include "platform/engine/sound_check.h"
+
+#include <array>
+#include <cstring>
+
+namespace eng {
+namespace {
+
+// CRC-16 with the reflected polynomial 0xA001, as the tag's checksums use it.
+uint16_t crc16(const uint8_t* data, size_t length) {
+    static const std::array<uint16_t, 256> table = [] {
+        std::array<uint16_t, 256> t{};
+        for (unsigned i = 0; i < 256; ++i) {
+            unsigned crc = i;
+            for (int bit = 0; bit < 8; ++bit) crc = crc & 1 ? (crc >> 1) ^ 0xA001 : crc >> 1;
+            t[i] = static_cast<uint16_t>(crc);
+        }
+        return t;
+    }();
+    uint16_t crc = 0;
+    for (size_t i = 0; i < length; ++i)
+        crc = static_cast<uint16_t>((crc >> 8) ^ table[(crc ^ data[i]) & 0xFF]);
+    return crc;
+}
+
+uint32_t bigEndian32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
+           static_cast<uint32_t>(p[2]) << 8 | p[3];
+}
+
+uint16_t bigEndian16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
+
+// Where the first MPEG frame starts: after an ID3v2 tag, if there is one.
+size_t firstFrame(const std::vector<uint8_t>& b) {
+    if (b.size() < 10 || std::memcmp(b.data(), "ID3", 3) != 0) return 0;
+    const size_t size = static_cast<size_t>(b[6] & 0x7F) << 21 | static_cast<size_t>(b[7] & 0x7F) << 14 |
+                        static_cast<size_t>(b[8] & 0x7F) << 7 | (b[9] & 0x7F);
+    return 10 + size + ((b[5] & 0x10) ? 10 : 0);
+}
+
+struct LayerThreeFrame {
+    size_t length = 0;    // bytes, header included
+    size_t sideInfo = 0;  // bytes after the header
+};
+
+// The size of a Layer III frame from its header, or a length of 0.
+LayerThreeFrame frameAt(const uint8_t* h) {
+    static const int kBitrates[2][15] = {{0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320},
+                                         {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160}};
+    static const int kRates[3][3] = {{44100, 48000, 32000}, {22050, 24000, 16000}, {11025, 12000, 8000}};
+    LayerThreeFrame f;
+    if (h[0] != 0xFF || (h[1] & 0xE0) != 0xE0 || ((h[1] >> 1) & 3) != 1) return f;
+    const int version = (h[1] >> 3) & 3;  // 3: MPEG-1, 2: MPEG-2, 0: MPEG-2.5
+    const int bitrateIndex = h[2] >> 4, rateIndex = (h[2] >> 2) & 3;
+    if (version == 1 || bitrateIndex == 0 || bitrateIndex == 15 || rateIndex == 3) return f;
+    const bool mpeg1 = version == 3, mono = (h[3] >> 6) == 3;
+    const int rate = kRates[mpeg1 ? 0 : version == 2 ? 1 : 2][rateIndex];
+    const int bitrate = kBitrates[mpeg1 ? 0 : 1][bitrateIndex] * 1000;
+    f.length = static_cast<size_t>((mpeg1 ? 144 : 72) * bitrate / rate + ((h[2] >> 1) & 1));
+    f.sideInfo = mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17);
+    return f;
+}
+
+// The tag opens with the encoder's name ("LAME3.100", "Lavc60"): one flipped
+// byte of it still tells a damaged tag from a frame that never had one.
+bool looksLikeAnEncoderName(const uint8_t* name) {
+    int lame = 0, lav = 0;
+    for (int i = 0; i < 4; ++i) lame += name[i] == "LAME"[i];
+    for (int i = 0; i < 3; ++i) lav += name[i] == "Lav"[i];
+    return lame >= 3 || lav == 3;
+}
+
+Mp3Frames damaged(std::string* reason, const char* why) {
+    if (reason) *reason = why;
+    return Mp3Frames::Damaged;
+}
+
+}  // namespace
+
+Mp3Frames checkMp3Frames(const std::vector<uint8_t>& bytes, std::string* reason, Mp3InfoFrame* infoFrame) {
+    const size_t start = firstFrame(bytes);
+    if (start + 4 > bytes.size()) return Mp3Frames::Unchecked;
+    const LayerThreeFrame frame = frameAt(&bytes[start]);
+    const size_t info = start + 4 + frame.sideInfo;
+    if (frame.length == 0 || info + 8 > bytes.size()) return Mp3Frames::Unchecked;
+    if (std::memcmp(&bytes[info], "Xing", 4) != 0 && std::memcmp(&bytes[info], "Info", 4) != 0)
+        return Mp3Frames::Unchecked;
+    const uint32_t flags = bigEndian32(&bytes[info + 4]);
+    const size_t tag = info + 8 + ((flags & 1) ? 4 : 0) + ((flags & 2) ? 4 : 0) + ((flags & 4) ? 100 : 0) +
+                       ((flags & 8) ? 4 : 0);
+    constexpr size_t kTagLength = 36;
+    if (tag + kTagLength > start + frame.length || tag + kTagLength > bytes.size())
+        return Mp3Frames::Unchecked;
+    // The tag's own checksum covers the frame up to it.
+    if (crc16(&bytes[start], tag + 34 - start) != bigEndian16(&bytes[tag + 34])) {
+        return looksLikeAnEncoderName(&bytes[tag])
+                   ? damaged(reason, "its first frame does not match its checksum")
+                   : Mp3Frames::Unchecked;
+    }
+    if (infoFrame) *infoFrame = {start, frame.length};
+    const size_t musicLength = bigEndian32(&bytes[tag + 28]);
+    if (musicLength <= frame.length) return Mp3Frames::Unchecked;
+    if (start + musicLength > bytes.size()) return Mp3Frames::CutShort;
+    const size_t from = start + frame.length, to = start + musicLength;
+    if (crc16(&bytes[from], to - from) != bigEndian16(&bytes[tag + 32]))
+        return damaged(reason, "its frames do not match their checksum");
+    return Mp3Frames::Intact;
+}
+
+}  // namespace eng
