@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/engine/picture_check.h"
+#include "platform/engine/truetype_check.h"
 #include "platform/engine/warmup.h"
 
 // Only a few of the libraries' functions are used.
@@ -233,7 +234,7 @@ std::optional<eng::Image> StbMediaDecoder::renderText(const std::vector<uint8_t>
                                                       const std::string& text, float boxWidth,
                                                       float boxHeight, eng::TextAlign align,
                                                       eng::TextVAlign valign) {
-    if (fontBytes.empty() || pointSize <= 0) return std::nullopt;
+    if (fontBytes.empty() || pointSize <= 0 || !eng::checkTrueTypeTables(fontBytes)) return std::nullopt;
     Face face;
     if (!face.open(fontBytes, pointSize)) return std::nullopt;
     const int wrapWidth = boxWidth > 0 ? static_cast<int>(std::ceil(boxWidth)) : 0;

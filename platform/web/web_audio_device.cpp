@@ -1,5 +1,7 @@
 #include "platform/web/web_audio_device.h"
 
+#include "platform/engine/sound_check.h"
+
 // The glue's entry points (web_audio.js).
 extern "C" {
 double glimmer_audio_effect_length(const char* path, const uint8_t* bytes, int size);
@@ -18,6 +20,8 @@ namespace web {
 
 bool WebAudioDevice::loadEffect(const std::string& path, const std::vector<uint8_t>& bytes,
                                 double* lengthSeconds) {
+    // A damaged file is refused before the browser decodes it, as on the desktop.
+    if (eng::checkMp3Frames(bytes) == eng::Mp3Frames::Damaged) return false;
     // < -1.5: the browser could not decode it; -1: not decoded yet (length unknown).
     const double length =
         glimmer_audio_effect_length(path.c_str(), bytes.data(), static_cast<int>(bytes.size()));
