@@ -201,11 +201,40 @@ GLuint newTexture(int width, int height, const uint8_t* pixels) {
 }
 
 bool allOpaque(const eng::Image& image) {
-    const size_t n = image.pixels.size();
+    const size_t n = static_cast<size_t>(image.width) * image.height * 4;
     for (size_t i = 3; i < n; i += 4) {
         if (image.pixels[i] != 255) return false;
     }
     return n != 0;
+}
+
+// Linear filtering mixes a visible texel with its transparent neighbours, whose
+// colour (black, mostly) would then darken the picture's edges. Each transparent
+// texel next to a visible one takes their colour, weighted by alpha; it stays
+// transparent. Filtering reaches one texel out, so one ring is enough.
+std::vector<uint8_t> withColourUnderEdges(const eng::Image& image) {
+    std::vector<uint8_t> out(image.pixels.begin(),
+                             image.pixels.begin() + static_cast<ptrdiff_t>(image.width) * image.height * 4);
+    const int w = image.width, h = image.height;
+    const uint8_t* in = image.pixels.data();
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const size_t at = (static_cast<size_t>(y) * w + x) * 4;
+            if (in[at + 3] != 0) continue;
+            unsigned r = 0, g = 0, b = 0, weight = 0;
+            for (int ny = std::max(0, y - 1); ny <= std::min(h - 1, y + 1); ++ny) {
+                for (int nx = std::max(0, x - 1); nx <= std::min(w - 1, x + 1); ++nx) {
+                    const uint8_t* n = in + (static_cast<size_t>(ny) * w + nx) * 4;
+                    r += n[0] * n[3], g += n[1] * n[3], b += n[2] * n[3], weight += n[3];
+                }
+            }
+            if (weight == 0) continue;
+            out[at] = static_cast<uint8_t>(r / weight);
+            out[at + 1] = static_cast<uint8_t>(g / weight);
+            out[at + 2] = static_cast<uint8_t>(b / weight);
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -278,12 +307,17 @@ eng::TextureHandle GlRenderDevice::createTexture(const eng::Image& image) {
     p.width = image.width;
     p.height = image.height;
     p.opaque = allOpaque(image);
-    if (s_->ready && !s_->uploadPicture(p, image.pixels.data())) {
+    std::vector<uint8_t> prepared;
+    if (!p.opaque) prepared = withColourUnderEdges(image);
+    const uint8_t* pixels = p.opaque ? image.pixels.data() : prepared.data();
+    if (s_->ready && !s_->uploadPicture(p, pixels)) {
         if (p.name) glDeleteTextures(1, &p.name);
         return 0;
     }
     // Without a context the copy is all there is until it comes back.
-    if (s_->options.keepCopies || !s_->ready) p.copy = image.pixels;
+    if (s_->options.keepCopies || !s_->ready) {
+        p.copy = p.opaque ? image.pixels : std::move(prepared);
+    }
     const eng::TextureHandle handle = s_->nextHandle++;
     s_->pictures.emplace(handle, std::move(p));
     return handle;

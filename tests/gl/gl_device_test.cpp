@@ -150,6 +150,22 @@ TEST_F(GlDevice, FramesMatchTheSoftwareRenderer) {
     }
 }
 
+TEST_F(GlDevice, ScaledPicturesHaveNoDarkEdges) {
+    // White inside a transparent black border, drawn eight times its size with
+    // linear filtering over white: the border fades out, never darkens.
+    eng::Image framed{6, 6, std::vector<uint8_t>(6 * 6 * 4, 0)};
+    for (int y = 1; y < 5; ++y) {
+        for (int x = 1; x < 5; ++x) std::fill_n(&framed.pixels[(y * 6 + x) * 4], 4, uint8_t{255});
+    }
+    const eng::TextureHandle t = device_->createTexture(framed);
+    const eng::Image image =
+        draw({quad(0, 0, 64, 64, {255, 255, 255, 255}), quad(8, 8, 56, 56, {255, 255, 255, 255}, t)});
+    for (int x = 0; x < kSide; ++x) {
+        ASSERT_EQ(pixel(image, x, 32)[0], 255) << "column " << x;
+        ASSERT_EQ(pixel(image, 32, x)[2], 255) << "row " << x;
+    }
+}
+
 TEST_F(GlDevice, PremultipliedAddsTheColourAsItIs) {
     const eng::Image image = draw({quad(0, 0, 64, 64, {0, 0, 100, 255}),
                                    quad(0, 0, 64, 64, {0, 200, 0, 128}, 0, BlendMode::Premultiplied)});
