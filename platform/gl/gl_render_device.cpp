@@ -3,6 +3,7 @@
 #include "gl_render_device.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <unordered_map>
@@ -73,6 +74,82 @@ struct UvRect {
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
 };
 
+// Atlas pages: pictures up to kLargestOnPage on a side share kPageSide-square
+// textures, each inside a one-texel frame repeating its edge texels (so that
+// filtering at the edge samples the picture itself, as clamping would).
+constexpr int kPageSide = 1024;
+constexpr int kLargestOnPage = 256;
+
+// Opaque pictures drawn at least this large (screen pixels) go without
+// blending; smaller ones stay in the blended run around them, since a run
+// broken for them costs more than their blending saves.
+constexpr float kUnblendedArea = 128 * 128;
+
+struct Cell {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// One page's free space: rows of cells (shelves) and cells given back.
+class PageSpace {
+public:
+    bool place(int w, int h, Cell* out) {
+        for (size_t i = 0; i < freed_.size(); ++i) {
+            if (freed_[i].w >= w && freed_[i].h >= h && freed_[i].h <= 2 * h) {
+                *out = freed_[i];
+                freed_.erase(freed_.begin() + static_cast<ptrdiff_t>(i));
+                return true;
+            }
+        }
+        for (Shelf& shelf : shelves_) {
+            if (shelf.height >= h && shelf.height <= h + h / 2 + 2 && shelf.x + w <= kPageSide) {
+                *out = {shelf.x, shelf.y, w, shelf.height};
+                shelf.x += w;
+                return true;
+            }
+        }
+        if (top_ + h > kPageSide || w > kPageSide) return false;
+        shelves_.push_back({top_, h, w});
+        *out = {0, top_, w, h};
+        top_ += h;
+        return true;
+    }
+    void giveBack(const Cell& c) { freed_.push_back(c); }
+    void clear() {
+        shelves_.clear();
+        freed_.clear();
+        top_ = 0;
+    }
+
+private:
+    struct Shelf {
+        int y, height, x;
+    };
+    std::vector<Shelf> shelves_;
+    std::vector<Cell> freed_;
+    int top_ = 0;
+};
+
+struct Page {
+    GLuint name = 0;
+    PageSpace space;
+    int live = 0;  // pictures on it
+};
+
+// The picture inside its one-texel frame of repeated edge texels.
+std::vector<uint8_t> framed(const uint8_t* pixels, int w, int h) {
+    const int fw = w + 2, fh = h + 2;
+    std::vector<uint8_t> out(static_cast<size_t>(fw) * fh * 4);
+    for (int y = 0; y < fh; ++y) {
+        const int sy = std::clamp(y - 1, 0, h - 1);
+        uint8_t* row = out.data() + static_cast<size_t>(y) * fw * 4;
+        const uint8_t* src = pixels + static_cast<size_t>(sy) * w * 4;
+        std::memcpy(row + 4, src, static_cast<size_t>(w) * 4);
+        std::memcpy(row, src, 4);
+        std::memcpy(row + static_cast<size_t>(fw - 1) * 4, src + static_cast<size_t>(w - 1) * 4, 4);
+    }
+    return out;
+}
+
 }  // namespace
 
 // A live picture: its own GL texture, or a place on an atlas page.
@@ -80,6 +157,7 @@ struct Picture {
     int width = 0, height = 0;
     GLuint name = 0;  // its own texture (0 while the context is lost or when on a page)
     int page = -1;    // atlas page index, -1 for its own texture
+    Cell cell;        // its place on the page, frame included
     UvRect uv;        // where it lies in the texture it is drawn from
     bool opaque = false;
     std::vector<uint8_t> copy;  // kept with GlOptions::keepCopies
@@ -101,6 +179,9 @@ struct GlRenderDevice::State {
     GLint scaleUniform = -1, textureUniform = -1;
     size_t vertexBufferBytes = 0;
     std::unordered_map<eng::TextureHandle, Picture> pictures;
+    std::vector<Page> pages;
+    // Each texture's filter as last set (the first use of one sets it).
+    std::unordered_map<GLuint, GLint> filters;
     eng::TextureHandle nextHandle = 1;
     // The last frame, kept to draw it again for readPixels (the back buffer is
     // undefined after a present). Reused from frame to frame.
@@ -116,6 +197,11 @@ struct GlRenderDevice::State {
     bool makeNames(std::string* error);
     void deleteNames();
     bool uploadPicture(Picture& p, const uint8_t* pixels);
+    void placeOnPage(Picture& p);
+    bool makePage(Page& page);
+    void setFilter(GLuint texture, GLint filter);
+    // Gives back a picture's texture or its place on a page.
+    void forget(Picture& p);
     void buildFrame(const std::vector<eng::Quad>& quads);
     void appendQuad(const eng::Quad& q, const Picture* picture);
     void render();
@@ -269,6 +355,11 @@ void GlRenderDevice::State::deleteNames() {
         if (p.name) glDeleteTextures(1, &p.name);
         p.name = 0;
     }
+    for (Page& page : pages) {
+        if (page.name) glDeleteTextures(1, &page.name);
+        page.name = 0;
+    }
+    filters.clear();
     if (white) glDeleteTextures(1, &white);
     if (vertexBuffer) glDeleteBuffers(1, &vertexBuffer);
     if (indexBuffer) glDeleteBuffers(1, &indexBuffer);
@@ -277,10 +368,58 @@ void GlRenderDevice::State::deleteNames() {
     ready = false;
 }
 
+bool GlRenderDevice::State::makePage(Page& page) {
+    page.name = newTexture(kPageSide, kPageSide, nullptr);
+    boundTexture = page.name;
+    filters[page.name] = GL_LINEAR;
+    return page.name != 0;
+}
+
+void GlRenderDevice::State::placeOnPage(Picture& p) {
+    if (!options.atlas || p.width > kLargestOnPage || p.height > kLargestOnPage) return;
+    const int w = p.width + 2, h = p.height + 2;
+    size_t i = 0;
+    while (i < pages.size() && !pages[i].space.place(w, h, &p.cell)) ++i;
+    if (i == pages.size()) {
+        pages.emplace_back();
+        if (ready && !makePage(pages.back())) {
+            pages.pop_back();
+            return;
+        }
+        pages.back().space.place(w, h, &p.cell);
+    }
+    p.page = static_cast<int>(i);
+    ++pages[i].live;
+    const float side = kPageSide;
+    p.uv = {static_cast<float>(p.cell.x + 1) / side, static_cast<float>(p.cell.y + 1) / side,
+            static_cast<float>(p.cell.x + 1 + p.width) / side,
+            static_cast<float>(p.cell.y + 1 + p.height) / side};
+}
+
 bool GlRenderDevice::State::uploadPicture(Picture& p, const uint8_t* pixels) {
-    p.name = newTexture(p.width, p.height, pixels);
-    boundTexture = p.name;
-    return p.name != 0 && glGetError() == GL_NO_ERROR;
+    if (p.page < 0) {
+        p.name = newTexture(p.width, p.height, pixels);
+        boundTexture = p.name;
+        filters[p.name] = GL_LINEAR;
+        return p.name != 0 && glGetError() == GL_NO_ERROR;
+    }
+    const GLuint page = pages[static_cast<size_t>(p.page)].name;
+    if (!page) return false;
+    const std::vector<uint8_t> cell = framed(pixels, p.width, p.height);
+    glBindTexture(GL_TEXTURE_2D, page);
+    boundTexture = page;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, p.cell.x, p.cell.y, p.width + 2, p.height + 2, GL_RGBA,
+                    GL_UNSIGNED_BYTE, cell.data());
+    return glGetError() == GL_NO_ERROR;
+}
+
+void GlRenderDevice::State::setFilter(GLuint texture, GLint filter) {
+    GLint& current = filters[texture];
+    if (current == filter) return;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    current = filter;
 }
 
 std::unique_ptr<GlRenderDevice> GlRenderDevice::create(GlCallbacks callbacks, GlOptions options,
@@ -310,8 +449,10 @@ eng::TextureHandle GlRenderDevice::createTexture(const eng::Image& image) {
     std::vector<uint8_t> prepared;
     if (!p.opaque) prepared = withColourUnderEdges(image);
     const uint8_t* pixels = p.opaque ? image.pixels.data() : prepared.data();
+    s_->placeOnPage(p);
     if (s_->ready && !s_->uploadPicture(p, pixels)) {
         if (p.name) glDeleteTextures(1, &p.name);
+        s_->forget(p);
         return 0;
     }
     // Without a context the copy is all there is until it comes back.
@@ -323,13 +464,27 @@ eng::TextureHandle GlRenderDevice::createTexture(const eng::Image& image) {
     return handle;
 }
 
+void GlRenderDevice::State::forget(Picture& p) {
+    if (ready && p.name) {
+        if (boundTexture == p.name) boundTexture = 0;
+        filters.erase(p.name);
+        glDeleteTextures(1, &p.name);
+    }
+    p.name = 0;
+    if (p.page >= 0) {
+        Page& page = pages[static_cast<size_t>(p.page)];
+        page.space.giveBack(p.cell);
+        // An empty page starts afresh: labels made and dropped frame after
+        // frame do not leave it full of holes.
+        if (--page.live == 0) page.space.clear();
+        p.page = -1;
+    }
+}
+
 void GlRenderDevice::destroyTexture(eng::TextureHandle t) {
     auto it = s_->pictures.find(t);
     if (it == s_->pictures.end()) return;
-    if (s_->ready && it->second.name) {
-        if (s_->boundTexture == it->second.name) s_->boundTexture = 0;
-        glDeleteTextures(1, &it->second.name);
-    }
+    s_->forget(it->second);
     s_->pictures.erase(it);
 }
 
@@ -340,6 +495,37 @@ void GlRenderDevice::State::appendQuad(const eng::Quad& q, const Picture* pictur
         vertices.push_back(GlVertex{v.x, v.y, uv.u0 + v.u * du, uv.v0 + v.v * dv, v.r, v.g, v.b, v.a});
     }
 }
+
+namespace {
+
+// Every corner fully opaque, and the quad large enough to be worth its own run.
+bool showsOpaque(const eng::Quad& q) {
+    for (const eng::Vertex& v : q.v) {
+        if (v.a != 255) return false;
+    }
+    const float ax = q.v[2].x - q.v[0].x, ay = q.v[2].y - q.v[0].y;
+    const float bx = q.v[1].x - q.v[0].x, by = q.v[1].y - q.v[0].y;
+    return std::abs(ax * by - ay * bx) >= kUnblendedArea;
+}
+
+bool whole(float v) { return v == std::floor(v); }
+
+// Upright, unmirrored, on whole pixels, one texel to a pixel: nearest sampling
+// gives what linear filtering would, for less.
+bool oneToOne(const eng::Quad& q, const Picture& p) {
+    const eng::Vertex &tl = q.v[0], &bl = q.v[1], &tr = q.v[2], &br = q.v[3];
+    if (tl.y != tr.y || bl.y != br.y || tl.x != bl.x || tr.x != br.x) return false;
+    if (tl.u != bl.u || tr.u != br.u || tl.v != tr.v || bl.v != br.v) return false;
+    if (!whole(tl.x) || !whole(tl.y) || !whole(br.x) || !whole(br.y)) return false;
+    const float texelsAcross = (tr.u - tl.u) * static_cast<float>(p.width);
+    const float texelsDown = (bl.v - tl.v) * static_cast<float>(p.height);
+    constexpr float kSlack = 1e-3f;
+    return std::abs(texelsAcross - (tr.x - tl.x)) < kSlack && std::abs(texelsDown - (bl.y - tl.y)) < kSlack &&
+           tr.x > tl.x && bl.y > tl.y && std::abs(tl.u * p.width - std::round(tl.u * p.width)) < kSlack &&
+           std::abs(tl.v * p.height - std::round(tl.v * p.height)) < kSlack;
+}
+
+}  // namespace
 
 void GlRenderDevice::State::buildFrame(const std::vector<eng::Quad>& quads) {
     vertices.clear();
@@ -353,11 +539,15 @@ void GlRenderDevice::State::buildFrame(const std::vector<eng::Quad>& quads) {
             lastHandle = q.texture;
             auto it = q.texture ? pictures.find(q.texture) : pictures.end();
             picture = it == pictures.end() ? nullptr : &it->second;
-            texture = picture ? picture->name : white;
+            texture = !picture             ? white
+                      : picture->page >= 0 ? pages[static_cast<size_t>(picture->page)].name
+                                           : picture->name;
         }
         if (q.texture != 0 && (!picture || !texture)) continue;  // destroyed or lost: nothing to show
-        const Blend blend = blendFor(q.blend);
-        const GLint filter = GL_LINEAR;
+        Blend blend = blendFor(q.blend);
+        if (picture && picture->opaque && blend == Blend::Alpha && showsOpaque(q)) blend = Blend::Unblended;
+        const GLint filter = picture && oneToOne(q, *picture) ? GL_NEAREST : GL_LINEAR;
+        if (filter == GL_NEAREST) ++stats.nearestQuads;
         if (runs.empty() || runs.back().texture != texture || runs.back().blend != blend ||
             runs.back().filter != filter) {
             runs.push_back(Run{texture, blend, filter, static_cast<uint32_t>(vertices.size() / 4), 0});
@@ -402,6 +592,7 @@ void GlRenderDevice::State::bindTexture(GLuint t) {
 
 void GlRenderDevice::State::drawRun(const Run& run) {
     bindTexture(run.texture);
+    setFilter(run.texture, run.filter);
     applyBlend(run.blend);
     for (uint32_t done = 0; done < run.quadCount; done += kQuadsPerDraw) {
         const auto count = static_cast<GLsizei>(std::min<size_t>(kQuadsPerDraw, run.quadCount - done));
@@ -492,6 +683,8 @@ eng::Size GlRenderDevice::targetSize() const {
 void GlRenderDevice::contextLost() {
     State& s = *s_;
     for (auto& [handle, p] : s.pictures) p.name = 0;
+    for (Page& page : s.pages) page.name = 0;
+    s.filters.clear();
     s.program = s.vertexBuffer = s.indexBuffer = s.white = 0;
     s.vertexBufferBytes = 0;
     s.boundTexture = 0;
@@ -506,6 +699,9 @@ bool GlRenderDevice::contextRestored() {
     if (s.ready) contextLost();
     if (!s.makeNames(nullptr)) return false;
     bool all = true;
+    for (Page& page : s.pages) {
+        if (!s.makePage(page)) all = false;
+    }
     for (auto& [handle, p] : s.pictures) {
         if (p.copy.empty()) {
             all = false;
@@ -523,6 +719,6 @@ const GlFrameStats& GlRenderDevice::lastFrameStats() const { return s_->stats; }
 
 size_t GlRenderDevice::textureCount() const { return s_->pictures.size(); }
 
-size_t GlRenderDevice::atlasPageCount() const { return 0; }
+size_t GlRenderDevice::atlasPageCount() const { return s_->pages.size(); }
 
 }  // namespace gl

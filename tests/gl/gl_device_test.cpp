@@ -197,6 +197,50 @@ TEST_F(GlDevice, OneDrawCallPerRunOfTextureAndBlend) {
     EXPECT_EQ(device_->lastFrameStats().drawCalls, 2);
 }
 
+TEST_F(GlDevice, SmallPicturesShareAtlasPagesAndADrawCall) {
+    const Color4B w{255, 255, 255, 255};
+    const eng::TextureHandle a = device_->createTexture(gradient(20, 20, 255, 0));
+    const eng::TextureHandle b = device_->createTexture(gradient(30, 10, 200, 255));
+    draw({quad(0, 0, 20, 20, w, a), quad(20, 0, 50, 10, w, b), quad(0, 20, 20, 40, w, a)});
+    EXPECT_EQ(device_->lastFrameStats().drawCalls, 1);
+    EXPECT_EQ(device_->atlasPageCount(), 1u);
+
+    // Pages fill up and more are made; emptied, they are used again.
+    std::vector<eng::TextureHandle> many;
+    for (int i = 0; i < 1500; ++i) many.push_back(device_->createTexture(gradient(40, 40, 255)));
+    const size_t pages = device_->atlasPageCount();
+    EXPECT_GT(pages, 2u);
+    for (eng::TextureHandle t : many) device_->destroyTexture(t);
+    for (int i = 0; i < 1500; ++i)
+        many[static_cast<size_t>(i)] = device_->createTexture(gradient(40, 40, 255));
+    EXPECT_EQ(device_->atlasPageCount(), pages);
+    // The first two pictures kept their places through it all.
+    const eng::Image image = draw({quad(0, 0, 20, 20, w, a), quad(20, 0, 50, 10, w, b)});
+    EXPECT_EQ(pixel(image, 0, 0), (std::array<uint8_t, 4>{0, 0, 0, 255}));
+    EXPECT_EQ(pixel(image, 19, 19), (std::array<uint8_t, 4>{255, 255, 0, 255}));
+}
+
+TEST_F(GlDevice, LargeOpaquePicturesGoUnblendedAndExactOnesNearest) {
+    const eng::TextureHandle opaque = device_->createTexture(gradient(64, 64, 255));
+    const eng::TextureHandle clear = device_->createTexture(gradient(64, 64, 254));
+    struct Case {
+        eng::Quad q;
+        int unblended, nearest;
+    } cases[] = {
+        {quad(0, 0, 64, 64, {255, 255, 255, 255}, opaque), 0, 1},  // too small to be worth a run
+        {quad(0, 0, 200, 200, {255, 255, 255, 255}, opaque), 1, 0},
+        {quad(0, 0, 200, 200, {255, 255, 255, 250}, opaque), 0, 0},  // faded
+        {quad(0, 0, 200, 200, {255, 255, 255, 255}, clear), 0, 0},
+        {quad(0.5f, 0, 64.5f, 64, {255, 255, 255, 255}, clear), 0, 0},  // between pixels
+    };
+    for (const Case& c : cases) {
+        draw({c.q});
+        EXPECT_EQ(device_->lastFrameStats().unblendedQuads, c.unblended)
+            << c.q.v[3].x << " " << int{c.q.v[0].a};
+        EXPECT_EQ(device_->lastFrameStats().nearestQuads, c.nearest) << c.q.v[3].x << " " << int{c.q.v[0].a};
+    }
+}
+
 TEST_F(GlDevice, RunsLongerThanOneIndexBufferDrawEveryQuad) {
     // 16-bit indices cover 16384 quads; the rest of the run is a second call.
     std::vector<eng::Quad> quads(20000, quad(0, 0, 1, 1, {255, 255, 255, 255}));
