@@ -1,6 +1,7 @@
-// The sprite stress scene in an OpenGL window: drawn by the engine, and by a
-// minimal loop that hands the same quads straight to SDL2's renderer (the
-// limit of the engine's draw path). The SFML peer is in stress_sfml.cpp.
+// The sprite stress scene in an OpenGL window: drawn by the engine (through the
+// GL renderer, and through SDL's renderer), and by a minimal loop that hands
+// the same quads straight to SDL2's renderer. The SFML peers are in
+// stress_sfml.cpp. Each runs at 10,000 and at 50,000 sprites.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -8,6 +9,7 @@
 #include <memory>
 
 #include "bench_support.h"
+#include "bench_window.h"
 #include "platform/sdl/sdl_render_device.h"
 #include "platform/sdl/sdl_window_view.h"
 #include "stress_model.h"
@@ -18,11 +20,11 @@ constexpr double kFrame = 1.0 / 60;
 
 // An SDL window on a real display (Xvfb here), or a skip.
 struct DisplayWindow {
-    bool up = false;
+    bool video = false, up = false;
     SDL_Window* window = nullptr;
-    explicit DisplayWindow(benchmark::State& state) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || std::strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0) {
-            state.SkipWithError("needs a display (scripts/bench starts Xvfb)");
+    explicit DisplayWindow(benchmark::State& state) : video(bench::openX11Video()) {
+        if (!video) {
+            state.SkipWithError("no X11 display after 10 tries (scripts/bench starts Xvfb)");
             return;
         }
         window = SDL_CreateWindow("stress", 0, 0, 768, 1024, SDL_WINDOW_SHOWN);
@@ -31,7 +33,7 @@ struct DisplayWindow {
     }
     ~DisplayWindow() {
         if (window) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 };
 
@@ -55,7 +57,8 @@ private:
 // moves every frame.
 class EngineStressScene {
 public:
-    explicit EngineStressScene(eng::RenderDevice* device) {
+    explicit EngineStressScene(eng::RenderDevice* device, int count = bench::StressModel::kCount)
+        : model_(count) {
         eng::Director& director = eng::Director::instance();
         director.reset();
         director.setView(&view_);
@@ -66,8 +69,8 @@ public:
         eng::Scene* scene = eng::Scene::create();
         eng::Layer* layer = eng::Layer::create();
         scene->addChild(layer);
-        for (int i = 0; i < bench::StressModel::kCount; ++i) {
-            sprites_.push_back(eng::Sprite::createWithTexture(pictures_[bench::StressModel::pictureOf(i)]));
+        for (int i = 0; i < model_.count(); ++i) {
+            sprites_.push_back(eng::Sprite::createWithTexture(pictures_[model_.pictureOf(i)]));
             layer->addChild(sprites_.back());
         }
         layer->schedule([this](float) { move(); }, 0, "move");
@@ -98,7 +101,7 @@ public:
 private:
     void move() {
         const auto t = static_cast<float>(eng::Director::instance().gameTime());
-        for (int i = 0; i < bench::StressModel::kCount; ++i) {
+        for (int i = 0; i < model_.count(); ++i) {
             const bench::StressPose p = model_.at(i, t);
             eng::Sprite* s = sprites_[static_cast<size_t>(i)];
             s->setPosition(p.x, p.y);
@@ -112,30 +115,35 @@ private:
     std::vector<eng::Sprite*> sprites_;
 };
 
-void BM_StressEngine(benchmark::State& state) {
-    DisplayWindow display(state);
-    if (!display.up) return;
-    std::string error;
-    auto device = sdl::SdlRenderDevice::forWindow(display.window, false, &error);
-    if (!device) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    EngineStressScene scene(device.get());
+void BM_StressEngine(benchmark::State& state, bench::WindowPath path) {
+    bench::BenchWindow window(state, path);
+    if (!window.device()) return;
+    EngineStressScene scene(window.device(), static_cast<int>(state.range(0)));
     eng::DrawContext ctx;
     double updateMs = 0, buildMs = 0;
     for (auto _ : state) {
         pumpEvents();
         scene.frame(ctx, &updateMs, &buildMs);
-        device->drawFrame(ctx.quads);
+        window.device()->drawFrame(ctx.quads);
     }
     const auto frames = static_cast<double>(state.iterations());
     state.counters["update_ms"] = updateMs / frames;
     state.counters["build_ms"] = buildMs / frames;
-    state.counters["draw_calls"] = device->lastBatchCount();
-    state.counters["software"] = device->isSoftware();
+    state.counters["draw_calls"] = window.drawCalls();
+    state.SetLabel(window.rendererName());
 }
-BENCHMARK(BM_StressEngine)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK_CAPTURE(BM_StressEngine, gl, bench::WindowPath::Gl)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3);
+BENCHMARK_CAPTURE(BM_StressEngine, sdl, bench::WindowPath::Sdl)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3);
 
 // The engine's own work on the stress scene, without a device: what it adds
 // to the frame before the renderer gets the quads.
@@ -153,6 +161,7 @@ BENCHMARK(BM_StressEngineCpu)->Unit(benchmark::kMillisecond);
 // The same quads, computed straight from the model into SDL_RenderGeometry,
 // one call per picture.
 void BM_StressSdlRaw(benchmark::State& state) {
+    const auto count = static_cast<int>(state.range(0));
     DisplayWindow display(state);
     if (!display.up) return;
     SDL_Renderer* renderer = SDL_CreateRenderer(display.window, -1, SDL_RENDERER_ACCELERATED);
@@ -160,7 +169,7 @@ void BM_StressSdlRaw(benchmark::State& state) {
         state.SkipWithError(SDL_GetError());
         return;
     }
-    const bench::StressModel model;
+    const bench::StressModel model(count);
     SDL_Texture* textures[bench::StressModel::kPictures];
     float halves[bench::StressModel::kPictures];
     for (int k = 0; k < bench::StressModel::kPictures; ++k) {
@@ -172,7 +181,7 @@ void BM_StressSdlRaw(benchmark::State& state) {
         SDL_SetTextureScaleMode(textures[k], SDL_ScaleModeLinear);
         halves[k] = static_cast<float>(image.width) / 2;
     }
-    const int perPicture = bench::StressModel::kCount / bench::StressModel::kPictures;
+    const int perPicture = count / bench::StressModel::kPictures;
     std::vector<SDL_Vertex> vertices(static_cast<size_t>(perPicture) * 4);
     std::vector<int> indices;
     for (int q = 0; q < perPicture; ++q) {
@@ -206,6 +215,6 @@ void BM_StressSdlRaw(benchmark::State& state) {
     for (SDL_Texture* t : textures) SDL_DestroyTexture(t);
     SDL_DestroyRenderer(renderer);
 }
-BENCHMARK(BM_StressSdlRaw)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_StressSdlRaw)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The sprite stress scene shared by the engine, the raw SDL2 loop and the SFML
-// peer: 10,000 small sprites from four pictures, each moving, turning and
+// peer: 10,000 (or 50,000) small sprites from four pictures, each moving, turning and
 // fading as a function of the time alone, so that every version draws the
 // same quads frame by frame.
 #pragma once
@@ -24,18 +24,19 @@ public:
     static constexpr int kCount = 10000, kPictures = 4;
     static constexpr float kWidth = 768, kHeight = 1024;
 
-    StressModel() {
+    explicit StressModel(int count = kCount) : count_(count) {
         std::mt19937 random(7);
         std::uniform_real_distribution<float> unit(0, 1);
-        for (int i = 0; i < kCount; ++i) {
+        for (int i = 0; i < count; ++i) {
             sprites_.push_back({unit(random) * kWidth, unit(random) * kHeight, (unit(random) - 0.5f) * 200,
                                 (unit(random) - 0.5f) * 200, (unit(random) - 0.5f) * 360,
                                 unit(random) * 6.28f});
         }
     }
 
+    int count() const { return count_; }
     // Sprites of one picture are drawn together, as a scene adds them.
-    static int pictureOf(int i) { return i / (kCount / kPictures); }
+    int pictureOf(int i) const { return i / (count_ / kPictures); }
 
     StressPose at(int i, float t) const {
         const Sprite& s = sprites_[static_cast<size_t>(i)];
@@ -72,6 +73,7 @@ private:
         float x, y, vx, vy, spin, phase;
     };
     static float wrap(float v, float range) { return v - range * std::floor(v / range); }
+    int count_;
     std::vector<Sprite> sprites_;
 };
 

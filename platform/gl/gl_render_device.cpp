@@ -26,7 +26,13 @@ void main() {
 }
 )";
 
-constexpr const char* kFragmentShader = R"(
+// Textures hold colour multiplied by alpha, so that linear filtering does not
+// pull the colour of transparent texels (black, mostly) into a picture's edges.
+// The vertex colour is not premultiplied; these blend as the software renderer
+// blends straight colour:
+// - alpha and additive blending take colour times alpha (blend factor ONE);
+// - premultiplied and opaque drawing take the straight colour, divided back out.
+constexpr const char* kFragmentHead = R"(
 #ifdef GL_FRAGMENT_PRECISION_HIGH
 precision highp float;
 #else
@@ -35,8 +41,18 @@ precision mediump float;
 uniform sampler2D u_texture;
 varying vec2 v_uv;
 varying vec4 v_colour;
+)";
+constexpr const char* kTimesAlpha = R"(
 void main() {
-    gl_FragColor = texture2D(u_texture, v_uv) * v_colour;
+    vec4 t = texture2D(u_texture, v_uv);
+    gl_FragColor = vec4(t.rgb * v_colour.rgb * v_colour.a, t.a * v_colour.a);
+}
+)";
+constexpr const char* kStraight = R"(
+void main() {
+    vec4 t = texture2D(u_texture, v_uv);
+    vec3 straight = t.a > 0.0 ? t.rgb / t.a : vec3(0.0);
+    gl_FragColor = vec4(straight * v_colour.rgb, t.a * v_colour.a);
 }
 )";
 
@@ -52,9 +68,12 @@ static_assert(sizeof(GlVertex) == 20);
 // 16-bit indices reach 65536 vertices: a longer run is drawn in pieces.
 constexpr size_t kQuadsPerDraw = 16384;
 
-// How a run of quads is blended. Unblended is the engine's Opaque and also any
-// quad whose pixels are known to be opaque.
-enum class Blend : uint8_t { Alpha, Additive, Premultiplied, Unblended };
+// How a run of quads is blended. Replace is the engine's Opaque; Unblended is
+// an alpha-blended quad whose pixels are known to be opaque.
+enum class Blend : uint8_t { Alpha, Additive, Premultiplied, Replace, Unblended };
+
+// Which of the two programs draws a blend (see kStraight).
+int programFor(Blend b) { return b == Blend::Premultiplied || b == Blend::Replace ? 1 : 0; }
 
 Blend blendFor(eng::BlendMode mode) {
     switch (mode) {
@@ -63,7 +82,7 @@ Blend blendFor(eng::BlendMode mode) {
         case eng::BlendMode::Premultiplied:
             return Blend::Premultiplied;
         case eng::BlendMode::Opaque:
-            return Blend::Unblended;
+            return Blend::Replace;
         case eng::BlendMode::Alpha:
             break;
     }
@@ -87,6 +106,18 @@ constexpr float kUnblendedArea = 128 * 128;
 
 struct Cell {
     int x = 0, y = 0, w = 0, h = 0;
+};
+
+// Large pictures are looked at in tiles: a tile whose texels (and the ones
+// filtering reaches past its edge) are all transparent is not drawn, and one
+// whose texels are all opaque is drawn without blending. Neighbouring tiles of
+// a kind in a row make one span, drawn as one piece of the quad.
+constexpr int kTile = 32;
+constexpr int kSmallestTiled = 128 * 128;  // texels
+
+struct Span {
+    int x0, y0, x1, y1;  // texels
+    bool opaque;
 };
 
 // One page's free space: rows of cells (shelves) and cells given back.
@@ -160,6 +191,8 @@ struct Picture {
     Cell cell;        // its place on the page, frame included
     UvRect uv;        // where it lies in the texture it is drawn from
     bool opaque = false;
+    // The visible parts of a tiled picture (empty when it is drawn whole).
+    std::vector<Span> spans;
     std::vector<uint8_t> copy;  // kept with GlOptions::keepCopies
 };
 
@@ -175,8 +208,9 @@ struct GlRenderDevice::State {
     GlCallbacks callbacks;
     GlOptions options;
     bool ready = false;  // a context is current and the GL names below are valid
-    GLuint program = 0, vertexBuffer = 0, indexBuffer = 0, white = 0;
-    GLint scaleUniform = -1, textureUniform = -1;
+    GLuint programs[2] = {0, 0}, vertexBuffer = 0, indexBuffer = 0, white = 0;
+    GLint scaleUniforms[2] = {-1, -1}, textureUniforms[2] = {-1, -1};
+    int currentProgram = -1;
     size_t vertexBufferBytes = 0;
     std::unordered_map<eng::TextureHandle, Picture> pictures;
     std::vector<Page> pages;
@@ -204,6 +238,10 @@ struct GlRenderDevice::State {
     void forget(Picture& p);
     void buildFrame(const std::vector<eng::Quad>& quads);
     void appendQuad(const eng::Quad& q, const Picture* picture);
+    // Counts one more quad into the run of this texture, blend and filter.
+    void runFor(GLuint texture, Blend blend, GLint filter);
+    void appendTiled(const eng::Quad& q, const Picture& p, GLuint texture, Blend blend, GLint filter);
+    void appendPiece(const eng::Quad& q, const Picture& p, const Span& span);
     void render();
     void drawRun(const Run& run);
     void applyBlend(Blend b);
@@ -232,9 +270,10 @@ GLuint compileShader(GLenum kind, const char* source, std::string* error) {
     return shader;
 }
 
-GLuint linkProgram(std::string* error) {
+GLuint linkProgram(const char* fragmentMain, std::string* error) {
+    const std::string fragment = std::string(kFragmentHead) + fragmentMain;
     const GLuint vs = compileShader(GL_VERTEX_SHADER, kVertexShader, error);
-    const GLuint fs = vs ? compileShader(GL_FRAGMENT_SHADER, kFragmentShader, error) : 0;
+    const GLuint fs = vs ? compileShader(GL_FRAGMENT_SHADER, fragment.c_str(), error) : 0;
     if (!fs) {
         if (vs) glDeleteShader(vs);
         return 0;
@@ -294,42 +333,76 @@ bool allOpaque(const eng::Image& image) {
     return n != 0;
 }
 
-// Linear filtering mixes a visible texel with its transparent neighbours, whose
-// colour (black, mostly) would then darken the picture's edges. Each transparent
-// texel next to a visible one takes their colour, weighted by alpha; it stays
-// transparent. Filtering reaches one texel out, so one ring is enough.
-std::vector<uint8_t> withColourUnderEdges(const eng::Image& image) {
-    std::vector<uint8_t> out(image.pixels.begin(),
-                             image.pixels.begin() + static_cast<ptrdiff_t>(image.width) * image.height * 4);
-    const int w = image.width, h = image.height;
-    const uint8_t* in = image.pixels.data();
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            const size_t at = (static_cast<size_t>(y) * w + x) * 4;
-            if (in[at + 3] != 0) continue;
-            unsigned r = 0, g = 0, b = 0, weight = 0;
-            for (int ny = std::max(0, y - 1); ny <= std::min(h - 1, y + 1); ++ny) {
-                for (int nx = std::max(0, x - 1); nx <= std::min(w - 1, x + 1); ++nx) {
-                    const uint8_t* n = in + (static_cast<size_t>(ny) * w + nx) * 4;
-                    r += n[0] * n[3], g += n[1] * n[3], b += n[2] * n[3], weight += n[3];
-                }
-            }
-            if (weight == 0) continue;
-            out[at] = static_cast<uint8_t>(r / weight);
-            out[at + 1] = static_cast<uint8_t>(g / weight);
-            out[at + 2] = static_cast<uint8_t>(b / weight);
-        }
+// The picture's colour multiplied by its alpha, rounded.
+std::vector<uint8_t> premultiplied(const eng::Image& image) {
+    const size_t n = static_cast<size_t>(image.width) * image.height * 4;
+    std::vector<uint8_t> out(image.pixels.begin(), image.pixels.begin() + static_cast<ptrdiff_t>(n));
+    for (size_t i = 0; i < n; i += 4) {
+        const unsigned a = out[i + 3];
+        if (a == 255) continue;
+        for (size_t c = 0; c < 3; ++c) out[i + c] = static_cast<uint8_t>((out[i + c] * a + 127) / 255);
     }
     return out;
+}
+
+enum class TileKind : uint8_t { Empty, Opaque, Mixed };
+
+TileKind tileKind(const eng::Image& image, int tx, int ty) {
+    // One texel of margin: linear filtering at the tile's edge reads that far.
+    const int x0 = std::max(0, tx * kTile - 1), x1 = std::min(image.width, (tx + 1) * kTile + 1);
+    const int y0 = std::max(0, ty * kTile - 1), y1 = std::min(image.height, (ty + 1) * kTile + 1);
+    bool anyVisible = false, anyClear = false;
+    for (int y = y0; y < y1; ++y) {
+        const uint8_t* row = image.pixels.data() + (static_cast<size_t>(y) * image.width) * 4;
+        for (int x = x0; x < x1; ++x) {
+            const uint8_t a = row[x * 4 + 3];
+            anyVisible |= a != 0;
+            anyClear |= a != 255;
+        }
+        if (anyVisible && anyClear) return TileKind::Mixed;
+    }
+    return anyVisible ? TileKind::Opaque : TileKind::Empty;
+}
+
+// The spans of a large picture that is neither all opaque nor all visible; none
+// when tiling would save nothing.
+std::vector<Span> visibleSpans(const eng::Image& image) {
+    std::vector<Span> spans;
+    if (image.width * image.height < kSmallestTiled) return spans;
+    const int cols = (image.width + kTile - 1) / kTile, rows = (image.height + kTile - 1) / kTile;
+    bool saves = false;
+    for (int ty = 0; ty < rows; ++ty) {
+        TileKind open = TileKind::Empty;
+        int start = 0;
+        for (int tx = 0; tx <= cols; ++tx) {
+            const TileKind kind = tx < cols ? tileKind(image, tx, ty) : TileKind::Empty;
+            saves |= kind != TileKind::Mixed;
+            if (kind == open) continue;
+            if (open != TileKind::Empty) {
+                spans.push_back({start * kTile, ty * kTile, std::min(image.width, tx * kTile),
+                                 std::min(image.height, (ty + 1) * kTile), open == TileKind::Opaque});
+            }
+            open = kind;
+            start = tx;
+        }
+    }
+    if (!saves) spans.clear();
+    return spans;
 }
 
 }  // namespace
 
 bool GlRenderDevice::State::makeNames(std::string* error) {
-    program = linkProgram(error);
-    if (!program) return false;
-    scaleUniform = glGetUniformLocation(program, "u_scale");
-    textureUniform = glGetUniformLocation(program, "u_texture");
+    const char* mains[2] = {kTimesAlpha, kStraight};
+    for (int i = 0; i < 2; ++i) {
+        programs[i] = linkProgram(mains[i], error);
+        if (!programs[i]) {
+            deleteNames();
+            return false;
+        }
+        scaleUniforms[i] = glGetUniformLocation(programs[i], "u_scale");
+        textureUniforms[i] = glGetUniformLocation(programs[i], "u_texture");
+    }
     glGenBuffers(1, &vertexBuffer);
     glGenBuffers(1, &indexBuffer);
     if (!vertexBuffer || !indexBuffer) {
@@ -363,8 +436,11 @@ void GlRenderDevice::State::deleteNames() {
     if (white) glDeleteTextures(1, &white);
     if (vertexBuffer) glDeleteBuffers(1, &vertexBuffer);
     if (indexBuffer) glDeleteBuffers(1, &indexBuffer);
-    if (program) glDeleteProgram(program);
-    white = vertexBuffer = indexBuffer = program = 0;
+    for (GLuint& program : programs) {
+        if (program) glDeleteProgram(program);
+        program = 0;
+    }
+    white = vertexBuffer = indexBuffer = 0;
     ready = false;
 }
 
@@ -447,7 +523,10 @@ eng::TextureHandle GlRenderDevice::createTexture(const eng::Image& image) {
     p.height = image.height;
     p.opaque = allOpaque(image);
     std::vector<uint8_t> prepared;
-    if (!p.opaque) prepared = withColourUnderEdges(image);
+    if (!p.opaque) {
+        prepared = premultiplied(image);
+        p.spans = visibleSpans(image);
+    }
     const uint8_t* pixels = p.opaque ? image.pixels.data() : prepared.data();
     s_->placeOnPage(p);
     if (s_->ready && !s_->uploadPicture(p, pixels)) {
@@ -527,6 +606,85 @@ bool oneToOne(const eng::Quad& q, const Picture& p) {
 
 }  // namespace
 
+void GlRenderDevice::State::runFor(GLuint texture, Blend blend, GLint filter) {
+    if (runs.empty() || runs.back().texture != texture || runs.back().blend != blend ||
+        runs.back().filter != filter) {
+        runs.push_back(Run{texture, blend, filter, static_cast<uint32_t>(vertices.size() / 4), 0});
+    }
+    ++runs.back().quadCount;
+    ++stats.quads;
+    if (blend == Blend::Unblended || blend == Blend::Replace) ++stats.unblendedQuads;
+    if (filter == GL_NEAREST) ++stats.nearestQuads;
+}
+
+namespace {
+
+// The picture whole, upright in texture space (the quad may still be turned,
+// scaled or mirrored on screen): its tiles then map to pieces of the quad.
+bool showsWholePicture(const eng::Quad& q) {
+    return q.v[0].u == 0 && q.v[0].v == 0 && q.v[1].u == 0 && q.v[1].v == 1 && q.v[2].u == 1 &&
+           q.v[2].v == 0 && q.v[3].u == 1 && q.v[3].v == 1;
+}
+
+bool sameColour(const eng::Vertex& a, const eng::Vertex& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+uint8_t mixChannel(uint8_t a, uint8_t b, float t) {
+    return static_cast<uint8_t>(static_cast<float>(a) + (static_cast<float>(b) - a) * t + 0.5f);
+}
+
+}  // namespace
+
+void GlRenderDevice::State::appendPiece(const eng::Quad& q, const Picture& p, const Span& span) {
+    const eng::Vertex &tl = q.v[0], &bl = q.v[1], &tr = q.v[2], &br = q.v[3];
+    const bool flat = sameColour(tl, bl) && sameColour(tl, tr) && sameColour(tl, br);
+    const float w = static_cast<float>(p.width), h = static_cast<float>(p.height);
+    const float du = p.uv.u1 - p.uv.u0, dv = p.uv.v1 - p.uv.v0;
+    // Corners in quad order at (s across, t down); positions are affine in
+    // (s, t), so pieces sharing an edge share its vertices bit for bit.
+    const float ss[4] = {span.x0 / w, span.x0 / w, span.x1 / w, span.x1 / w};
+    const float ts[4] = {span.y0 / h, span.y1 / h, span.y0 / h, span.y1 / h};
+    for (int i = 0; i < 4; ++i) {
+        const float s = ss[i], t = ts[i];
+        GlVertex v;
+        v.x = tl.x + (tr.x - tl.x) * s + (bl.x - tl.x) * t;
+        v.y = tl.y + (tr.y - tl.y) * s + (bl.y - tl.y) * t;
+        v.u = p.uv.u0 + s * du;
+        v.v = p.uv.v0 + t * dv;
+        if (flat) {
+            v.r = tl.r, v.g = tl.g, v.b = tl.b, v.a = tl.a;
+        } else {
+            const auto channel = [&](uint8_t eng::Vertex::*c) {
+                return mixChannel(mixChannel(tl.*c, tr.*c, s), mixChannel(bl.*c, br.*c, s), t);
+            };
+            v.r = channel(&eng::Vertex::r), v.g = channel(&eng::Vertex::g);
+            v.b = channel(&eng::Vertex::b), v.a = channel(&eng::Vertex::a);
+        }
+        vertices.push_back(v);
+    }
+}
+
+void GlRenderDevice::State::appendTiled(const eng::Quad& q, const Picture& p, GLuint texture, Blend blend,
+                                        GLint filter) {
+    // Opaque spans first, without blending, when nothing fades them; the rest
+    // after them. They do not overlap, so their order does not show.
+    const bool unblended =
+        blend == Blend::Alpha && q.v[0].a == 255 && q.v[1].a == 255 && q.v[2].a == 255 && q.v[3].a == 255;
+    if (unblended) {
+        for (const Span& span : p.spans) {
+            if (!span.opaque) continue;
+            runFor(texture, Blend::Unblended, filter);
+            appendPiece(q, p, span);
+        }
+    }
+    for (const Span& span : p.spans) {
+        if (unblended && span.opaque) continue;
+        runFor(texture, blend, filter);
+        appendPiece(q, p, span);
+    }
+}
+
 void GlRenderDevice::State::buildFrame(const std::vector<eng::Quad>& quads) {
     vertices.clear();
     runs.clear();
@@ -545,37 +703,38 @@ void GlRenderDevice::State::buildFrame(const std::vector<eng::Quad>& quads) {
         }
         if (q.texture != 0 && (!picture || !texture)) continue;  // destroyed or lost: nothing to show
         Blend blend = blendFor(q.blend);
-        if (picture && picture->opaque && blend == Blend::Alpha && showsOpaque(q)) blend = Blend::Unblended;
         const GLint filter = picture && oneToOne(q, *picture) ? GL_NEAREST : GL_LINEAR;
-        if (filter == GL_NEAREST) ++stats.nearestQuads;
-        if (runs.empty() || runs.back().texture != texture || runs.back().blend != blend ||
-            runs.back().filter != filter) {
-            runs.push_back(Run{texture, blend, filter, static_cast<uint32_t>(vertices.size() / 4), 0});
+        // Transparent texels add nothing under these two blends, so their tiles can go.
+        if (picture && !picture->spans.empty() && (blend == Blend::Alpha || blend == Blend::Additive) &&
+            showsWholePicture(q)) {
+            appendTiled(q, *picture, texture, blend, filter);
+            continue;
         }
+        if ((!picture || picture->opaque) && blend == Blend::Alpha && showsOpaque(q))
+            blend = Blend::Unblended;
+        runFor(texture, blend, filter);
         appendQuad(q, picture);
-        ++runs.back().quadCount;
-        ++stats.quads;
-        if (blend == Blend::Unblended) ++stats.unblendedQuads;
     }
 }
 
 void GlRenderDevice::State::applyBlend(Blend b) {
     if (blendKnown && currentBlend == b) return;
-    if (b == Blend::Unblended) {
-        glDisable(GL_BLEND);
+    const auto unblended = [](Blend x) { return x == Blend::Unblended || x == Blend::Replace; };
+    if (unblended(b)) {
+        if (!blendKnown || !unblended(currentBlend)) glDisable(GL_BLEND);
     } else {
-        if (!blendKnown || currentBlend == Blend::Unblended) glEnable(GL_BLEND);
-        // The same factors as the software renderer's, alpha channel included.
+        if (!blendKnown || unblended(currentBlend)) glEnable(GL_BLEND);
+        // The software renderer's equations, alpha channel included, for colour
+        // that the shader has multiplied by alpha already (see kTimesAlpha).
         switch (b) {
             case Blend::Alpha:
-                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-                break;
-            case Blend::Additive:
-                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-                break;
             case Blend::Premultiplied:
                 glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
                 break;
+            case Blend::Additive:
+                glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
+                break;
+            case Blend::Replace:
             case Blend::Unblended:
                 break;
         }
@@ -594,6 +753,11 @@ void GlRenderDevice::State::drawRun(const Run& run) {
     bindTexture(run.texture);
     setFilter(run.texture, run.filter);
     applyBlend(run.blend);
+    const int program = programFor(run.blend);
+    if (program != currentProgram) {
+        glUseProgram(programs[program]);
+        currentProgram = program;
+    }
     for (uint32_t done = 0; done < run.quadCount; done += kQuadsPerDraw) {
         const auto count = static_cast<GLsizei>(std::min<size_t>(kQuadsPerDraw, run.quadCount - done));
         const size_t offset = static_cast<size_t>(run.firstQuad + done) * 4 * sizeof(GlVertex);
@@ -620,9 +784,13 @@ void GlRenderDevice::State::render() {
     glClear(GL_COLOR_BUFFER_BIT);
     if (frameWidth <= 0 || frameHeight <= 0) return;
 
-    glUseProgram(program);
-    glUniform2f(scaleUniform, 2.0f / static_cast<float>(frameWidth), -2.0f / static_cast<float>(frameHeight));
-    glUniform1i(textureUniform, 0);
+    for (int i = 0; i < 2; ++i) {
+        glUseProgram(programs[i]);
+        glUniform2f(scaleUniforms[i], 2.0f / static_cast<float>(frameWidth),
+                    -2.0f / static_cast<float>(frameHeight));
+        glUniform1i(textureUniforms[i], 0);
+    }
+    currentProgram = 1;
     glActiveTexture(GL_TEXTURE0);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
@@ -685,7 +853,8 @@ void GlRenderDevice::contextLost() {
     for (auto& [handle, p] : s.pictures) p.name = 0;
     for (Page& page : s.pages) page.name = 0;
     s.filters.clear();
-    s.program = s.vertexBuffer = s.indexBuffer = s.white = 0;
+    s.programs[0] = s.programs[1] = 0;
+    s.vertexBuffer = s.indexBuffer = s.white = 0;
     s.vertexBufferBytes = 0;
     s.boundTexture = 0;
     s.blendKnown = false;

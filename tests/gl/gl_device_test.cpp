@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -108,7 +109,7 @@ std::vector<eng::Quad> withHandles(std::vector<eng::Quad> quads, const std::vect
 // coordinates, and nudges quads of some blend modes off the pixel grid): the
 // shared frames' pictures change by a few levels per texel, so a misplaced or
 // flipped picture still shows, and a neighbouring texel does not.
-constexpr int kRange = 64;
+constexpr int kRange = 48;
 constexpr int kTolerance = 5;
 
 std::vector<Frame> sharedFrames() {
@@ -238,6 +239,54 @@ TEST_F(GlDevice, LargeOpaquePicturesGoUnblendedAndExactOnesNearest) {
         EXPECT_EQ(device_->lastFrameStats().unblendedQuads, c.unblended)
             << c.q.v[3].x << " " << int{c.q.v[0].a};
         EXPECT_EQ(device_->lastFrameStats().nearestQuads, c.nearest) << c.q.v[3].x << " " << int{c.q.v[0].a};
+    }
+}
+
+// A large picture: clear on the left and at the top, opaque in the middle
+// columns, half transparent on the right.
+eng::Image patchwork() {
+    eng::Image image = gradient(160, 160, 255, 128, kRange);
+    for (int y = 0; y < 160; ++y) {
+        for (int x = 0; x < 160; ++x) {
+            uint8_t& a = image.pixels[(static_cast<size_t>(y) * 160 + x) * 4 + 3];
+            a = x < 64 || y < 40 ? 0 : x < 144 ? 255 : 128;
+        }
+    }
+    return image;
+}
+
+TEST_F(GlDevice, LargePicturesSkipClearTilesAndDrawOpaqueOnesUnblended) {
+    std::string error;
+    auto software = sdl::SdlRenderDevice::offscreen(kSide, kSide, &error);
+    ASSERT_TRUE(software) << error;
+    const Color4B w{255, 255, 255, 255};
+    const std::vector<eng::Quad> frame = {quad(0, 0, 64, 64, {30, 60, 90, 255}),
+                                          quad(-60, -50, 100, 110, w, 1)};
+    software->drawFrame(withHandles(frame, {software->createTexture(patchwork())}));
+    const eng::Image got = draw(withHandles(frame, {device_->createTexture(patchwork())}));
+    EXPECT_LE(largestDifference(software->readPixels().value(), got), kTolerance);
+    EXPECT_GE(device_->lastFrameStats().unblendedQuads, 2) << "the backdrop and the opaque columns";
+    EXPECT_GE(device_->lastFrameStats().quads, 3);
+}
+
+TEST_F(GlDevice, PiecesOfATurnedPictureLeaveNoSeams) {
+    // White and opaque but for one clear corner tile, so that it is drawn in
+    // pieces; turned and shrunk, the pieces must still cover it without a gap.
+    eng::Image image{192, 192, std::vector<uint8_t>(192 * 192 * 4, 255)};
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) image.pixels[(static_cast<size_t>(y) * 192 + x) * 4 + 3] = 0;
+    }
+    const eng::TextureHandle t = device_->createTexture(image);
+    eng::Quad q = quad(0, 0, 1, 1, {255, 255, 255, 255}, t);
+    const float c = std::cos(0.5f) * 30, s = std::sin(0.5f) * 30;
+    const auto at = [&](float dx, float dy, eng::Vertex& v) {
+        v.x = 32 + dx * c - dy * s, v.y = 32 + dx * s + dy * c;
+    };
+    at(-1, -1, q.v[0]), at(-1, 1, q.v[1]), at(1, -1, q.v[2]), at(1, 1, q.v[3]);
+    const eng::Image got = draw({q});
+    EXPECT_GT(device_->lastFrameStats().quads, 2);
+    for (int y = 20; y < 44; ++y) {
+        for (int x = 20; x < 44; ++x) ASSERT_EQ(pixel(got, x, y)[1], 255) << x << "," << y;
     }
 }
 

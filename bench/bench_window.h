@@ -1,0 +1,42 @@
+// The window the window benchmarks draw into: 768 x 1024 on the X display
+// (Xvfb under scripts/bench), drawn by the GL renderer or by SDL's renderer.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "hosts/desktop/window_renderer.h"
+
+namespace bench {
+
+enum class WindowPath { Gl, Sdl };
+const char* pathName(WindowPath path);
+
+// SDL's X11 video. A busy X server turns connections away now and then (its
+// socket's backlog is full), and SDL would then fall back to a driver that
+// shows nothing: X11 is asked for by name and tried a few times.
+bool openX11Video();
+
+class BenchWindow {
+public:
+    // On failure the benchmark is skipped with the reason and device() is null.
+    BenchWindow(benchmark::State& state, WindowPath path);
+    ~BenchWindow();
+    BenchWindow(const BenchWindow&) = delete;
+    BenchWindow& operator=(const BenchWindow&) = delete;
+
+    eng::RenderDevice* device() const { return window_.device.get(); }
+    const std::string& rendererName() const { return window_.name; }
+    // Draw calls of the last frame.
+    int drawCalls() const;
+    // Waits until the rasteriser has finished the frame: reads one pixel back.
+    void finishFrame();
+
+private:
+    WindowPath path_;
+    bool video_ = false;
+    desktop::WindowRenderer window_;
+};
+
+}  // namespace bench
