@@ -109,6 +109,7 @@ def window_goals(runs, say):
     say("")
     say("4w. Each scene's heaviest frame held still in the window: GL renderer against SDL's renderer")
     shown = False
+    floors = {}
     for scene in SCENES:
         gl = repetitions(runs, f"BM_WindowScene/{scene}/gl/")
         sdl = repetitions(runs, f"BM_WindowScene/{scene}/sdl/")
@@ -121,11 +122,28 @@ def window_goals(runs, say):
             shown = True
         r, lo, hi = ratio
         gl_ms = median(list(gl.values()))
+        floors[scene] = (find(by_name(runs), f"BM_WindowScene/{scene}/gl/"),
+                         find(by_name(runs), f"BM_WindowScene/{scene}/sdl/"))
         goal = verdict(r <= 0.7) + ("" if r <= 0.7 else f" by {r - 0.7:.3f}")
         say(f"   {scene:16} {gl_ms:7.2f} {median(list(sdl.values())):7.2f} {r:7.3f} "
             f"{lo:6.3f}-{hi:6.3f}  {goal:14} {1000 / gl_ms:6.0f}  {verdict(gl_ms <= 1000 / 60)}")
     if not shown:
         say("   skipped (no display, or a window run failed)")
+    else:
+        # What drawing costs above the floor (clear, present, read back) that
+        # every renderer pays alike.
+        parts = []
+        for scene, (g, d) in floors.items():
+            if not (g and d and "empty_frame_ms" in g and "empty_frame_ms" in d):
+                continue
+            gd, dd = ms(g) - g["empty_frame_ms"], ms(d) - d["empty_frame_ms"]
+            parts.append(f"{scene} {gd:.2f}/{dd:.2f} ms = {gd / dd:.2f}" if dd > 0 else f"{scene} -")
+            floor = f"{g['empty_frame_ms']:.2f}/{d['empty_frame_ms']:.2f}"
+            parts[-1] += f" (floor {floor}, draw calls {g['draw_calls']:.0f}/{d['draw_calls']:.0f})"
+        if parts:
+            say("   drawing above an empty frame, GL/SDL: " + "; ".join(parts[:1]))
+            for p in parts[1:]:
+                say("      " + p)
 
 
 def main():

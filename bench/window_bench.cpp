@@ -18,6 +18,7 @@ namespace {
 
 constexpr int kWarmUpFrames = 10;
 constexpr int kTimedFrames = 120;
+constexpr int kEmptyFrames = 30;
 const eng::Size kScreen(768, 1024);
 
 struct HeaviestFrame {
@@ -99,7 +100,8 @@ void BM_WindowScene(benchmark::State& state, const std::string& scene, bench::Wi
     headless::Runner runner(bench::benchOptions());
     int64_t frame = 0;
     bool measured = false;
-    double totalMs = 0, worstMs = 0, overdraw = 0;
+    double totalMs = 0, worstMs = 0, overdraw = 0, emptyMs = 0;
+    int drawCalls = 0;
     size_t quads = 0;
     runner.setFrameObserver([&] {
         eng::DrawContext ctx;
@@ -118,6 +120,17 @@ void BM_WindowScene(benchmark::State& state, const std::string& scene, bench::Wi
             worstMs = std::max(worstMs, ms);
             state.SetIterationTime(ms / 1000);
         }
+        drawCalls = window.drawCalls();
+        // The floor under every frame: clearing, presenting and reading back
+        // an empty one, which no renderer saves on.
+        const std::vector<eng::Quad> none;
+        const double start = bench::nowMs();
+        for (int i = 0; i < kEmptyFrames; ++i) {
+            pumpEvents();
+            window.device()->drawFrame(none);
+            window.finishFrame();
+        }
+        emptyMs = (bench::nowMs() - start) / kEmptyFrames;
     });
     runner.launch();
     for (const headless::Command& command : bench::journeyCommands()) {
@@ -135,7 +148,8 @@ void BM_WindowScene(benchmark::State& state, const std::string& scene, bench::Wi
     state.counters["quads"] = static_cast<double>(quads);
     state.counters["frame"] = static_cast<double>(target);
     state.counters["worst_ms"] = worstMs;
-    state.counters["draw_calls"] = window.drawCalls();
+    state.counters["draw_calls"] = drawCalls;
+    state.counters["empty_frame_ms"] = emptyMs;
 }
 
 const bool kRegistered = [] {

@@ -807,11 +807,11 @@ void GlRenderDevice::drawFrame(const std::vector<eng::Quad>& quads) {
     s.buildFrame(quads);
     glBindBuffer(GL_ARRAY_BUFFER, s.vertexBuffer);
     const size_t bytes = s.vertices.size() * sizeof(GlVertex);
-    if (bytes > s.vertexBufferBytes) {
-        // Grown with room to spare, so that a growing scene does not reallocate every frame.
-        s.vertexBufferBytes = std::max(bytes + bytes / 2, size_t{64} << 10);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.vertexBufferBytes), nullptr, GL_DYNAMIC_DRAW);
-    }
+    // Grown with room to spare, so that a growing scene keeps one size. The
+    // buffer is given up (orphaned) every frame: the GL may still be drawing the
+    // last frame from it, and writing into it would wait for that.
+    if (bytes > s.vertexBufferBytes) s.vertexBufferBytes = std::max(bytes + bytes / 2, size_t{64} << 10);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.vertexBufferBytes), nullptr, GL_STREAM_DRAW);
     if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), s.vertices.data());
     s.render();
     if (s.callbacks.present) s.callbacks.present();
