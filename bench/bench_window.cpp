@@ -59,6 +59,11 @@ int BenchWindow::drawCalls() const {
     return static_cast<sdl::SdlRenderDevice*>(device())->lastBatchCount();
 }
 
+const gl::GlFrameStats* BenchWindow::glStats() const {
+    if (path_ != WindowPath::Gl) return nullptr;
+    return &static_cast<gl::GlRenderDevice*>(device())->lastFrameStats();
+}
+
 void BenchWindow::finishFrame() {
     uint32_t pixel = 0;
     if (path_ == WindowPath::Gl) {

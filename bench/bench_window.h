@@ -7,6 +7,7 @@
 #include <string>
 
 #include "hosts/desktop/window_renderer.h"
+#include "platform/gl/gl_render_device.h"
 
 namespace bench {
 
@@ -30,6 +31,8 @@ public:
     const std::string& rendererName() const { return window_.name; }
     // Draw calls of the last frame.
     int drawCalls() const;
+    // The GL renderer's figures of the last frame; null on SDL's renderer.
+    const gl::GlFrameStats* glStats() const;
     // Waits until the rasteriser has finished the frame: reads one pixel back.
     void finishFrame();
 

@@ -102,6 +102,7 @@ void BM_WindowScene(benchmark::State& state, const std::string& scene, bench::Wi
     bool measured = false;
     double totalMs = 0, worstMs = 0, overdraw = 0, emptyMs = 0;
     int drawCalls = 0;
+    double blended = 0, unblended = 0;  // screens' worth of pixels, GL renderer only
     size_t quads = 0;
     runner.setFrameObserver([&] {
         eng::DrawContext ctx;
@@ -121,6 +122,10 @@ void BM_WindowScene(benchmark::State& state, const std::string& scene, bench::Wi
             state.SetIterationTime(ms / 1000);
         }
         drawCalls = window.drawCalls();
+        if (const gl::GlFrameStats* stats = window.glStats()) {
+            blended = stats->blendedPixels / (kScreen.width * kScreen.height);
+            unblended = stats->unblendedPixels / (kScreen.width * kScreen.height);
+        }
         // The floor under every frame: clearing, presenting and reading back
         // an empty one, which no renderer saves on.
         const std::vector<eng::Quad> none;
@@ -150,6 +155,10 @@ void BM_WindowScene(benchmark::State& state, const std::string& scene, bench::Wi
     state.counters["worst_ms"] = worstMs;
     state.counters["draw_calls"] = drawCalls;
     state.counters["empty_frame_ms"] = emptyMs;
+    if (path == bench::WindowPath::Gl) {
+        state.counters["blended_screens"] = blended;
+        state.counters["unblended_screens"] = unblended;
+    }
 }
 
 const bool kRegistered = [] {

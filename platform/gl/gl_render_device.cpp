@@ -240,6 +240,8 @@ struct GlRenderDevice::State {
     void appendQuad(const eng::Quad& q, const Picture* picture);
     // Counts one more quad into the run of this texture, blend and filter.
     void runFor(GLuint texture, Blend blend, GLint filter);
+    // Adds the last appended quad's screen area to the frame's figures.
+    void countPixels(Blend blend);
     void appendTiled(const eng::Quad& q, const Picture& p, GLuint texture, Blend blend, GLint filter);
     void appendPiece(const eng::Quad& q, const Picture& p, const Span& span);
     void render();
@@ -617,6 +619,14 @@ void GlRenderDevice::State::runFor(GLuint texture, Blend blend, GLint filter) {
     if (filter == GL_NEAREST) ++stats.nearestQuads;
 }
 
+void GlRenderDevice::State::countPixels(Blend blend) {
+    const GlVertex* v = &vertices[vertices.size() - 4];
+    const double area = std::abs(static_cast<double>(v[2].x - v[0].x) * (v[1].y - v[0].y) -
+                                 static_cast<double>(v[2].y - v[0].y) * (v[1].x - v[0].x));
+    (blend == Blend::Unblended || blend == Blend::Replace ? stats.unblendedPixels : stats.blendedPixels) +=
+        area;
+}
+
 namespace {
 
 // The picture whole, upright in texture space (the quad may still be turned,
@@ -676,12 +686,14 @@ void GlRenderDevice::State::appendTiled(const eng::Quad& q, const Picture& p, GL
             if (!span.opaque) continue;
             runFor(texture, Blend::Unblended, filter);
             appendPiece(q, p, span);
+            countPixels(Blend::Unblended);
         }
     }
     for (const Span& span : p.spans) {
         if (unblended && span.opaque) continue;
         runFor(texture, blend, filter);
         appendPiece(q, p, span);
+        countPixels(blend);
     }
 }
 
@@ -714,6 +726,7 @@ void GlRenderDevice::State::buildFrame(const std::vector<eng::Quad>& quads) {
             blend = Blend::Unblended;
         runFor(texture, blend, filter);
         appendQuad(q, picture);
+        countPixels(blend);
     }
 }
 

@@ -41,6 +41,8 @@ struct GlFrameStats {
     int quads = 0;
     int unblendedQuads = 0;  // drawn with blending off (opaque pictures and interiors)
     int nearestQuads = 0;    // drawn 1:1 with nearest sampling
+    // Screen pixels covered, with and without blending.
+    double blendedPixels = 0, unblendedPixels = 0;
 };
 
 class GlRenderDevice : public eng::RenderDevice {
