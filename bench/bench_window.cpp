@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "platform/gl/gl_render_device.h"
 #include "platform/sdl/sdl_render_device.h"
@@ -24,6 +25,12 @@ bool openX11Video() {
         SDL_Delay(300);
     }
     return false;
+}
+
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 BenchWindow::BenchWindow(benchmark::State& state, WindowPath path) : path_(path) {

@@ -19,6 +19,10 @@ const char* pathName(WindowPath path);
 // shows nothing: X11 is asked for by name and tried a few times.
 bool openX11Video();
 
+// CPU time of the whole process so far, the GL rasteriser's threads included:
+// less moved by other work on the machine than the wall clock.
+double processCpuMs();
+
 class BenchWindow {
 public:
     // On failure the benchmark is skipped with the reason and device() is null.

@@ -121,6 +121,7 @@ void BM_StressEngine(benchmark::State& state, bench::WindowPath path) {
     EngineStressScene scene(window.device(), static_cast<int>(state.range(0)));
     eng::DrawContext ctx;
     double updateMs = 0, buildMs = 0;
+    const double cpuStart = bench::processCpuMs();
     for (auto _ : state) {
         pumpEvents();
         scene.frame(ctx, &updateMs, &buildMs);
@@ -130,6 +131,7 @@ void BM_StressEngine(benchmark::State& state, bench::WindowPath path) {
     state.counters["update_ms"] = updateMs / frames;
     state.counters["build_ms"] = buildMs / frames;
     state.counters["draw_calls"] = window.drawCalls();
+    state.counters["process_cpu_ms"] = (bench::processCpuMs() - cpuStart) / frames;
     state.SetLabel(window.rendererName());
 }
 BENCHMARK_CAPTURE(BM_StressEngine, gl, bench::WindowPath::Gl)
@@ -188,6 +190,7 @@ void BM_StressSdlRaw(benchmark::State& state) {
         for (int i : {0, 1, 3, 0, 3, 2}) indices.push_back(q * 4 + i);
     }
     int64_t frame = 0;
+    const double cpuStart = bench::processCpuMs();
     for (auto _ : state) {
         pumpEvents();
         ++frame;
@@ -212,6 +215,8 @@ void BM_StressSdlRaw(benchmark::State& state) {
         }
         SDL_RenderPresent(renderer);
     }
+    state.counters["process_cpu_ms"] =
+        (bench::processCpuMs() - cpuStart) / static_cast<double>(state.iterations());
     for (SDL_Texture* t : textures) SDL_DestroyTexture(t);
     SDL_DestroyRenderer(renderer);
 }

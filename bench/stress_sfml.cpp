@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "bench_window.h"
 #include "stress_model.h"
 
 namespace {
@@ -53,6 +54,7 @@ void BM_StressSfml(benchmark::State& state) {
         s.setOrigin(static_cast<float>(size.x) / 2, static_cast<float>(size.y) / 2);
     }
     int64_t frame = 0;
+    const double cpuStart = bench::processCpuMs();
     for (auto _ : state) {
         stress.pollEvents();
         ++frame;
@@ -68,6 +70,8 @@ void BM_StressSfml(benchmark::State& state) {
         }
         stress.window.display();
     }
+    state.counters["process_cpu_ms"] =
+        (bench::processCpuMs() - cpuStart) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_StressSfml)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
@@ -80,6 +84,7 @@ void BM_StressSfmlBatched(benchmark::State& state) {
     for (sf::VertexArray& b : batches)
         b = sf::VertexArray(sf::Triangles, static_cast<size_t>(perPicture) * 6);
     int64_t frame = 0;
+    const double cpuStart = bench::processCpuMs();
     for (auto _ : state) {
         stress.pollEvents();
         ++frame;
@@ -107,6 +112,8 @@ void BM_StressSfmlBatched(benchmark::State& state) {
         }
         stress.window.display();
     }
+    state.counters["process_cpu_ms"] =
+        (bench::processCpuMs() - cpuStart) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_StressSfmlBatched)
     ->Arg(10000)

@@ -102,6 +102,7 @@ void BM_WindowScene(benchmark::State& state, const std::string& scene, bench::Wi
     bool measured = false;
     double totalMs = 0, worstMs = 0, overdraw = 0, emptyMs = 0;
     int drawCalls = 0;
+    double cpuMs = 0;
     double blended = 0, unblended = 0;  // screens' worth of pixels, GL renderer only
     size_t quads = 0;
     runner.setFrameObserver([&] {
@@ -113,6 +114,7 @@ void BM_WindowScene(benchmark::State& state, const std::string& scene, bench::Wi
         quads = ctx.quads.size();
         WindowDeviceSwap swap(window.device());
         for (int i = 0; i < kWarmUpFrames; ++i) drawHeldFrame(window, ctx);
+        const double cpuStart = bench::processCpuMs();
         for (auto _ : state) {
             const double start = bench::nowMs();
             drawHeldFrame(window, ctx);
@@ -121,6 +123,7 @@ void BM_WindowScene(benchmark::State& state, const std::string& scene, bench::Wi
             worstMs = std::max(worstMs, ms);
             state.SetIterationTime(ms / 1000);
         }
+        cpuMs = (bench::processCpuMs() - cpuStart) / static_cast<double>(state.iterations());
         drawCalls = window.drawCalls();
         if (const gl::GlFrameStats* stats = window.glStats()) {
             blended = stats->blendedPixels / (kScreen.width * kScreen.height);
@@ -155,6 +158,7 @@ void BM_WindowScene(benchmark::State& state, const std::string& scene, bench::Wi
     state.counters["worst_ms"] = worstMs;
     state.counters["draw_calls"] = drawCalls;
     state.counters["empty_frame_ms"] = emptyMs;
+    state.counters["process_cpu_ms"] = cpuMs;
     if (path == bench::WindowPath::Gl) {
         state.counters["blended_screens"] = blended;
         state.counters["unblended_screens"] = unblended;

@@ -17,12 +17,13 @@ attribute vec2 a_position;
 attribute vec2 a_uv;
 attribute vec4 a_colour;
 uniform vec2 u_scale;
+uniform float u_depth;
 varying vec2 v_uv;
 varying vec4 v_colour;
 void main() {
     v_uv = a_uv;
     v_colour = a_colour;
-    gl_Position = vec4(a_position * u_scale + vec2(-1.0, 1.0), 0.0, 1.0);
+    gl_Position = vec4(a_position * u_scale + vec2(-1.0, 1.0), u_depth, 1.0);
 }
 )";
 
@@ -112,7 +113,7 @@ struct Cell {
 // filtering reaches past its edge) are all transparent is not drawn, and one
 // whose texels are all opaque is drawn without blending. Neighbouring tiles of
 // a kind in a row make one span, drawn as one piece of the quad.
-constexpr int kTile = 32;
+constexpr int kTile = 16;
 constexpr int kSmallestTiled = 128 * 128;  // texels
 
 struct Span {
@@ -209,8 +210,11 @@ struct GlRenderDevice::State {
     GlOptions options;
     bool ready = false;  // a context is current and the GL names below are valid
     GLuint programs[2] = {0, 0}, vertexBuffer = 0, indexBuffer = 0, white = 0;
-    GLint scaleUniforms[2] = {-1, -1}, textureUniforms[2] = {-1, -1};
+    GLint scaleUniforms[2] = {-1, -1}, textureUniforms[2] = {-1, -1}, depthUniforms[2] = {-1, -1};
     int currentProgram = -1;
+    // With a depth buffer, unblended runs are drawn first, nearest first, and
+    // hide from every later fragment what they cover (see render()).
+    bool hasDepth = false;
     size_t vertexBufferBytes = 0;
     std::unordered_map<eng::TextureHandle, Picture> pictures;
     std::vector<Page> pages;
@@ -245,7 +249,8 @@ struct GlRenderDevice::State {
     void appendTiled(const eng::Quad& q, const Picture& p, GLuint texture, Blend blend, GLint filter);
     void appendPiece(const eng::Quad& q, const Picture& p, const Span& span);
     void render();
-    void drawRun(const Run& run);
+    // Draws a run at a depth, -1 (near) to 1 (far).
+    void drawRun(const Run& run, float depth);
     void applyBlend(Blend b);
     void bindTexture(GLuint t);
 };
@@ -404,7 +409,11 @@ bool GlRenderDevice::State::makeNames(std::string* error) {
         }
         scaleUniforms[i] = glGetUniformLocation(programs[i], "u_scale");
         textureUniforms[i] = glGetUniformLocation(programs[i], "u_texture");
+        depthUniforms[i] = glGetUniformLocation(programs[i], "u_depth");
     }
+    GLint depthBits = 0;
+    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    hasDepth = depthBits >= 16;
     glGenBuffers(1, &vertexBuffer);
     glGenBuffers(1, &indexBuffer);
     if (!vertexBuffer || !indexBuffer) {
@@ -762,7 +771,7 @@ void GlRenderDevice::State::bindTexture(GLuint t) {
     boundTexture = t;
 }
 
-void GlRenderDevice::State::drawRun(const Run& run) {
+void GlRenderDevice::State::drawRun(const Run& run, float depth) {
     bindTexture(run.texture);
     setFilter(run.texture, run.filter);
     applyBlend(run.blend);
@@ -771,6 +780,7 @@ void GlRenderDevice::State::drawRun(const Run& run) {
         glUseProgram(programs[program]);
         currentProgram = program;
     }
+    glUniform1f(depthUniforms[program], depth);
     for (uint32_t done = 0; done < run.quadCount; done += kQuadsPerDraw) {
         const auto count = static_cast<GLsizei>(std::min<size_t>(kQuadsPerDraw, run.quadCount - done));
         const size_t offset = static_cast<size_t>(run.firstQuad + done) * 4 * sizeof(GlVertex);
@@ -794,7 +804,23 @@ void GlRenderDevice::State::render() {
     glDisable(GL_CULL_FACE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    // Runs that need no blending draw the same whatever lies under them. With a
+    // depth buffer they go first, from the last to the first, each nearer than
+    // every run before it: a pixel they cover is shaded once, by the topmost,
+    // and blended runs drawn after them in order skip the pixels that a later
+    // unblended run covers. A 16-bit buffer tells that many runs apart.
+    const bool anyUnblended = std::any_of(runs.begin(), runs.end(), [](const Run& r) {
+        return r.blend == Blend::Unblended || r.blend == Blend::Replace;
+    });
+    const bool layered = hasDepth && anyUnblended && runs.size() < 60000;
+    stats.unblendedFirst = layered;
+    if (layered) {
+        glDepthMask(GL_TRUE);
+        glClearDepthf(1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else {
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     if (frameWidth <= 0 || frameHeight <= 0) return;
 
     for (int i = 0; i < 2; ++i) {
@@ -811,7 +837,25 @@ void GlRenderDevice::State::render() {
     glEnableVertexAttribArray(kUv);
     glEnableVertexAttribArray(kColour);
     stats.drawCalls = 0;
-    for (const Run& run : runs) drawRun(run);
+    if (!layered) {
+        for (const Run& run : runs) drawRun(run, 0);
+        return;
+    }
+    const float step = 2.0f / static_cast<float>(runs.size() + 1);
+    const auto depthOf = [step](size_t i) { return 1 - step * static_cast<float>(i + 1); };
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    for (size_t i = runs.size(); i-- > 0;) {
+        if (runs[i].blend == Blend::Unblended || runs[i].blend == Blend::Replace)
+            drawRun(runs[i], depthOf(i));
+    }
+    glDepthMask(GL_FALSE);
+    for (size_t i = 0; i < runs.size(); ++i) {
+        if (runs[i].blend != Blend::Unblended && runs[i].blend != Blend::Replace)
+            drawRun(runs[i], depthOf(i));
+    }
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
 }
 
 void GlRenderDevice::drawFrame(const std::vector<eng::Quad>& quads) {

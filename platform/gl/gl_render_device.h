@@ -41,6 +41,9 @@ struct GlFrameStats {
     int quads = 0;
     int unblendedQuads = 0;  // drawn with blending off (opaque pictures and interiors)
     int nearestQuads = 0;    // drawn 1:1 with nearest sampling
+    // Unblended runs drawn first, nearest first, hiding what lies under them
+    // (needs a depth buffer).
+    bool unblendedFirst = false;
     // Screen pixels covered, with and without blending.
     double blendedPixels = 0, unblendedPixels = 0;
 };

@@ -11,7 +11,7 @@ void SdlGlContext::requestGles2() {
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);  // lets the GL renderer skip hidden pixels
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 }
 

@@ -15,8 +15,9 @@ namespace gltest {
 class EglPbuffer {
 public:
     // Null, with *error set, when no GLES2 pbuffer can be made here.
-    static std::unique_ptr<EglPbuffer> open(int width, int height, std::string* error) {
-        auto p = std::unique_ptr<EglPbuffer>(new EglPbuffer(width, height));
+    // depthBits 0 asks for no depth buffer.
+    static std::unique_ptr<EglPbuffer> open(int width, int height, std::string* error, int depthBits = 16) {
+        auto p = std::unique_ptr<EglPbuffer>(new EglPbuffer(width, height, depthBits));
         if (!p->init(error)) return nullptr;
         return p;
     }
@@ -40,7 +41,8 @@ public:
     eng::Size size() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
 
 private:
-    EglPbuffer(int width, int height) : width_(width), height_(height) {}
+    EglPbuffer(int width, int height, int depthBits)
+        : width_(width), height_(height), depthBits_(depthBits) {}
 
     EGLContext makeContext() {
         const EGLint attributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
@@ -66,6 +68,8 @@ private:
                                8,
                                EGL_ALPHA_SIZE,
                                8,
+                               EGL_DEPTH_SIZE,
+                               depthBits_,
                                EGL_NONE};
         EGLint found = 0;
         if (!eglChooseConfig(display_, want, &config_, 1, &found) || found < 1) {
@@ -84,7 +88,7 @@ private:
         return true;
     }
 
-    int width_, height_;
+    int width_, height_, depthBits_;
     EGLDisplay display_ = EGL_NO_DISPLAY;
     EGLConfig config_ = nullptr;
     EGLSurface surface_ = EGL_NO_SURFACE;

@@ -167,6 +167,39 @@ TEST_F(GlDevice, ScaledPicturesHaveNoDarkEdges) {
     }
 }
 
+// Unblended runs drawn first and nearest first must hide exactly what a
+// painter drawing in order would paint over, with and without a depth buffer.
+class GlLayers : public ::testing::TestWithParam<int> {};
+
+TEST_P(GlLayers, UnblendedRunsHideWhatLiesUnderThemOnly) {
+    std::string error;
+    auto context = gltest::EglPbuffer::open(kSide, kSide, &error, GetParam());
+    if (!context) GTEST_SKIP() << "no GLES2 pbuffer here: " << error;
+    gl::GlCallbacks callbacks;
+    callbacks.drawableSize = [&] { return context->size(); };
+    auto device = gl::GlRenderDevice::create(callbacks, {}, &error);
+    ASSERT_TRUE(device) << error;
+    auto software = sdl::SdlRenderDevice::offscreen(kSide, kSide, &error);
+    ASSERT_TRUE(software) << error;
+    const Color4B w{255, 255, 255, 255};
+    // Under, over and between two large opaque pictures, in three blends.
+    const std::vector<eng::Quad> frame = {
+        quad(0, 0, 64, 64, {200, 30, 30, 255}),
+        quad(10, 10, 40, 40, {0, 255, 0, 120}, 0, BlendMode::Additive),
+        quad(-100, -100, 36, 36, w, 1),
+        quad(20, 20, 60, 60, {0, 0, 255, 140}),
+        quad(30, 30, 200, 200, w, 1),
+        quad(25, 5, 62, 34, {255, 255, 0, 90}),
+        quad(44, 0, 64, 20, {10, 20, 30, 255}, 0, BlendMode::Opaque),
+    };
+    software->drawFrame(withHandles(frame, {software->createTexture(gradient(200, 200, 255, 128, kRange))}));
+    device->drawFrame(withHandles(frame, {device->createTexture(gradient(200, 200, 255, 128, kRange))}));
+    EXPECT_EQ(device->lastFrameStats().unblendedFirst, GetParam() > 0);
+    EXPECT_LE(largestDifference(software->readPixels().value(), device->readPixels().value()), kTolerance);
+}
+
+INSTANTIATE_TEST_SUITE_P(DepthBits, GlLayers, ::testing::Values(16, 0));
+
 TEST_F(GlDevice, PremultipliedAddsTheColourAsItIs) {
     const eng::Image image = draw({quad(0, 0, 64, 64, {0, 0, 100, 255}),
                                    quad(0, 0, 64, 64, {0, 200, 0, 128}, 0, BlendMode::Premultiplied)});
