@@ -209,13 +209,19 @@ struct GlRenderDevice::State {
     GlCallbacks callbacks;
     GlOptions options;
     bool ready = false;  // a context is current and the GL names below are valid
-    GLuint programs[2] = {0, 0}, vertexBuffer = 0, indexBuffer = 0, white = 0;
+    GLuint programs[2] = {0, 0}, indexBuffer = 0, white = 0;
+    // Vertex buffers taken in turn, frame after frame: the GL may still be
+    // drawing the last frame from its buffer, and writing into that one would
+    // wait for it (and orphaning it would allocate anew every frame).
+    static constexpr int kVertexBuffers = 3;
+    GLuint vertexBuffers[kVertexBuffers] = {};
+    size_t vertexBufferBytes[kVertexBuffers] = {};
+    int vertexBuffer = 0;  // the one the last frame is in
     GLint scaleUniforms[2] = {-1, -1}, textureUniforms[2] = {-1, -1}, depthUniforms[2] = {-1, -1};
     int currentProgram = -1;
     // With a depth buffer, unblended runs are drawn first, nearest first, and
     // hide from every later fragment what they cover (see render()).
     bool hasDepth = false;
-    size_t vertexBufferBytes = 0;
     std::unordered_map<eng::TextureHandle, Picture> pictures;
     std::vector<Page> pages;
     // Each texture's filter as last set (the first use of one sets it).
@@ -414,14 +420,14 @@ bool GlRenderDevice::State::makeNames(std::string* error) {
     GLint depthBits = 0;
     glGetIntegerv(GL_DEPTH_BITS, &depthBits);
     hasDepth = depthBits >= 16;
-    glGenBuffers(1, &vertexBuffer);
+    glGenBuffers(kVertexBuffers, vertexBuffers);
     glGenBuffers(1, &indexBuffer);
-    if (!vertexBuffer || !indexBuffer) {
+    if (!vertexBuffers[kVertexBuffers - 1] || !indexBuffer) {
         if (error) *error = "glGenBuffers failed";
         deleteNames();
         return false;
     }
-    vertexBufferBytes = 0;
+    std::fill_n(vertexBufferBytes, kVertexBuffers, 0);
     const std::vector<uint16_t> indices = quadIndices();
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)),
@@ -445,13 +451,16 @@ void GlRenderDevice::State::deleteNames() {
     }
     filters.clear();
     if (white) glDeleteTextures(1, &white);
-    if (vertexBuffer) glDeleteBuffers(1, &vertexBuffer);
+    for (GLuint& b : vertexBuffers) {
+        if (b) glDeleteBuffers(1, &b);
+        b = 0;
+    }
     if (indexBuffer) glDeleteBuffers(1, &indexBuffer);
     for (GLuint& program : programs) {
         if (program) glDeleteProgram(program);
         program = 0;
     }
-    white = vertexBuffer = indexBuffer = 0;
+    white = indexBuffer = 0;
     ready = false;
 }
 
@@ -831,7 +840,7 @@ void GlRenderDevice::State::render() {
     }
     currentProgram = 1;
     glActiveTexture(GL_TEXTURE0);
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffers[vertexBuffer]);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
     glEnableVertexAttribArray(kPosition);
     glEnableVertexAttribArray(kUv);
@@ -862,13 +871,15 @@ void GlRenderDevice::drawFrame(const std::vector<eng::Quad>& quads) {
     State& s = *s_;
     if (!s.ready) return;
     s.buildFrame(quads);
-    glBindBuffer(GL_ARRAY_BUFFER, s.vertexBuffer);
+    s.vertexBuffer = (s.vertexBuffer + 1) % State::kVertexBuffers;
+    glBindBuffer(GL_ARRAY_BUFFER, s.vertexBuffers[s.vertexBuffer]);
     const size_t bytes = s.vertices.size() * sizeof(GlVertex);
-    // Grown with room to spare, so that a growing scene keeps one size. The
-    // buffer is given up (orphaned) every frame: the GL may still be drawing the
-    // last frame from it, and writing into it would wait for that.
-    if (bytes > s.vertexBufferBytes) s.vertexBufferBytes = std::max(bytes + bytes / 2, size_t{64} << 10);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.vertexBufferBytes), nullptr, GL_STREAM_DRAW);
+    // Grown with room to spare, so that a growing scene soon keeps one size.
+    size_t& capacity = s.vertexBufferBytes[s.vertexBuffer];
+    if (bytes > capacity) {
+        capacity = std::max(bytes + bytes / 2, size_t{64} << 10);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
+    }
     if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), s.vertices.data());
     s.render();
     if (s.callbacks.present) s.callbacks.present();
@@ -911,8 +922,9 @@ void GlRenderDevice::contextLost() {
     for (Page& page : s.pages) page.name = 0;
     s.filters.clear();
     s.programs[0] = s.programs[1] = 0;
-    s.vertexBuffer = s.indexBuffer = s.white = 0;
-    s.vertexBufferBytes = 0;
+    std::fill_n(s.vertexBuffers, State::kVertexBuffers, 0);
+    std::fill_n(s.vertexBufferBytes, State::kVertexBuffers, 0);
+    s.indexBuffer = s.white = 0;
     s.boundTexture = 0;
     s.blendKnown = false;
     s.runs.clear();
