@@ -568,6 +568,11 @@ void GlRenderDevice::State::forget(Picture& p) {
         if (boundTexture == p.name) boundTexture = 0;
         filters.erase(p.name);
         glDeleteTextures(1, &p.name);
+        // The last frame, if readPixels draws it again, shows nothing of it
+        // (a deleted name would bind a new, empty texture).
+        for (Run& run : runs) {
+            if (run.texture == p.name) run.quadCount = 0;
+        }
     }
     p.name = 0;
     if (p.page >= 0) {

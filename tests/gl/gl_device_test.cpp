@@ -343,6 +343,12 @@ TEST_F(GlDevice, DestroyedAndEmptyPicturesDrawNothing) {
     EXPECT_EQ(device_->textureCount(), 0u);
     const eng::Image image = draw({quad(0, 0, 64, 64, {255, 255, 255, 255}, t)});
     EXPECT_EQ(pixel(image, 10, 10), (std::array<uint8_t, 4>{0, 0, 0, 255}));
+    // Destroyed after the frame that shows it, before the frame is read back.
+    const eng::TextureHandle big = device_->createTexture(gradient(300, 300, 255));
+    device_->drawFrame(
+        {quad(0, 0, 64, 64, {255, 255, 255, 255}), quad(0, 0, 300, 300, {255, 255, 255, 255}, big)});
+    device_->destroyTexture(big);
+    EXPECT_EQ(pixel(device_->readPixels().value(), 10, 10), (std::array<uint8_t, 4>{255, 255, 255, 255}));
 }
 
 // A frame that shows two pictures made before the loss and one made during it.
