@@ -52,7 +52,9 @@ class GlRenderDevice : public eng::RenderDevice {
 public:
     // Needs a current GLES2 context (it must stay current while the device is
     // used, and at its destruction). Null, with *error set, when the context
-    // cannot compile the shaders or make the buffers.
+    // cannot compile the shaders or make the buffers. A drawable with a depth
+    // buffer (16 bits or more) lets opaque pictures hide what lies under them
+    // from the rasteriser; without one the device draws in order.
     static std::unique_ptr<GlRenderDevice> create(GlCallbacks callbacks, GlOptions options,
                                                   std::string* error);
     ~GlRenderDevice() override;
