@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "bench_support.h"
 #include "platform/gl/gl_render_device.h"
 #include "platform/sdl/sdl_render_device.h"
 
@@ -25,6 +26,19 @@ bool openX11Video() {
         SDL_Delay(300);
     }
     return false;
+}
+
+void FrameTimes::lap() {
+    const double now = nowMs();
+    if (last_ >= 0) ms_.push_back(now - last_);
+    last_ = now;
+}
+
+double FrameTimes::median() {
+    if (ms_.empty()) return 0;
+    const auto mid = ms_.begin() + static_cast<std::ptrdiff_t>(ms_.size() / 2);
+    std::nth_element(ms_.begin(), mid, ms_.end());
+    return *mid;
 }
 
 double processCpuMs() {

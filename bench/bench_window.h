@@ -4,7 +4,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "hosts/desktop/window_renderer.h"
 #include "platform/gl/gl_render_device.h"
@@ -22,6 +24,21 @@ bool openX11Video();
 // CPU time of the whole process so far, the GL rasteriser's threads included:
 // less moved by other work on the machine than the wall clock.
 double processCpuMs();
+
+// The wall time of each frame of a benchmark loop (lap() at the top of every
+// iteration and once after the loop). Their median is little moved by bursts
+// of other work on the machine, which the mean takes in whole.
+class FrameTimes {
+public:
+    FrameTimes() { ms_.reserve(1 << 14); }
+    void lap();
+    void add(double ms) { ms_.push_back(ms); }
+    double median();
+
+private:
+    std::vector<double> ms_;
+    double last_ = -1;
+};
 
 class BenchWindow {
 public:

@@ -122,7 +122,9 @@ void BM_StressEngine(benchmark::State& state, bench::WindowPath path) {
     eng::DrawContext ctx;
     double updateMs = 0, buildMs = 0;
     const double cpuStart = bench::processCpuMs();
+    bench::FrameTimes times;
     for (auto _ : state) {
+        times.lap();
         pumpEvents();
         scene.frame(ctx, &updateMs, &buildMs);
         window.device()->drawFrame(ctx.quads);
@@ -131,7 +133,9 @@ void BM_StressEngine(benchmark::State& state, bench::WindowPath path) {
     state.counters["update_ms"] = updateMs / frames;
     state.counters["build_ms"] = buildMs / frames;
     state.counters["draw_calls"] = window.drawCalls();
+    times.lap();
     state.counters["process_cpu_ms"] = (bench::processCpuMs() - cpuStart) / frames;
+    state.counters["median_frame_ms"] = times.median();
     state.SetLabel(window.rendererName());
 }
 BENCHMARK_CAPTURE(BM_StressEngine, gl, bench::WindowPath::Gl)
@@ -191,7 +195,9 @@ void BM_StressSdlRaw(benchmark::State& state) {
     }
     int64_t frame = 0;
     const double cpuStart = bench::processCpuMs();
+    bench::FrameTimes times;
     for (auto _ : state) {
+        times.lap();
         pumpEvents();
         ++frame;
         const auto t = static_cast<float>(static_cast<double>(frame) * kFrame);
@@ -215,8 +221,10 @@ void BM_StressSdlRaw(benchmark::State& state) {
         }
         SDL_RenderPresent(renderer);
     }
+    times.lap();
     state.counters["process_cpu_ms"] =
         (bench::processCpuMs() - cpuStart) / static_cast<double>(state.iterations());
+    state.counters["median_frame_ms"] = times.median();
     for (SDL_Texture* t : textures) SDL_DestroyTexture(t);
     SDL_DestroyRenderer(renderer);
 }

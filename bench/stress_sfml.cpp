@@ -55,7 +55,9 @@ void BM_StressSfml(benchmark::State& state) {
     }
     int64_t frame = 0;
     const double cpuStart = bench::processCpuMs();
+    bench::FrameTimes times;
     for (auto _ : state) {
+        times.lap();
         stress.pollEvents();
         ++frame;
         const auto t = static_cast<float>(static_cast<double>(frame) / 60);
@@ -70,8 +72,10 @@ void BM_StressSfml(benchmark::State& state) {
         }
         stress.window.display();
     }
+    times.lap();
     state.counters["process_cpu_ms"] =
         (bench::processCpuMs() - cpuStart) / static_cast<double>(state.iterations());
+    state.counters["median_frame_ms"] = times.median();
 }
 BENCHMARK(BM_StressSfml)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
@@ -85,7 +89,9 @@ void BM_StressSfmlBatched(benchmark::State& state) {
         b = sf::VertexArray(sf::Triangles, static_cast<size_t>(perPicture) * 6);
     int64_t frame = 0;
     const double cpuStart = bench::processCpuMs();
+    bench::FrameTimes times;
     for (auto _ : state) {
+        times.lap();
         stress.pollEvents();
         ++frame;
         const auto t = static_cast<float>(static_cast<double>(frame) / 60);
@@ -112,8 +118,10 @@ void BM_StressSfmlBatched(benchmark::State& state) {
         }
         stress.window.display();
     }
+    times.lap();
     state.counters["process_cpu_ms"] =
         (bench::processCpuMs() - cpuStart) / static_cast<double>(state.iterations());
+    state.counters["median_frame_ms"] = times.median();
 }
 BENCHMARK(BM_StressSfmlBatched)
     ->Arg(10000)

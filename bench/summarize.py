@@ -48,9 +48,15 @@ def verdict(ok):
     return "ok" if ok else "MISSED"
 
 
-def repetitions(runs, prefix):
-    """Each repetition's time (ms) of the first benchmark named with the prefix,
-    by repetition index; errored runs are left out."""
+def frame_ms(r):
+    """A window run's frame time: the median frame where the run measured one
+    (bursts of other work on the machine move it less than the mean)."""
+    return r["median_frame_ms"] if "median_frame_ms" in r else ms(r)
+
+
+def repetitions(runs, prefix, figure=frame_ms):
+    """Each repetition's figure (ms) of the first benchmark named with the
+    prefix, by repetition index; errored runs are left out."""
     out = {}
     name = None
     for r in runs:
@@ -60,8 +66,12 @@ def repetitions(runs, prefix):
         if not run.startswith(prefix) or (name and run != name):
             continue
         name = run
-        out[r.get("repetition_index", len(out))] = ms(r)
+        out[r.get("repetition_index", len(out))] = figure(r)
     return out
+
+
+def cpu_ms(r):
+    return r.get("process_cpu_ms", 0.0)
 
 
 def median(values):
@@ -82,7 +92,8 @@ def paired_ratio(a, b):
 def window_goals(runs, say):
     """The window figures: the sprite stress scene against its peers, and each
     scene's heaviest frame through the GL renderer against SDL's renderer."""
-    say("1w. Sprite stress scene in the window (768 x 1024), engine through the GL renderer")
+    say("1w. Sprite stress scene in the window (768 x 1024), engine through the GL renderer;")
+    say("    median frame of each turn, ratios of the medians with the spread of the turns")
     peers = {"raw SDL2": "BM_StressSdlRaw/{n}/", "SFML": "BM_StressSfml/{n}/",
              "SFML batched": "BM_StressSfmlBatched/{n}/"}
     shown = False
@@ -103,11 +114,17 @@ def window_goals(runs, say):
             r, lo, hi = ratio
             say(f"   engine / best peer ({best}) = {r:.3f} (turns {lo:.3f}-{hi:.3f}; "
                 f"goal <= 0.9: {verdict(r <= 0.9)}{'' if r <= 0.9 else f' by {r - 0.9:.3f}'})")
+        pattern = peers[best].format(n=n)
+        cpu = paired_ratio(repetitions(runs, f"BM_StressEngine/gl/{n}/", cpu_ms), repetitions(runs, pattern, cpu_ms))
+        if cpu and cpu[0] > 0:
+            say(f"   process CPU per frame (rasteriser threads included), engine / {best} = {cpu[0]:.3f} "
+                f"(turns {cpu[1]:.3f}-{cpu[2]:.3f})")
     if not shown:
         say("   skipped (no display, or a window run failed)")
 
     say("")
-    say("4w. Each scene's heaviest frame held still in the window: GL renderer against SDL's renderer")
+    say("4w. Each scene's heaviest frame held still in the window: GL renderer against SDL's renderer;")
+    say("    median frame of each turn, ratios of the medians with the spread of the turns")
     shown = False
     floors = {}
     for scene in SCENES:
@@ -125,8 +142,11 @@ def window_goals(runs, say):
         floors[scene] = (find(by_name(runs), f"BM_WindowScene/{scene}/gl/"),
                          find(by_name(runs), f"BM_WindowScene/{scene}/sdl/"))
         goal = verdict(r <= 0.7) + ("" if r <= 0.7 else f" by {r - 0.7:.3f}")
+        cpu = paired_ratio(repetitions(runs, f"BM_WindowScene/{scene}/gl/", cpu_ms),
+                           repetitions(runs, f"BM_WindowScene/{scene}/sdl/", cpu_ms))
+        cpu_text = f"  process CPU GL/SDL {cpu[0]:.3f}" if cpu and cpu[0] > 0 else ""
         say(f"   {scene:16} {gl_ms:7.2f} {median(list(sdl.values())):7.2f} {r:7.3f} "
-            f"{lo:6.3f}-{hi:6.3f}  {goal:14} {1000 / gl_ms:6.0f}  {verdict(gl_ms <= 1000 / 60)}")
+            f"{lo:6.3f}-{hi:6.3f}  {goal:14} {1000 / gl_ms:6.0f}  {verdict(gl_ms <= 1000 / 60)}{cpu_text}")
     if not shown:
         say("   skipped (no display, or a window run failed)")
     else:
@@ -136,7 +156,7 @@ def window_goals(runs, say):
         for scene, (g, d) in floors.items():
             if not (g and d and "empty_frame_ms" in g and "empty_frame_ms" in d):
                 continue
-            gd, dd = ms(g) - g["empty_frame_ms"], ms(d) - d["empty_frame_ms"]
+            gd, dd = frame_ms(g) - g["empty_frame_ms"], frame_ms(d) - d["empty_frame_ms"]
             parts.append(f"{scene} {gd:.2f}/{dd:.2f} ms = {gd / dd:.2f}" if dd > 0 else f"{scene} -")
             floor = f"{g['empty_frame_ms']:.2f}/{d['empty_frame_ms']:.2f}"
             parts[-1] += f" (floor {floor}, draw calls {g['draw_calls']:.0f}/{d['draw_calls']:.0f})"

@@ -102,6 +102,7 @@ void BM_WindowScene(benchmark::State& state, const std::string& scene, bench::Wi
     bool measured = false;
     double totalMs = 0, worstMs = 0, overdraw = 0, emptyMs = 0;
     int drawCalls = 0;
+    bench::FrameTimes times;
     double cpuMs = 0;
     double blended = 0, unblended = 0;  // screens' worth of pixels, GL renderer only
     size_t quads = 0;
@@ -120,6 +121,7 @@ void BM_WindowScene(benchmark::State& state, const std::string& scene, bench::Wi
             drawHeldFrame(window, ctx);
             const double ms = bench::nowMs() - start;
             totalMs += ms;
+            times.add(ms);
             worstMs = std::max(worstMs, ms);
             state.SetIterationTime(ms / 1000);
         }
@@ -158,6 +160,7 @@ void BM_WindowScene(benchmark::State& state, const std::string& scene, bench::Wi
     state.counters["worst_ms"] = worstMs;
     state.counters["draw_calls"] = drawCalls;
     state.counters["empty_frame_ms"] = emptyMs;
+    state.counters["median_frame_ms"] = times.median();
     state.counters["process_cpu_ms"] = cpuMs;
     if (path == bench::WindowPath::Gl) {
         state.counters["blended_screens"] = blended;
