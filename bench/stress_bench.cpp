@@ -1,6 +1,7 @@
-// The sprite stress scene in an OpenGL window: drawn by the engine, and by a
-// minimal loop that hands the same quads straight to SDL2's renderer (the
-// limit of the engine's draw path). The SFML peer is in stress_sfml.cpp.
+// The sprite stress scene in an OpenGL window: drawn by the engine (through the
+// GL renderer, and through SDL's renderer), and by a minimal loop that hands
+// the same quads straight to SDL2's renderer. The SFML peers are in
+// stress_sfml.cpp. Each runs at 10,000 and at 50,000 sprites.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -9,6 +10,7 @@
 #include <utility>
 
 #include "bench_support.h"
+#include "bench_window.h"
 #include "platform/sdl/sdl_render_device.h"
 #include "platform/sdl/sdl_window_view.h"
 #include "stress_model.h"
@@ -19,11 +21,11 @@ constexpr double kFrame = 1.0 / 60;
 
 // An SDL window on a real display (Xvfb here), or a skip.
 struct DisplayWindow {
-    bool up = false;
+    bool video = false, up = false;
     SDL_Window* window = nullptr;
-    explicit DisplayWindow(benchmark::State& state) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || std::strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0) {
-            state.SkipWithError("needs a display (scripts/bench starts Xvfb)");
+    explicit DisplayWindow(benchmark::State& state) : video(bench::openX11Video()) {
+        if (!video) {
+            state.SkipWithError("no X11 display after 10 tries (scripts/bench starts Xvfb)");
             return;
         }
         window = SDL_CreateWindow("stress", 0, 0, 768, 1024, SDL_WINDOW_SHOWN);
@@ -32,7 +34,7 @@ struct DisplayWindow {
     }
     ~DisplayWindow() {
         if (window) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 };
 
@@ -69,7 +71,7 @@ public:
         eng::Layer* layer = eng::Layer::create();
         scene->addChild(layer);
         for (int i = 0; i < model_.count(); ++i) {
-            sprites_.push_back(eng::Sprite::createWithTexture(pictures_[model_.pictureOfSprite(i)]));
+            sprites_.push_back(eng::Sprite::createWithTexture(pictures_[model_.pictureOf(i)]));
             layer->addChild(sprites_.back());
         }
         layer->schedule([this](float) { move(); }, 0, "move");
@@ -121,30 +123,41 @@ private:
     double gameMs_ = 0;
 };
 
-void BM_StressEngine(benchmark::State& state) {
-    DisplayWindow display(state);
-    if (!display.up) return;
-    std::string error;
-    auto device = sdl::SdlRenderDevice::forWindow(display.window, false, &error);
-    if (!device) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    EngineStressScene scene(device.get());
+void BM_StressEngine(benchmark::State& state, bench::WindowPath path) {
+    bench::BenchWindow window(state, path);
+    if (!window.device()) return;
+    EngineStressScene scene(window.device(), static_cast<int>(state.range(0)));
     eng::DrawContext ctx;
     double updateMs = 0, buildMs = 0;
+    const double cpuStart = bench::processCpuMs();
+    bench::FrameTimes times;
     for (auto _ : state) {
+        times.lap();
         pumpEvents();
         scene.frame(ctx, &updateMs, &buildMs);
-        device->drawFrame(ctx.quads);
+        window.device()->drawFrame(ctx.quads);
     }
     const auto frames = static_cast<double>(state.iterations());
     state.counters["update_ms"] = updateMs / frames;
     state.counters["build_ms"] = buildMs / frames;
-    state.counters["draw_calls"] = device->lastBatchCount();
-    state.counters["software"] = device->isSoftware();
+    state.counters["draw_calls"] = window.drawCalls();
+    times.lap();
+    state.counters["process_cpu_ms"] = (bench::processCpuMs() - cpuStart) / frames;
+    state.counters["median_frame_ms"] = times.median();
+    state.SetLabel(window.rendererName());
 }
-BENCHMARK(BM_StressEngine)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK_CAPTURE(BM_StressEngine, gl, bench::WindowPath::Gl)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3);
+BENCHMARK_CAPTURE(BM_StressEngine, sdl, bench::WindowPath::Sdl)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3);
 
 // The engine's own work on the stress scene, without a device: what it adds
 // to the frame before the renderer gets the quads. The scene's schedule, which
@@ -184,6 +197,7 @@ BENCHMARK(BM_StressEngineCpuStill)->Arg(10000)->Arg(50000)->Unit(benchmark::kMil
 // The same quads, computed straight from the model into SDL_RenderGeometry,
 // one call per picture.
 void BM_StressSdlRaw(benchmark::State& state) {
+    const auto count = static_cast<int>(state.range(0));
     DisplayWindow display(state);
     if (!display.up) return;
     SDL_Renderer* renderer = SDL_CreateRenderer(display.window, -1, SDL_RENDERER_ACCELERATED);
@@ -191,7 +205,7 @@ void BM_StressSdlRaw(benchmark::State& state) {
         state.SkipWithError(SDL_GetError());
         return;
     }
-    const bench::StressModel model;
+    const bench::StressModel model(count);
     SDL_Texture* textures[bench::StressModel::kPictures];
     float halves[bench::StressModel::kPictures];
     for (int k = 0; k < bench::StressModel::kPictures; ++k) {
@@ -203,14 +217,17 @@ void BM_StressSdlRaw(benchmark::State& state) {
         SDL_SetTextureScaleMode(textures[k], SDL_ScaleModeLinear);
         halves[k] = static_cast<float>(image.width) / 2;
     }
-    const int perPicture = bench::StressModel::kCount / bench::StressModel::kPictures;
+    const int perPicture = count / bench::StressModel::kPictures;
     std::vector<SDL_Vertex> vertices(static_cast<size_t>(perPicture) * 4);
     std::vector<int> indices;
     for (int q = 0; q < perPicture; ++q) {
         for (int i : {0, 1, 3, 0, 3, 2}) indices.push_back(q * 4 + i);
     }
     int64_t frame = 0;
+    const double cpuStart = bench::processCpuMs();
+    bench::FrameTimes times;
     for (auto _ : state) {
+        times.lap();
         pumpEvents();
         ++frame;
         const auto t = static_cast<float>(static_cast<double>(frame) * kFrame);
@@ -234,9 +251,13 @@ void BM_StressSdlRaw(benchmark::State& state) {
         }
         SDL_RenderPresent(renderer);
     }
+    times.lap();
+    state.counters["process_cpu_ms"] =
+        (bench::processCpuMs() - cpuStart) / static_cast<double>(state.iterations());
+    state.counters["median_frame_ms"] = times.median();
     for (SDL_Texture* t : textures) SDL_DestroyTexture(t);
     SDL_DestroyRenderer(renderer);
 }
-BENCHMARK(BM_StressSdlRaw)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_StressSdlRaw)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 }  // namespace

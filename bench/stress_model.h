@@ -1,5 +1,5 @@
 // The sprite stress scene shared by the engine, the raw SDL2 loop and the SFML
-// peer: 10,000 small sprites from four pictures, each moving, turning and
+// peer: 10,000 (or 50,000) small sprites from four pictures, each moving, turning and
 // fading as a function of the time alone, so that every version draws the
 // same quads frame by frame.
 #pragma once
@@ -35,10 +35,9 @@ public:
         }
     }
 
-    // Sprites of one picture are drawn together, as a scene adds them.
-    static int pictureOf(int i) { return i / (kCount / kPictures); }
     int count() const { return count_; }
-    int pictureOfSprite(int i) const { return std::min(kPictures - 1, i / std::max(1, count_ / kPictures)); }
+    // Sprites of one picture are drawn together, as a scene adds them.
+    int pictureOf(int i) const { return std::min(kPictures - 1, i / std::max(1, count_ / kPictures)); }
 
     StressPose at(int i, float t) const {
         const Sprite& s = sprites_[static_cast<size_t>(i)];

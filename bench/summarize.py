@@ -6,6 +6,7 @@ summarize.py OUT.json JOURNEY_STATS.txt ONE_LINE_WALL.txt RUN.json...
 Repeated benchmarks count by their median.
 """
 import json
+import os
 import re
 import sys
 
@@ -13,8 +14,14 @@ SCENES = ["LoadingScreen", "HelloWorldScene", "spa_view", "MakeUpScene", "dressu
 
 
 def load(path):
-    with open(path) as f:
-        return json.load(f)
+    """A run's JSON; a run that died part way (its file cut short or missing)
+    counts as empty, and the summary says so."""
+    try:
+        with open(path) as f:
+            return json.load(f)
+    except (OSError, ValueError) as e:
+        print(f"note: {path} could not be read ({e.__class__.__name__}); its figures are missing")
+        return {"benchmarks": []}
 
 
 def by_name(runs):
@@ -50,6 +57,124 @@ def verdict(ok, figure=None):
     return "MISSED" if figure is None else f"MISSED at {figure:.3g}"
 
 
+def frame_ms(r):
+    """A window run's frame time: the median frame where the run measured one
+    (bursts of other work on the machine move it less than the mean)."""
+    return r["median_frame_ms"] if "median_frame_ms" in r else ms(r)
+
+
+def repetitions(runs, prefix, figure=frame_ms):
+    """Each repetition's figure (ms) of the first benchmark named with the
+    prefix, by repetition index; errored runs are left out."""
+    out = {}
+    name = None
+    for r in runs:
+        if r.get("run_type") == "aggregate" or r.get("error_occurred"):
+            continue
+        run = r.get("run_name", r["name"])
+        if not run.startswith(prefix) or (name and run != name):
+            continue
+        name = run
+        out[r.get("repetition_index", len(out))] = figure(r)
+    return out
+
+
+def cpu_ms(r):
+    return r.get("process_cpu_ms", 0.0)
+
+
+def median(values):
+    v = sorted(values)
+    n = len(v)
+    return (v[n // 2] + v[(n - 1) // 2]) / 2 if n else None
+
+
+def paired_ratio(a, b):
+    """Median of a over median of b, with the spread of the ratios of the
+    repetitions that ran in the same turn (same index)."""
+    pairs = [a[i] / b[i] for i in a if i in b]
+    if not pairs:
+        return None
+    return median(list(a.values())) / median(list(b.values())), min(pairs), max(pairs)
+
+
+def window_goals(runs, say):
+    """The window figures: the sprite stress scene against its peers, and each
+    scene's heaviest frame through the GL renderer against SDL's renderer."""
+    say("1w. Sprite stress scene in the window (768 x 1024), engine through the GL renderer;")
+    say("    median frame of each turn, ratios of the medians with the spread of the turns")
+    peers = {"raw SDL2": "BM_StressSdlRaw/{n}/", "SFML": "BM_StressSfml/{n}/",
+             "SFML batched": "BM_StressSfmlBatched/{n}/"}
+    shown = False
+    for n in (10000, 50000):
+        gl = repetitions(runs, f"BM_StressEngine/gl/{n}/")
+        sdl = repetitions(runs, f"BM_StressEngine/sdl/{n}/")
+        times = {label: repetitions(runs, pattern.format(n=n)) for label, pattern in peers.items()}
+        times = {label: t for label, t in times.items() if t}
+        if not gl or not times:
+            continue
+        shown = True
+        best = min(times, key=lambda label: median(list(times[label].values())))
+        figures = ", ".join(f"{label} {median(list(t.values())):.2f}" for label, t in times.items())
+        engine_sdl = f", engine through SDL's renderer {median(list(sdl.values())):.2f}" if sdl else ""
+        say(f"   {n} sprites: engine {median(list(gl.values())):.2f} ms/frame{engine_sdl}; {figures}")
+        ratio = paired_ratio(gl, times[best])
+        if ratio:
+            r, lo, hi = ratio
+            say(f"   engine / best peer ({best}) = {r:.3f} (turns {lo:.3f}-{hi:.3f}; "
+                f"goal <= 0.9: {verdict(r <= 0.9)}{'' if r <= 0.9 else f' by {r - 0.9:.3f}'})")
+        pattern = peers[best].format(n=n)
+        cpu = paired_ratio(repetitions(runs, f"BM_StressEngine/gl/{n}/", cpu_ms), repetitions(runs, pattern, cpu_ms))
+        if cpu and cpu[0] > 0:
+            say(f"   process CPU per frame (rasteriser threads included), engine / {best} = {cpu[0]:.3f} "
+                f"(turns {cpu[1]:.3f}-{cpu[2]:.3f})")
+    if not shown:
+        say("   skipped (no display, or a window run failed)")
+
+    say("")
+    say("4w. Each scene's heaviest frame held still in the window: GL renderer against SDL's renderer;")
+    say("    median frame of each turn, ratios of the medians with the spread of the turns")
+    shown = False
+    floors = {}
+    for scene in SCENES:
+        gl = repetitions(runs, f"BM_WindowScene/{scene}/gl/")
+        sdl = repetitions(runs, f"BM_WindowScene/{scene}/sdl/")
+        ratio = paired_ratio(gl, sdl) if gl and sdl else None
+        if not ratio:
+            continue
+        if not shown:
+            say(f"   {'scene':16} {'GL ms':>7} {'SDL ms':>7} {'GL/SDL':>7} {'turns':>13}  {'goal <= 0.7':14} "
+                f"{'GL fps':>6}  goal 60 fps")
+            shown = True
+        r, lo, hi = ratio
+        gl_ms = median(list(gl.values()))
+        floors[scene] = (find(by_name(runs), f"BM_WindowScene/{scene}/gl/"),
+                         find(by_name(runs), f"BM_WindowScene/{scene}/sdl/"))
+        goal = verdict(r <= 0.7) + ("" if r <= 0.7 else f" by {r - 0.7:.3f}")
+        cpu = paired_ratio(repetitions(runs, f"BM_WindowScene/{scene}/gl/", cpu_ms),
+                           repetitions(runs, f"BM_WindowScene/{scene}/sdl/", cpu_ms))
+        cpu_text = f"  process CPU GL/SDL {cpu[0]:.3f}" if cpu and cpu[0] > 0 else ""
+        say(f"   {scene:16} {gl_ms:7.2f} {median(list(sdl.values())):7.2f} {r:7.3f} "
+            f"{lo:6.3f}-{hi:6.3f}  {goal:14} {1000 / gl_ms:6.0f}  {verdict(gl_ms <= 1000 / 60)}{cpu_text}")
+    if not shown:
+        say("   skipped (no display, or a window run failed)")
+    else:
+        # What drawing costs above the floor (clear, present, read back) that
+        # every renderer pays alike.
+        parts = []
+        for scene, (g, d) in floors.items():
+            if not (g and d and "empty_frame_ms" in g and "empty_frame_ms" in d):
+                continue
+            gd, dd = frame_ms(g) - g["empty_frame_ms"], frame_ms(d) - d["empty_frame_ms"]
+            parts.append(f"{scene} {gd:.2f}/{dd:.2f} ms = {gd / dd:.2f}" if dd > 0 else f"{scene} -")
+            floor = f"{g['empty_frame_ms']:.2f}/{d['empty_frame_ms']:.2f}"
+            parts[-1] += f" (floor {floor}, draw calls {g['draw_calls']:.0f}/{d['draw_calls']:.0f})"
+        if parts:
+            say("   drawing above an empty frame, GL/SDL: " + "; ".join(parts[:1]))
+            for p in parts[1:]:
+                say("      " + p)
+
+
 def main():
     out_path, stats_path, one_line_path = sys.argv[1], sys.argv[2], sys.argv[3]
     runs = [load(p) for p in sys.argv[4:]]
@@ -63,15 +188,10 @@ def main():
     lines = []
     say = lines.append
 
-    say("1. Sprite stress scene (10,000 sprites, OpenGL window)")
-    engine, raw, sfml = find(b, "BM_StressEngine/"), find(b, "BM_StressSdlRaw"), find(b, "BM_StressSfml")
-    if engine and raw and sfml and not any(x.get("error_occurred") for x in (engine, raw, sfml)):
-        e, r, s = ms(engine), ms(raw), ms(sfml)
-        say(f"   engine {e:.2f} ms/frame, raw SDL2 {r:.2f}, SFML {s:.2f}")
-        say(f"   engine / raw SDL2 = {e / r:.3f} (goal <= 1.15: {verdict(e / r <= 1.15)}); "
-            f"engine / SFML = {e / s:.3f} (goal < 1: {verdict(e < s)})")
-    else:
-        say("   skipped (no display)")
+    failed = os.environ.get("GLIMMER_BENCH_FAILED", "").split()
+    if failed:
+        say("window runs that failed (name:exit code): " + ", ".join(failed))
+    window_goals(merged["benchmarks"], say)
     say("")
     say("1b. Engine work per sprite on the stress scene, without a device (the scene's own pose schedule left out)")
     for count in (1000, 10000, 50000):
@@ -136,27 +256,6 @@ def main():
         shown = "never" if done < 0 else f"{done:.2f} s"
         say(f"   launch warm-up done at {shown} on 2 cores (goal before the loading screen's "
             f"{WARMUP_DONE_S} s end: {verdict(0 <= done < WARMUP_DONE_S, done)})")
-
-    say("")
-    say("4b. Window frame rate at each scene's heaviest frame (OpenGL window, 768 x 1024, held still)")
-    shown = False
-    for scene in SCENES:
-        w = find(b, f"BM_WindowScene/{scene}/")
-        if not w or w.get("error_occurred"):
-            continue
-        if not shown:
-            renderer = next((x.get("label") for x in merged["benchmarks"]
-                             if x["name"].startswith("BM_WindowScene/") and x.get("label")), "")
-            if renderer:
-                say(f"   renderer: {renderer}")
-            say(f"   {'scene':16} {'frame':>6} {'overdraw':>8} {'quads':>6} {'ms/frame':>8} {'fps':>6} "
-                f"{'worst ms':>8}  goal 60 fps")
-            shown = True
-        t = ms(w)
-        say(f"   {scene:16} {w['frame']:6.0f} {w['overdraw']:8.2f} {w['quads']:6.0f} {t:8.2f} {1000 / t:6.0f} "
-            f"{w['worst_ms']:8.2f}  {verdict(t <= 1000 / 60)}")
-    if not shown:
-        say("   skipped (no display)")
 
     say("")
     say("5. Memory (MiB): resident while the scene shows, and the pictures its nodes hold")

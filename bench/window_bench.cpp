@@ -1,8 +1,8 @@
 // Each scene's heaviest moment in an OpenGL window: the journey is replayed
 // headless up to the frame where the scene's overdraw peaks, and that frame,
-// held still, is drawn into a 768 x 1024 window again and again.
+// held still, is drawn into a 768 x 1024 window again and again, through the
+// GL renderer and through SDL's renderer, which take turns.
 #include <SDL.h>
-#include <SDL_opengl.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,12 +12,13 @@
 #include <memory>
 
 #include "bench_support.h"
-#include "platform/sdl/sdl_render_device.h"
+#include "bench_window.h"
 
 namespace {
 
 constexpr int kWarmUpFrames = 10;
 constexpr int kTimedFrames = 120;
+constexpr int kEmptyFrames = 30;
 const eng::Size kScreen(768, 1024);
 
 struct HeaviestFrame {
@@ -47,64 +48,6 @@ const std::map<std::string, HeaviestFrame>& heaviestFrames() {
     return frames;
 }
 
-// SDL's X11 video, a few tries when a display is named: a busy X server turns
-// connections away now and then (its socket's backlog is full).
-bool openX11Video() {
-    const bool displayNamed = std::getenv("DISPLAY") != nullptr;
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-            if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) return true;
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
-            return false;
-        }
-        if (!displayNamed) return false;
-        SDL_Delay(200);
-    }
-    return false;
-}
-
-// An SDL window with an OpenGL renderer on a real display (Xvfb here), or a skip.
-struct GlWindow {
-    bool video = false;
-    SDL_Window* window = nullptr;
-    std::unique_ptr<sdl::SdlRenderDevice> device;
-
-    explicit GlWindow(benchmark::State& state) : video(openX11Video()) {
-        if (!video) {
-            state.SkipWithError("needs a display (scripts/bench starts Xvfb)");
-            return;
-        }
-        window = SDL_CreateWindow("scene", 0, 0, static_cast<int>(kScreen.width),
-                                  static_cast<int>(kScreen.height), SDL_WINDOW_SHOWN);
-        if (!window) {
-            state.SkipWithError(SDL_GetError());
-            return;
-        }
-        std::string error;
-        device = sdl::SdlRenderDevice::forWindow(window, false, &error);
-        if (!device) state.SkipWithError(error.c_str());
-    }
-    ~GlWindow() {
-        device.reset();
-        if (window) SDL_DestroyWindow(window);
-        if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-    GlWindow(const GlWindow&) = delete;
-    GlWindow& operator=(const GlWindow&) = delete;
-
-    // The renderer and, for OpenGL, the GL driver drawing it ("opengl llvmpipe ...").
-    std::string rendererName() const {
-        SDL_RendererInfo info{};
-        SDL_GetRendererInfo(device->renderer(), &info);
-        std::string name = info.name ? info.name : "?";
-        using GetString = const GLubyte* (*)(GLenum);
-        auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-        if (name == "opengl" && getString && getString(GL_RENDERER))
-            name += std::string(" ") + reinterpret_cast<const char*>(getString(GL_RENDERER));
-        return name;
-    }
-};
-
 // While it lives, pictures go to the window's device (the named ones are
 // decoded again from their files); then the runner's headless device is back
 // and holds what the frame shows.
@@ -133,22 +76,19 @@ void pumpEvents() {
 
 // One window frame of the held scene. The present hands the frame to the GL
 // driver; reading one pixel back waits until the rasteriser has finished it.
-void drawHeldFrame(sdl::SdlRenderDevice& device, eng::DrawContext& ctx) {
+void drawHeldFrame(bench::BenchWindow& window, eng::DrawContext& ctx) {
     pumpEvents();
     ctx.quads.clear();
     eng::Director::instance().buildDrawList(ctx);
-    device.drawFrame(ctx.quads);
-    Uint32 pixel = 0;
-    const SDL_Rect one{0, 0, 1, 1};
-    SDL_RenderReadPixels(device.renderer(), &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
-    benchmark::DoNotOptimize(pixel);
+    window.device()->drawFrame(ctx.quads);
+    window.finishFrame();
 }
 
 // Manual time: each iteration is one window frame of the scene frozen at its
 // heaviest frame (game time does not advance).
-void BM_WindowScene(benchmark::State& state, const std::string& scene) {
-    GlWindow window(state);
-    if (!window.device) return;
+void BM_WindowScene(benchmark::State& state, const std::string& scene, bench::WindowPath path) {
+    bench::BenchWindow window(state, path);
+    if (!window.device()) return;
     const auto& heaviest = heaviestFrames();
     const auto it = heaviest.find(scene);
     if (it == heaviest.end()) {
@@ -160,7 +100,11 @@ void BM_WindowScene(benchmark::State& state, const std::string& scene) {
     headless::Runner runner(bench::benchOptions());
     int64_t frame = 0;
     bool measured = false;
-    double totalMs = 0, worstMs = 0, overdraw = 0;
+    double totalMs = 0, worstMs = 0, overdraw = 0, emptyMs = 0;
+    int drawCalls = 0;
+    bench::FrameTimes times;
+    double cpuMs = 0;
+    double blended = 0, unblended = 0;  // screens' worth of pixels, GL renderer only
     size_t quads = 0;
     runner.setFrameObserver([&] {
         eng::DrawContext ctx;
@@ -169,16 +113,34 @@ void BM_WindowScene(benchmark::State& state, const std::string& scene) {
         measured = true;
         overdraw = bench::overdraw(ctx.quads, kScreen);
         quads = ctx.quads.size();
-        WindowDeviceSwap swap(window.device.get());
-        for (int i = 0; i < kWarmUpFrames; ++i) drawHeldFrame(*window.device, ctx);
+        WindowDeviceSwap swap(window.device());
+        for (int i = 0; i < kWarmUpFrames; ++i) drawHeldFrame(window, ctx);
+        const double cpuStart = bench::processCpuMs();
         for (auto _ : state) {
             const double start = bench::nowMs();
-            drawHeldFrame(*window.device, ctx);
+            drawHeldFrame(window, ctx);
             const double ms = bench::nowMs() - start;
             totalMs += ms;
+            times.add(ms);
             worstMs = std::max(worstMs, ms);
             state.SetIterationTime(ms / 1000);
         }
+        cpuMs = (bench::processCpuMs() - cpuStart) / static_cast<double>(state.iterations());
+        drawCalls = window.drawCalls();
+        if (const gl::GlFrameStats* stats = window.glStats()) {
+            blended = stats->blendedPixels / (kScreen.width * kScreen.height);
+            unblended = stats->unblendedPixels / (kScreen.width * kScreen.height);
+        }
+        // The floor under every frame: clearing, presenting and reading back
+        // an empty one, which no renderer saves on.
+        const std::vector<eng::Quad> none;
+        const double start = bench::nowMs();
+        for (int i = 0; i < kEmptyFrames; ++i) {
+            pumpEvents();
+            window.device()->drawFrame(none);
+            window.finishFrame();
+        }
+        emptyMs = (bench::nowMs() - start) / kEmptyFrames;
     });
     runner.launch();
     for (const headless::Command& command : bench::journeyCommands()) {
@@ -196,15 +158,25 @@ void BM_WindowScene(benchmark::State& state, const std::string& scene) {
     state.counters["quads"] = static_cast<double>(quads);
     state.counters["frame"] = static_cast<double>(target);
     state.counters["worst_ms"] = worstMs;
-    state.counters["software"] = window.device->isSoftware();
+    state.counters["draw_calls"] = drawCalls;
+    state.counters["empty_frame_ms"] = emptyMs;
+    state.counters["median_frame_ms"] = times.median();
+    state.counters["process_cpu_ms"] = cpuMs;
+    if (path == bench::WindowPath::Gl) {
+        state.counters["blended_screens"] = blended;
+        state.counters["unblended_screens"] = unblended;
+    }
 }
 
 const bool kRegistered = [] {
     for (const std::string& scene : bench::sceneNames()) {
-        benchmark::RegisterBenchmark(("BM_WindowScene/" + scene).c_str(), BM_WindowScene, scene)
-            ->UseManualTime()
-            ->Iterations(kTimedFrames)
-            ->Unit(benchmark::kMillisecond);
+        for (bench::WindowPath path : {bench::WindowPath::Gl, bench::WindowPath::Sdl}) {
+            const std::string name = "BM_WindowScene/" + scene + "/" + bench::pathName(path);
+            benchmark::RegisterBenchmark(name.c_str(), BM_WindowScene, scene, path)
+                ->UseManualTime()
+                ->Iterations(kTimedFrames)
+                ->Unit(benchmark::kMillisecond);
+        }
     }
     return true;
 }();

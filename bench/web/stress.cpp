@@ -81,7 +81,7 @@ int main() {
     scene->addChild(layer);
     for (int i = 0; i < bench::StressModel::kCount; ++i) {
         gStress->sprites.push_back(
-            eng::Sprite::createWithTexture(gStress->pictures[bench::StressModel::pictureOf(i)]));
+            eng::Sprite::createWithTexture(gStress->pictures[gStress->model.pictureOf(i)]));
         layer->addChild(gStress->sprites.back());
     }
     layer->schedule([](float) { gStress->move(); }, 0, "move");

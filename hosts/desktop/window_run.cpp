@@ -11,6 +11,7 @@
 #include "hosts/desktop/input_recorder.h"
 #include "hosts/desktop/report.h"
 #include "hosts/desktop/window_input.h"
+#include "hosts/desktop/window_renderer.h"
 #include "hosts/session.h"
 #include "platform/engine/engine.h"
 #include "platform/sdl/sdl_audio_device.h"
@@ -26,7 +27,7 @@ constexpr double kLongestFrame = 0.25;  // a stall (window dragged, debugger) is
 
 // The window's frame loop: events, one engine frame with the real frame time, draw.
 // A recorded session advances by fixed frames instead (see InputRecorder).
-void runFrames(WindowInput& input, sdl::SdlRenderDevice& renderer, desktop::InputRecorder* recorder) {
+void runFrames(WindowInput& input, eng::RenderDevice& renderer, desktop::InputRecorder* recorder) {
     eng::Director& director = eng::Director::instance();
     const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
@@ -92,9 +93,9 @@ int runWindow(const CommandLine& cl) {
         sdl::fitToUsableBounds(&width, &height);
     }
     std::string error;
-    std::unique_ptr<sdl::SdlWindowView> view = sdl::SdlWindowView::open("Glimmer", width, height, &error);
-    std::unique_ptr<sdl::SdlRenderDevice> renderer =
-        view ? sdl::SdlRenderDevice::forWindow(view->window(), true, &error) : nullptr;
+    WindowRenderer window = openWindowRenderer("Glimmer", width, height, true, &error);
+    const std::unique_ptr<sdl::SdlWindowView>& view = window.view;
+    const std::unique_ptr<eng::RenderDevice>& renderer = window.device;
     if (!renderer) {
         printError("no display available: " + error);
         return 1;

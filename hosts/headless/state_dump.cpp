@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <string_view>
 
 #include "app/globals.h"
@@ -102,8 +103,10 @@ void appendFloat(double v, std::string& out) {
         return;
     }
     char buffer[400];  // the largest double in fixed notation, with its 4 decimals
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, 4);
-    std::string_view text(buffer, ec == std::errc() ? static_cast<size_t>(end - buffer) : 0);
+    // printf's %.4f, not to_chars: the browser build's C++ library has no
+    // floating-point to_chars. Both round exactly; no locale is ever set.
+    const int written = std::snprintf(buffer, sizeof buffer, "%.4f", v);
+    std::string_view text(buffer, written > 0 ? static_cast<size_t>(written) : 0);
     while (text.size() > 2 && text.back() == '0' && text[text.size() - 2] != '.') text.remove_suffix(1);
     if (text == "-0.0") text = "0.0";
     out += text;

@@ -41,13 +41,20 @@ struct GlFrameStats {
     int quads = 0;
     int unblendedQuads = 0;  // drawn with blending off (opaque pictures and interiors)
     int nearestQuads = 0;    // drawn 1:1 with nearest sampling
+    // Unblended runs drawn first, nearest first, hiding what lies under them
+    // (needs a depth buffer).
+    bool unblendedFirst = false;
+    // Screen pixels covered, with and without blending.
+    double blendedPixels = 0, unblendedPixels = 0;
 };
 
 class GlRenderDevice : public eng::RenderDevice {
 public:
     // Needs a current GLES2 context (it must stay current while the device is
     // used, and at its destruction). Null, with *error set, when the context
-    // cannot compile the shaders or make the buffers.
+    // cannot compile the shaders or make the buffers. A drawable with a depth
+    // buffer (16 bits or more) lets opaque pictures hide what lies under them
+    // from the rasteriser; without one the device draws in order.
     static std::unique_ptr<GlRenderDevice> create(GlCallbacks callbacks, GlOptions options,
                                                   std::string* error);
     ~GlRenderDevice() override;

@@ -6,9 +6,10 @@
 namespace sdl {
 
 std::unique_ptr<SdlWindowView> SdlWindowView::open(const std::string& title, int width, int height,
-                                                   std::string* error) {
-    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+                                                   std::string* error, bool forGl) {
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN | (forGl ? SDL_WINDOW_OPENGL : 0);
+    SDL_Window* window =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!window) {
         if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;

@@ -13,9 +13,10 @@ namespace sdl {
 class SdlWindowView : public eng::View {
 public:
     // A resizable window of width x height pixels, centred; null (with *error set)
-    // if the video system cannot open one.
+    // if the video system cannot open one. `forGl` makes it an OpenGL window
+    // (see SdlGlContext::requestGles2).
     static std::unique_ptr<SdlWindowView> open(const std::string& title, int width, int height,
-                                               std::string* error);
+                                               std::string* error, bool forGl = false);
     ~SdlWindowView() override;
     SdlWindowView(const SdlWindowView&) = delete;
     SdlWindowView& operator=(const SdlWindowView&) = delete;
