@@ -492,12 +492,15 @@ void GlRenderDevice::State::placeOnPage(Picture& p) {
             static_cast<float>(p.cell.y + 1 + p.height) / side};
 }
 
+// No glGetError here: in a browser it waits for the GPU to finish all the work
+// queued before it (a frame's worth on a software rasteriser), on every picture.
+// A texture the driver could not make draws as nothing.
 bool GlRenderDevice::State::uploadPicture(Picture& p, const uint8_t* pixels) {
     if (p.page < 0) {
         p.name = newTexture(p.width, p.height, pixels);
         boundTexture = p.name;
         filters[p.name] = GL_LINEAR;
-        return p.name != 0 && glGetError() == GL_NO_ERROR;
+        return p.name != 0;
     }
     const GLuint page = pages[static_cast<size_t>(p.page)].name;
     if (!page) return false;
@@ -507,7 +510,7 @@ bool GlRenderDevice::State::uploadPicture(Picture& p, const uint8_t* pixels) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, p.cell.x, p.cell.y, p.width + 2, p.height + 2, GL_RGBA,
                     GL_UNSIGNED_BYTE, cell.data());
-    return glGetError() == GL_NO_ERROR;
+    return true;
 }
 
 void GlRenderDevice::State::setFilter(GLuint texture, GLint filter) {
