@@ -11,6 +11,7 @@
 
 #include "bench_support.h"
 #include "bench_window.h"
+#include "hosts/session.h"
 #include "platform/sdl/sdl_render_device.h"
 #include "platform/sdl/sdl_window_view.h"
 #include "stress_model.h"
@@ -59,12 +60,9 @@ private:
 class EngineStressScene {
 public:
     explicit EngineStressScene(eng::RenderDevice* device, int count = bench::StressModel::kCount)
-        : model_(count) {
+        : session_({}, {nullptr, device, nullptr, &view_}), model_(count) {
         eng::Director& director = eng::Director::instance();
-        director.reset();
-        director.setView(&view_);
         director.setDesignResolutionSize(768, 1024, eng::ResolutionPolicy::ShowAll);
-        eng::TextureCache::instance().setDevice(device);
         for (int k = 0; k < bench::StressModel::kPictures; ++k)
             pictures_[k] = eng::TextureCache::instance().fromImage(bench::StressModel::picture(k));
         eng::Scene* scene = eng::Scene::create();
@@ -80,8 +78,6 @@ public:
     ~EngineStressScene() {
         eng::Director::instance().reset();
         for (auto& p : pictures_) eng::TextureCache::instance().discard(*p);
-        eng::TextureCache::instance().setDevice(nullptr);
-        eng::AutoreleasePool::instance().drain();
     }
     EngineStressScene(const EngineStressScene&) = delete;
     EngineStressScene& operator=(const EngineStressScene&) = delete;
@@ -117,6 +113,7 @@ private:
         gameMs_ += bench::nowMs() - start;
     }
     FixedView view_;
+    hosts::Session session_;  // the engine wired to the device, and let go of it at the end
     const bench::StressModel model_;
     eng::TexturePtr pictures_[bench::StressModel::kPictures];
     std::vector<eng::Sprite*> sprites_;
