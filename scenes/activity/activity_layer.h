@@ -69,13 +69,13 @@ protected:
     // scene's handlers, registers it with this layer's scene-graph priority
     // and keeps it in touchListener.
     template <class Scene>
-    void listenToTouches(bool (Scene::*began)(eng::Touch&), void (Scene::*moved)(eng::Touch&),
+    void listenToTouches(bool (Scene::*began)(eng::Touch&), void (Scene::*movedTo)(eng::Touch&),
                          void (Scene::*ended)(eng::Touch&), void (Scene::*cancelled)(eng::Touch&) = nullptr) {
         auto* scene = static_cast<Scene*>(this);
         touchListener = eng::TouchListener::create();
         touchListener->setSwallowTouches(true);
         touchListener->onTouchBegan = [scene, began](eng::Touch& t) { return (scene->*began)(t); };
-        touchListener->onTouchMoved = [scene, moved](eng::Touch& t) { (scene->*moved)(t); };
+        touchListener->onTouchMoved = [scene, movedTo](eng::Touch& t) { (scene->*movedTo)(t); };
         touchListener->onTouchEnded = [scene, ended](eng::Touch& t) { (scene->*ended)(t); };
         if (cancelled)
             touchListener->onTouchCancelled = [scene, cancelled](eng::Touch& t) { (scene->*cancelled)(t); };
