@@ -329,6 +329,7 @@ void Director::queueTouchDesign(TouchPhase phase, int id, Vec2 design) {
 
 void Director::reset() {
     Warmup::instance().stop();
+    releaseFrameWork();  // held still when a frame ended by throwing (a strict-assets stop)
     queued_.clear();
     TouchDispatcher::instance().reset();
     Scene* incoming = next_;
