@@ -192,6 +192,7 @@ struct Picture {
     Cell cell;        // its place on the page, frame included
     UvRect uv;        // where it lies in the texture it is drawn from
     bool opaque = false;
+    bool lost = false;  // a restored context had nothing to restore it from
     // The visible parts of a tiled picture (empty when it is drawn whole).
     std::vector<Span> spans;
     std::vector<uint8_t> copy;  // kept with GlOptions::keepCopies
@@ -736,7 +737,8 @@ void GlRenderDevice::State::buildFrame(const std::vector<eng::Quad>& quads) {
                       : picture->page >= 0 ? pages[static_cast<size_t>(picture->page)].name
                                            : picture->name;
         }
-        if (q.texture != 0 && (!picture || !texture)) continue;  // destroyed or lost: nothing to show
+        // Destroyed or lost: nothing to show.
+        if (q.texture != 0 && (!picture || !texture || picture->lost)) continue;
         Blend blend = blendFor(q.blend);
         const GLint filter = picture && oneToOne(q, *picture) ? GL_NEAREST : GL_LINEAR;
         // Transparent texels add nothing under these two blends, so their tiles can go.
@@ -946,11 +948,9 @@ bool GlRenderDevice::contextRestored() {
         if (!s.makePage(page)) all = false;
     }
     for (auto& [handle, p] : s.pictures) {
-        if (p.copy.empty()) {
-            all = false;
-            continue;
-        }
-        if (!s.uploadPicture(p, p.copy.data())) all = false;
+        // Without a copy the picture is gone, even where its page came back.
+        p.lost = p.copy.empty() || !s.uploadPicture(p, p.copy.data());
+        if (p.lost) all = false;
         if (!s.options.keepCopies) std::vector<uint8_t>().swap(p.copy);
     }
     return all;
