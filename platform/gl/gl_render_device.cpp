@@ -112,8 +112,11 @@ struct Cell {
 // Large pictures are looked at in tiles: a tile whose texels (and the ones
 // filtering reaches past its edge) are all transparent is not drawn, and one
 // whose texels are all opaque is drawn without blending. Neighbouring tiles of
-// a kind in a row make one span, drawn as one piece of the quad.
-constexpr int kTile = 16;
+// a kind in a row make one span, drawn as one piece of the quad. Tiles are as
+// small as keeps a picture to kMostSpans pieces: every piece costs the
+// rasteriser two triangles to set up.
+constexpr int kTiles[] = {16, 32, 64};
+constexpr size_t kMostSpans = 96;
 constexpr int kSmallestTiled = 128 * 128;  // texels
 
 struct Span {
@@ -361,10 +364,10 @@ std::vector<uint8_t> premultiplied(const eng::Image& image) {
 
 enum class TileKind : uint8_t { Empty, Opaque, Mixed };
 
-TileKind tileKind(const eng::Image& image, int tx, int ty) {
+TileKind tileKind(const eng::Image& image, int tile, int tx, int ty) {
     // One texel of margin: linear filtering at the tile's edge reads that far.
-    const int x0 = std::max(0, tx * kTile - 1), x1 = std::min(image.width, (tx + 1) * kTile + 1);
-    const int y0 = std::max(0, ty * kTile - 1), y1 = std::min(image.height, (ty + 1) * kTile + 1);
+    const int x0 = std::max(0, tx * tile - 1), x1 = std::min(image.width, (tx + 1) * tile + 1);
+    const int y0 = std::max(0, ty * tile - 1), y1 = std::min(image.height, (ty + 1) * tile + 1);
     bool anyVisible = false, anyClear = false;
     for (int y = y0; y < y1; ++y) {
         const uint8_t* row = image.pixels.data() + (static_cast<size_t>(y) * image.width) * 4;
@@ -380,21 +383,20 @@ TileKind tileKind(const eng::Image& image, int tx, int ty) {
 
 // The spans of a large picture that is neither all opaque nor all visible; none
 // when tiling would save nothing.
-std::vector<Span> visibleSpans(const eng::Image& image) {
+std::vector<Span> visibleSpans(const eng::Image& image, int tile) {
     std::vector<Span> spans;
-    if (image.width * image.height < kSmallestTiled) return spans;
-    const int cols = (image.width + kTile - 1) / kTile, rows = (image.height + kTile - 1) / kTile;
+    const int cols = (image.width + tile - 1) / tile, rows = (image.height + tile - 1) / tile;
     bool saves = false;
     for (int ty = 0; ty < rows; ++ty) {
         TileKind open = TileKind::Empty;
         int start = 0;
         for (int tx = 0; tx <= cols; ++tx) {
-            const TileKind kind = tx < cols ? tileKind(image, tx, ty) : TileKind::Empty;
+            const TileKind kind = tx < cols ? tileKind(image, tile, tx, ty) : TileKind::Empty;
             saves |= kind != TileKind::Mixed;
             if (kind == open) continue;
             if (open != TileKind::Empty) {
-                spans.push_back({start * kTile, ty * kTile, std::min(image.width, tx * kTile),
-                                 std::min(image.height, (ty + 1) * kTile), open == TileKind::Opaque});
+                spans.push_back({start * tile, ty * tile, std::min(image.width, tx * tile),
+                                 std::min(image.height, (ty + 1) * tile), open == TileKind::Opaque});
             }
             open = kind;
             start = tx;
@@ -402,6 +404,16 @@ std::vector<Span> visibleSpans(const eng::Image& image) {
     }
     if (!saves) spans.clear();
     return spans;
+}
+
+std::vector<Span> visibleSpans(const eng::Image& image) {
+    if (image.width * image.height < kSmallestTiled) return {};
+    std::vector<Span> spans;
+    for (int tile : kTiles) {
+        spans = visibleSpans(image, tile);
+        if (spans.size() <= kMostSpans) return spans;
+    }
+    return {};  // too ragged to be worth its pieces at any tile size
 }
 
 }  // namespace
