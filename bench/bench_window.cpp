@@ -2,6 +2,7 @@
 
 #include <GLES2/gl2.h>
 #include <SDL.h>
+#include <X11/Xlib.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +40,17 @@ double FrameTimes::median() {
     const auto mid = ms_.begin() + static_cast<std::ptrdiff_t>(ms_.size() / 2);
     std::nth_element(ms_.begin(), mid, ms_.end());
     return *mid;
+}
+
+bool xDisplayAnswers() {
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        if (Display* display = XOpenDisplay(nullptr)) {
+            XCloseDisplay(display);
+            return true;
+        }
+        SDL_Delay(300);
+    }
+    return false;
 }
 
 double processCpuMs() {

@@ -20,6 +20,8 @@ const char* pathName(WindowPath path);
 // socket's backlog is full), and SDL would then fall back to a driver that
 // shows nothing: X11 is asked for by name and tried a few times.
 bool openX11Video();
+// Whether the X display ($DISPLAY) takes a connection, tried a few times.
+bool xDisplayAnswers();
 
 // CPU time of the whole process so far, the GL rasteriser's threads included:
 // less moved by other work on the machine than the wall clock.

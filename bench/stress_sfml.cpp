@@ -37,9 +37,16 @@ struct SfmlStress {
     }
 };
 
+// SFML aborts the process when the X server turns its connection away (a busy
+// server's backlog is full now and then): the display is tried first, a few
+// times, and the benchmark skipped with the reason if it stays away.
 bool hasDisplay(benchmark::State& state) {
-    if (std::getenv("DISPLAY")) return true;
-    state.SkipWithError("needs a display (scripts/bench starts Xvfb)");
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("needs a display (scripts/bench starts Xvfb)");
+        return false;
+    }
+    if (bench::xDisplayAnswers()) return true;
+    state.SkipWithError("the X display refused 10 connections");
     return false;
 }
 

@@ -112,8 +112,11 @@ struct Cell {
 // Large pictures are looked at in tiles: a tile whose texels (and the ones
 // filtering reaches past its edge) are all transparent is not drawn, and one
 // whose texels are all opaque is drawn without blending. Neighbouring tiles of
-// a kind in a row make one span, drawn as one piece of the quad.
-constexpr int kTile = 16;
+// a kind in a row make one span, drawn as one piece of the quad. Tiles are as
+// small as keeps a picture to kMostSpans pieces: every piece costs the
+// rasteriser two triangles to set up.
+constexpr int kTiles[] = {16, 32, 64};
+constexpr size_t kMostSpans = 96;
 constexpr int kSmallestTiled = 128 * 128;  // texels
 
 struct Span {
@@ -192,6 +195,7 @@ struct Picture {
     Cell cell;        // its place on the page, frame included
     UvRect uv;        // where it lies in the texture it is drawn from
     bool opaque = false;
+    bool lost = false;  // a restored context had nothing to restore it from
     // The visible parts of a tiled picture (empty when it is drawn whole).
     std::vector<Span> spans;
     std::vector<uint8_t> copy;  // kept with GlOptions::keepCopies
@@ -360,10 +364,10 @@ std::vector<uint8_t> premultiplied(const eng::Image& image) {
 
 enum class TileKind : uint8_t { Empty, Opaque, Mixed };
 
-TileKind tileKind(const eng::Image& image, int tx, int ty) {
+TileKind tileKind(const eng::Image& image, int tile, int tx, int ty) {
     // One texel of margin: linear filtering at the tile's edge reads that far.
-    const int x0 = std::max(0, tx * kTile - 1), x1 = std::min(image.width, (tx + 1) * kTile + 1);
-    const int y0 = std::max(0, ty * kTile - 1), y1 = std::min(image.height, (ty + 1) * kTile + 1);
+    const int x0 = std::max(0, tx * tile - 1), x1 = std::min(image.width, (tx + 1) * tile + 1);
+    const int y0 = std::max(0, ty * tile - 1), y1 = std::min(image.height, (ty + 1) * tile + 1);
     bool anyVisible = false, anyClear = false;
     for (int y = y0; y < y1; ++y) {
         const uint8_t* row = image.pixels.data() + (static_cast<size_t>(y) * image.width) * 4;
@@ -379,21 +383,20 @@ TileKind tileKind(const eng::Image& image, int tx, int ty) {
 
 // The spans of a large picture that is neither all opaque nor all visible; none
 // when tiling would save nothing.
-std::vector<Span> visibleSpans(const eng::Image& image) {
+std::vector<Span> visibleSpans(const eng::Image& image, int tile) {
     std::vector<Span> spans;
-    if (image.width * image.height < kSmallestTiled) return spans;
-    const int cols = (image.width + kTile - 1) / kTile, rows = (image.height + kTile - 1) / kTile;
+    const int cols = (image.width + tile - 1) / tile, rows = (image.height + tile - 1) / tile;
     bool saves = false;
     for (int ty = 0; ty < rows; ++ty) {
         TileKind open = TileKind::Empty;
         int start = 0;
         for (int tx = 0; tx <= cols; ++tx) {
-            const TileKind kind = tx < cols ? tileKind(image, tx, ty) : TileKind::Empty;
+            const TileKind kind = tx < cols ? tileKind(image, tile, tx, ty) : TileKind::Empty;
             saves |= kind != TileKind::Mixed;
             if (kind == open) continue;
             if (open != TileKind::Empty) {
-                spans.push_back({start * kTile, ty * kTile, std::min(image.width, tx * kTile),
-                                 std::min(image.height, (ty + 1) * kTile), open == TileKind::Opaque});
+                spans.push_back({start * tile, ty * tile, std::min(image.width, tx * tile),
+                                 std::min(image.height, (ty + 1) * tile), open == TileKind::Opaque});
             }
             open = kind;
             start = tx;
@@ -401,6 +404,16 @@ std::vector<Span> visibleSpans(const eng::Image& image) {
     }
     if (!saves) spans.clear();
     return spans;
+}
+
+std::vector<Span> visibleSpans(const eng::Image& image) {
+    if (image.width * image.height < kSmallestTiled) return {};
+    std::vector<Span> spans;
+    for (int tile : kTiles) {
+        spans = visibleSpans(image, tile);
+        if (spans.size() <= kMostSpans) return spans;
+    }
+    return {};  // too ragged to be worth its pieces at any tile size
 }
 
 }  // namespace
@@ -739,7 +752,8 @@ void GlRenderDevice::State::buildFrame(const std::vector<eng::Quad>& quads) {
                       : picture->page >= 0 ? pages[static_cast<size_t>(picture->page)].name
                                            : picture->name;
         }
-        if (q.texture != 0 && (!picture || !texture)) continue;  // destroyed or lost: nothing to show
+        // Destroyed or lost: nothing to show.
+        if (q.texture != 0 && (!picture || !texture || picture->lost)) continue;
         Blend blend = blendFor(q.blend);
         const GLint filter = picture && oneToOne(q, *picture) ? GL_NEAREST : GL_LINEAR;
         // Transparent texels add nothing under these two blends, so their tiles can go.
@@ -949,11 +963,9 @@ bool GlRenderDevice::contextRestored() {
         if (!s.makePage(page)) all = false;
     }
     for (auto& [handle, p] : s.pictures) {
-        if (p.copy.empty()) {
-            all = false;
-            continue;
-        }
-        if (!s.uploadPicture(p, p.copy.data())) all = false;
+        // Without a copy the picture is gone, even where its page came back.
+        p.lost = p.copy.empty() || !s.uploadPicture(p, p.copy.data());
+        if (p.lost) all = false;
         if (!s.options.keepCopies) std::vector<uint8_t>().swap(p.copy);
     }
     return all;
