@@ -1,5 +1,7 @@
 #include "hosts/web/web_backend.h"
 
+#include <GLES2/gl2.h>
+
 #include <cstdio>
 #include <stdexcept>
 
@@ -56,6 +58,49 @@ private:
     std::unique_ptr<Devices> devices_;
 };
 
+// A browser compiles what a draw needs (shaders, blend and depth states, texture
+// copies) the first time it meets it; on a software rasteriser that takes
+// hundreds of milliseconds, which would land in the middle of the game (the
+// first frame of a scene that first uses a blend). One frame that uses every
+// kind of picture and blend once, before the game's first frame, pays it there.
+void warmUp(gl::GlRenderDevice& renderer) {
+    auto picture = [](int w, int h, bool opaque) {
+        eng::Image image{w, h,
+                         std::vector<uint8_t>(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 255)};
+        if (!opaque) {
+            for (size_t i = 3; i < image.pixels.size(); i += 8) image.pixels[i] = 0;
+        }
+        return image;
+    };
+    const eng::TextureHandle textures[] = {
+        renderer.createTexture(picture(8, 8, false)), renderer.createTexture(picture(8, 8, true)),
+        renderer.createTexture(picture(300, 300, false)), renderer.createTexture(picture(300, 300, true))};
+    std::vector<eng::Quad> quads;
+    const eng::BlendMode blends[] = {eng::BlendMode::Alpha, eng::BlendMode::Additive,
+                                     eng::BlendMode::Premultiplied, eng::BlendMode::Opaque};
+    float at = 0;
+    for (eng::TextureHandle texture : textures) {
+        for (eng::BlendMode blend : blends) {
+            for (float size : {8.0f, 13.5f}) {  // 1:1 (nearest) and scaled (linear)
+                eng::Quad q;
+                q.texture = texture;
+                q.blend = blend;
+                const float x = at, y = at;
+                q.v[0] = {x, y, 0, 0, 255, 255, 255, 255};
+                q.v[1] = {x, y + size, 0, 1, 255, 255, 255, 255};
+                q.v[2] = {x + size, y, 1, 0, 255, 255, 255, 255};
+                q.v[3] = {x + size, y + size, 1, 1, 255, 255, 255, 200};
+                quads.push_back(q);
+                at += 1;
+            }
+        }
+    }
+    renderer.drawFrame(quads);
+    renderer.drawFrame({});
+    glFinish();
+    for (eng::TextureHandle texture : textures) renderer.destroyTexture(texture);
+}
+
 }  // namespace
 
 std::unique_ptr<Devices> Devices::forCanvas(const web::CanvasView& view, bool keepPictures) {
@@ -75,6 +120,7 @@ std::unique_ptr<Devices> Devices::forCanvas(const web::CanvasView& view, bool ke
         std::fprintf(stderr, "glimmer: WebGL: %s\n", error.c_str());
         return nullptr;
     }
+    warmUp(*devices->renderer_);
     return devices;
 }
 
