@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/engine/log.h"
+#include "platform/engine/text_box.h"
 #include "platform/engine/picture_check.h"
 #include "platform/engine/truetype_check.h"
 #include "platform/engine/warmup.h"
@@ -34,30 +35,6 @@ int wrappedAlignFor(eng::TextAlign align) {
     return TTF_WRAPPED_ALIGN_LEFT;
 }
 
-int offsetFor(eng::TextAlign align, int room) {
-    switch (align) {
-        case eng::TextAlign::Center:
-            return room / 2;
-        case eng::TextAlign::Right:
-            return room;
-        case eng::TextAlign::Left:
-            break;
-    }
-    return 0;
-}
-
-int offsetFor(eng::TextVAlign valign, int room) {
-    switch (valign) {
-        case eng::TextVAlign::Center:
-            return room / 2;
-        case eng::TextVAlign::Bottom:
-            return room;
-        case eng::TextVAlign::Top:
-            break;
-    }
-    return 0;
-}
-
 SurfacePtr transparentSurface(int w, int h) {
     SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
     if (s) SDL_FillRect(s.get(), nullptr, SDL_MapRGBA(s->format, 255, 255, 255, 0));
@@ -68,7 +45,7 @@ SurfacePtr transparentSurface(int w, int h) {
 SurfacePtr placeInBox(SDL_Surface* text, int boxW, int boxH, eng::TextAlign align, eng::TextVAlign valign) {
     SurfacePtr box = transparentSurface(boxW, boxH);
     if (!box || !text) return box;
-    SDL_Rect at{offsetFor(align, boxW - text->w), offsetFor(valign, boxH - text->h), text->w, text->h};
+    SDL_Rect at{eng::alignOffset(align, boxW - text->w), eng::alignOffset(valign, boxH - text->h), text->w, text->h};
     SDL_SetSurfaceBlendMode(text, SDL_BLENDMODE_NONE);
     SDL_BlitSurface(text, nullptr, box.get(), &at);
     return box;
@@ -84,12 +61,6 @@ bool textFitsAScreen(TTF_Font* font, const std::string& text, int pointSize) {
     int w = 0, h = 0;
     if (!text.empty() && TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return false;
     return w <= kMaxTextSide && h <= kMaxTextSide;
-}
-
-// A font cut short can still open and then draw its glyphs as nothing at all.
-bool hasVisibleCharacter(const std::string& text) {
-    return std::any_of(text.begin(), text.end(),
-                       [](char c) { return !std::isspace(static_cast<unsigned char>(c)); });
 }
 
 bool hasInk(SDL_Surface* s) {
@@ -146,7 +117,7 @@ std::optional<eng::Image> SdlMediaDecoder::renderText(const std::vector<uint8_t>
     SurfacePtr rendered;
     if (!text.empty())
         rendered.reset(TTF_RenderUTF8_Blended_Wrapped(font.get(), text.c_str(), white, wrapWidth));
-    if (rendered && hasVisibleCharacter(text) && !hasInk(rendered.get())) return std::nullopt;
+    if (rendered && eng::hasVisibleCharacter(text) && !hasInk(rendered.get())) return std::nullopt;
 
     const int textW = rendered ? rendered->w : 0;
     const int textH = rendered ? rendered->h : TTF_FontLineSkip(font.get());

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/engine/picture_check.h"
+#include "platform/engine/text_box.h"
 #include "platform/engine/truetype_check.h"
 #include "platform/engine/warmup.h"
 
@@ -181,35 +182,6 @@ std::vector<Line> wrap(const Face& face, const std::vector<int>& text, int wrapW
     return lines;
 }
 
-int offsetFor(eng::TextAlign align, int room) {
-    switch (align) {
-        case eng::TextAlign::Center:
-            return room / 2;
-        case eng::TextAlign::Right:
-            return room;
-        case eng::TextAlign::Left:
-            break;
-    }
-    return 0;
-}
-
-int offsetFor(eng::TextVAlign valign, int room) {
-    switch (valign) {
-        case eng::TextVAlign::Center:
-            return room / 2;
-        case eng::TextVAlign::Bottom:
-            return room;
-        case eng::TextVAlign::Top:
-            break;
-    }
-    return 0;
-}
-
-bool hasVisibleCharacter(const std::string& text) {
-    return std::any_of(text.begin(), text.end(),
-                       [](char c) { return !std::isspace(static_cast<unsigned char>(c)); });
-}
-
 }  // namespace
 
 StbMediaDecoder::~StbMediaDecoder() {
@@ -251,15 +223,15 @@ std::optional<eng::Image> StbMediaDecoder::renderText(const std::vector<uint8_t>
     if (boxW == 0 || boxH == 0) return eng::Image{boxW, boxH, {}};
 
     std::vector<uint8_t> alpha(static_cast<size_t>(boxW) * static_cast<size_t>(boxH), 0);
-    const int top = offsetFor(valign, boxH - textH);
-    const int left = offsetFor(align, boxW - textW);
+    const int top = eng::alignOffset(valign, boxH - textH);
+    const int left = eng::alignOffset(align, boxW - textW);
     for (size_t i = 0; i < lines.size(); ++i) {
         const Line& line = lines[i];
-        const int x = left + offsetFor(align, textW - line.width()) - line.minX;
+        const int x = left + eng::alignOffset(align, textW - line.width()) - line.minX;
         const int baseline = top + static_cast<int>(i) * face.lineSkip() + face.ascent();
         for (const auto& [glyph, pen] : line.glyphs) face.draw(glyph, x + pen, baseline, alpha, boxW, boxH);
     }
-    if (hasVisibleCharacter(text) && std::none_of(alpha.begin(), alpha.end(), [](uint8_t a) { return a; }))
+    if (eng::hasVisibleCharacter(text) && std::none_of(alpha.begin(), alpha.end(), [](uint8_t a) { return a; }))
         return std::nullopt;  // a font cut short can open and then draw nothing at all
 
     eng::Image image{boxW, boxH, std::vector<uint8_t>(alpha.size() * 4, 255)};

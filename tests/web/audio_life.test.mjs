@@ -2,24 +2,16 @@
 // reaches the game; the music and the effects reach Web Audio; sound off and on
 // works; hiding the page stops the clock and the music, showing it resumes.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
-import { designToPage, launchBrowser, serveBuild } from './support.mjs';
+import { describe, test } from 'node:test';
+import { designToPage, useServerAndBrowser } from './support.mjs';
 
 const viewport = { width: 384, height: 512 };
-let browser, server;
-before(async () => {
-  server = await serveBuild();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const env = useServerAndBrowser();
 
 async function openTitle() {
-  const context = await browser.newContext({ viewport });
+  const context = await env.browser.newContext({ viewport });
   const page = await context.newPage();
-  await page.goto(server.address + 'index.html');
+  await page.goto(env.server.address + 'index.html');
   await page.waitForFunction(() => window.glimmer && window.glimmer.started, null, { timeout: 30000 });
   await page.waitForFunction(() => JSON.parse(window.glimmer.dump()).scene === 'HelloWorldScene', null, {
     timeout: 30000,

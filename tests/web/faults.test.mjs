@@ -3,19 +3,11 @@
 import assert from 'node:assert/strict';
 import { cpSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import { serve } from '../../hosts/web/serve.mjs';
-import { designToPage, launchBrowser, pictureDifference, scratch, serveBuild, webDir } from './support.mjs';
+import { designToPage, launchBrowser, pictureDifference, scratch, useServerAndBrowser, webDir } from './support.mjs';
 
-let browser, server;
-before(async () => {
-  browser = await launchBrowser();
-  server = await serveBuild();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const env = useServerAndBrowser();
 
 const scene = async (page) => JSON.parse(await page.evaluate(() => window.glimmer.dump())).scene;
 
@@ -24,7 +16,7 @@ describe('bad conditions', { concurrency: true }, () => {
     const noGl = await launchBrowser({ webgl: false });
     try {
       const page = await noGl.newPage();
-      await page.goto(server.address + 'index.html');
+      await page.goto(env.server.address + 'index.html');
       await page.waitForFunction(() => /WebGL/.test(document.getElementById('message').textContent), null, {
         timeout: 20000,
       });
@@ -44,7 +36,7 @@ describe('bad conditions', { concurrency: true }, () => {
     writeFileSync(damaged, bytes);
     const broken = await serve(dir);
     try {
-      const page = await browser.newPage({ viewport: { width: 384, height: 512 } });
+      const page = await env.browser.newPage({ viewport: { width: 384, height: 512 } });
       const warnings = [];
       page.on('console', (m) => warnings.push(m.text()));
       await page.goto(broken.address + 'index.html');
@@ -66,11 +58,11 @@ describe('bad conditions', { concurrency: true }, () => {
   });
 
   test('a resize and a turn in the middle of a drag keep the game and its touches', { timeout: 90000 }, async () => {
-    const context = await browser.newContext({ viewport: { width: 384, height: 512 } });
+    const context = await env.browser.newContext({ viewport: { width: 384, height: 512 } });
     const page = await context.newPage();
     const errors = [];
     page.on('pageerror', (e) => errors.push(e.message));
-    await page.goto(server.address + 'index.html');
+    await page.goto(env.server.address + 'index.html');
     await page.waitForFunction(() => window.glimmer && window.glimmer.started, null, { timeout: 30000 });
     await page.waitForFunction(() => JSON.parse(window.glimmer.dump()).scene === 'HelloWorldScene', null, {
       timeout: 30000,
@@ -98,8 +90,8 @@ describe('bad conditions', { concurrency: true }, () => {
   });
 
   test('a lost WebGL context comes back with its pictures', { timeout: 90000 }, async () => {
-    const page = await browser.newPage({ viewport: { width: 384, height: 512 } });
-    await page.goto(server.address + 'index.html');
+    const page = await env.browser.newPage({ viewport: { width: 384, height: 512 } });
+    await page.goto(env.server.address + 'index.html');
     await page.waitForFunction(() => window.glimmer && window.glimmer.started, null, { timeout: 30000 });
     await page.waitForTimeout(1500);
     const before = await page.screenshot();

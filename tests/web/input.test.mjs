@@ -4,26 +4,18 @@
 // they do in the native runner.
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
-import { after, before, describe, test } from 'node:test';
-import { designToPage, differences, launchBrowser, runNative, scratch, serveBuild, writeScript } from './support.mjs';
+import { describe, test } from 'node:test';
+import { designToPage, differences, runNative, scratch, useServerAndBrowser, writeScript } from './support.mjs';
 
 const viewport = { width: 384, height: 512 };
-let browser, server;
-before(async () => {
-  server = await serveBuild();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const env = useServerAndBrowser();
 
 async function openGame() {
-  const context = await browser.newContext({ viewport, hasTouch: true, isMobile: true, deviceScaleFactor: 2 });
+  const context = await env.browser.newContext({ viewport, hasTouch: true, isMobile: true, deviceScaleFactor: 2 });
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
-  await page.goto(server.address + 'index.html');
+  await page.goto(env.server.address + 'index.html');
   await page.waitForFunction(() => window.glimmer && window.glimmer.started, null, { timeout: 30000 });
   return { context, page, errors };
 }
@@ -110,9 +102,9 @@ test('touches take the player from the loading screen to the dress-up room', { t
 });
 
 test('the mouse takes the player from the loading screen to the dress-up room', { timeout: 180000 }, async () => {
-  const context = await browser.newContext({ viewport });
+  const context = await env.browser.newContext({ viewport });
   const page = await context.newPage();
-  await page.goto(server.address + 'index.html');
+  await page.goto(env.server.address + 'index.html');
   await page.waitForFunction(() => window.glimmer && window.glimmer.started, null, { timeout: 30000 });
   await playThrough(page, async (x, y) => {
     const p = designToPage(viewport, x, y);

@@ -6,6 +6,7 @@ import { existsSync, mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
 import { serve } from '../../hosts/web/serve.mjs';
 
@@ -97,4 +98,19 @@ export function designToPage(viewport, x, y) {
   const scale = Math.min(viewport.width / 768, viewport.height / 1024);
   const left = (viewport.width - 768 * scale) / 2, top = (viewport.height - 1024 * scale) / 2;
   return { x: left + x * scale, y: top + (1024 - y) * scale };
+}
+
+// The build's server and a browser for one test file, started before its tests
+// and closed after them; read them from the object once the tests run.
+export function useServerAndBrowser(mounts = {}) {
+  const env = {};
+  before(async () => {
+    env.server = await serveBuild(undefined, mounts);
+    env.browser = await launchBrowser();
+  });
+  after(async () => {
+    await env.browser?.close();
+    await env.server?.close();
+  });
+  return env;
 }
