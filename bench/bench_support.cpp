@@ -13,22 +13,9 @@
 
 namespace bench {
 
-namespace {
-
-// Benchmarks reach no ad network and print nothing for its calls.
-class NoAdNetwork : public ads::AdBackend {
-public:
-    void showBanner(int) override {}
-    void hideBanner() override {}
-    void showAdMobInterstitial() override {}
-    void showChartboostInterstitial() override {}
-};
-
-}  // namespace
-
 headless::Options benchOptions() {
     static const bool quiet = [] {
-        ads::AdBridge::setBackend(std::make_unique<NoAdNetwork>());
+        ads::AdBridge::setBackend(std::make_unique<ads::SilentAdBackend>());
         return true;
     }();
     (void)quiet;

@@ -21,16 +21,6 @@
 namespace desktop {
 namespace {
 
-// A headless run reaches no ad network: the calls are in the dump's events, and
-// standard error keeps to diagnostics.
-class NoAdNetwork : public ads::AdBackend {
-public:
-    void showBanner(int) override {}
-    void hideBanner() override {}
-    void showAdMobInterstitial() override {}
-    void showChartboostInterstitial() override {}
-};
-
 double processCpuSeconds() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -105,7 +95,7 @@ int runHeadless(const CommandLine& cl) {
     options.strictAssets = cl.strictAssets;
     options.seed = cl.seed.value_or(1);
     if (cl.window) std::tie(options.windowWidth, options.windowHeight) = *cl.window;
-    ads::AdBridge::setBackend(std::make_unique<NoAdNetwork>());
+    ads::AdBridge::setBackend(std::make_unique<ads::SilentAdBackend>());
     try {
         const RunStats stats;
         headless::Runner runner(options);

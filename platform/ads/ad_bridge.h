@@ -42,4 +42,14 @@ public:
     void showChartboostInterstitial() override;
 };
 
+// Where the calls need not even be printed (headless runs, benchmarks): they
+// are in the event log all the same, and nothing is shown.
+class SilentAdBackend final : public AdBackend {
+public:
+    void showBanner(int) override {}
+    void hideBanner() override {}
+    void showAdMobInterstitial() override {}
+    void showChartboostInterstitial() override {}
+};
+
 }  // namespace ads

@@ -110,28 +110,32 @@ bool createGlContext(const std::string& selector, std::function<void()> lost,
     return true;
 }
 
+namespace {
+
+// Sets the page's input callbacks on the canvas (and the window, so that a drag
+// that leaves the canvas still moves and ends), or clears them.
+void listenToInput(const char* canvas, bool on) {
+    const auto touch = on ? onTouch : nullptr;
+    emscripten_set_touchstart_callback(canvas, nullptr, EM_FALSE, touch);
+    emscripten_set_touchmove_callback(canvas, nullptr, EM_FALSE, touch);
+    emscripten_set_touchend_callback(canvas, nullptr, EM_FALSE, touch);
+    emscripten_set_touchcancel_callback(canvas, nullptr, EM_FALSE, touch);
+    emscripten_set_mousedown_callback(canvas, nullptr, EM_FALSE, on ? onMouse : nullptr);
+    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE,
+                                      on ? onMouseMove : nullptr);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE,
+                                    on ? onMouse : nullptr);
+}
+
+}  // namespace
+
 TouchInput::TouchInput(const CanvasView& view, Sink sink) : view_(view), sink_(std::move(sink)) {
     gInput = this;
-    const char* canvas = view.selector().c_str();
-    emscripten_set_touchstart_callback(canvas, nullptr, EM_FALSE, onTouch);
-    emscripten_set_touchmove_callback(canvas, nullptr, EM_FALSE, onTouch);
-    emscripten_set_touchend_callback(canvas, nullptr, EM_FALSE, onTouch);
-    emscripten_set_touchcancel_callback(canvas, nullptr, EM_FALSE, onTouch);
-    emscripten_set_mousedown_callback(canvas, nullptr, EM_FALSE, onMouse);
-    // A drag that leaves the canvas still moves and ends.
-    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onMouseMove);
-    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onMouse);
+    listenToInput(view.selector().c_str(), true);
 }
 
 TouchInput::~TouchInput() {
-    const char* canvas = view_.selector().c_str();
-    emscripten_set_touchstart_callback(canvas, nullptr, EM_FALSE, nullptr);
-    emscripten_set_touchmove_callback(canvas, nullptr, EM_FALSE, nullptr);
-    emscripten_set_touchend_callback(canvas, nullptr, EM_FALSE, nullptr);
-    emscripten_set_touchcancel_callback(canvas, nullptr, EM_FALSE, nullptr);
-    emscripten_set_mousedown_callback(canvas, nullptr, EM_FALSE, nullptr);
-    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
-    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
+    listenToInput(view_.selector().c_str(), false);
     gInput = nullptr;
 }
 
