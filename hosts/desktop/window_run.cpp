@@ -31,6 +31,7 @@ void runFrames(WindowInput& input, eng::RenderDevice& renderer, desktop::InputRe
     eng::Director& director = eng::Director::instance();
     const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
+    eng::DrawContext ctx;  // one draw list, its storage kept from frame to frame
     while (!input.quit()) {
         SDL_Event e;
         // In the background nothing is drawn: sleep until something happens.
@@ -46,7 +47,7 @@ void runFrames(WindowInput& input, eng::RenderDevice& renderer, desktop::InputRe
             director.mainLoop(dt);
         }
         if (!input.inBackground() && director.isAnimating()) {
-            eng::DrawContext ctx;
+            ctx.quads.clear();
             ctx.designToScreen = director.designToScreen();
             director.buildDrawList(ctx);
             renderer.drawFrame(ctx.quads);
