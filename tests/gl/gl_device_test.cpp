@@ -13,28 +13,15 @@
 #include "platform/gl/gl_render_device.h"
 #include "platform/sdl/sdl_render_device.h"
 #include "tests/gl/egl_pbuffer.h"
+#include "tests/support/draw_helpers.h"
 
 namespace {
 
+using testing_support::pixel;
+using testing_support::quad;
+
 using eng::BlendMode;
 using eng::Color4B;
-
-eng::Quad quad(float x0, float y0, float x1, float y1, Color4B c, eng::TextureHandle t = 0,
-               BlendMode blend = BlendMode::Alpha) {
-    eng::Quad q;
-    q.texture = t;
-    q.blend = blend;
-    q.v[0] = {x0, y0, 0, 0, c.r, c.g, c.b, c.a};
-    q.v[1] = {x0, y1, 0, 1, c.r, c.g, c.b, c.a};
-    q.v[2] = {x1, y0, 1, 0, c.r, c.g, c.b, c.a};
-    q.v[3] = {x1, y1, 1, 1, c.r, c.g, c.b, c.a};
-    return q;
-}
-
-std::array<uint8_t, 4> pixel(const eng::Image& image, int x, int y) {
-    const uint8_t* p = &image.pixels[(static_cast<size_t>(y) * image.width + x) * 4];
-    return {p[0], p[1], p[2], p[3]};
-}
 
 // A w x h picture: each texel's red and green from its column and row (0 to
 // `range`), alpha from `alpha`.

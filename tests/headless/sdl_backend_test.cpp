@@ -15,8 +15,12 @@
 #include "platform/sdl/sdl_media_decoder.h"
 #include "platform/sdl/sdl_render_device.h"
 #include "platform/sdl/sdl_surface.h"
+#include "tests/support/draw_helpers.h"
 
 namespace {
+
+using testing_support::pixel;
+using testing_support::quad;
 
 std::vector<uint8_t> readBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -162,23 +166,6 @@ TEST_F(SdlText, EmptyTextIsAnEmptyImageAndBadFontBytesNone) {
 }
 
 // --- the renderer ----------------------------------------------------------------
-
-eng::Quad quad(float x0, float y0, float x1, float y1, eng::Color4B c, eng::TextureHandle t = 0,
-               eng::BlendMode blend = eng::BlendMode::Alpha) {
-    eng::Quad q;
-    q.texture = t;
-    q.blend = blend;
-    q.v[0] = {x0, y0, 0, 0, c.r, c.g, c.b, c.a};
-    q.v[1] = {x0, y1, 0, 1, c.r, c.g, c.b, c.a};
-    q.v[2] = {x1, y0, 1, 0, c.r, c.g, c.b, c.a};
-    q.v[3] = {x1, y1, 1, 1, c.r, c.g, c.b, c.a};
-    return q;
-}
-
-std::array<uint8_t, 4> pixel(const eng::Image& image, int x, int y) {
-    const uint8_t* p = &image.pixels[(static_cast<size_t>(y) * image.width + x) * 4];
-    return {p[0], p[1], p[2], p[3]};
-}
 
 class SdlRender : public ::testing::Test {
 protected:
