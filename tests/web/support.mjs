@@ -2,6 +2,7 @@
 // driven by playwright-core (WebGL on SwiftShader), scripted runs in the page and
 // in the native headless runner, and a comparison of their dumps.
 import { execFileSync, spawnSync } from 'node:child_process';
+import { createServer, get } from 'node:http';
 import { existsSync, mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
@@ -304,4 +305,31 @@ export class Fingers {
     await this.page.waitForTimeout(holdMs);
     await this.end(1);
   }
+}
+
+// A server in front of another that answers some paths its own way: a host
+// with a file missing, damaged or replaced by the site's page.
+// overrides: { '/path': (req, res) => ... }; `requests` counts what it was asked.
+export function serveWith(base, overrides) {
+  const counted = { requests: [] };
+  const server = createServer((req, res) => {
+    const path = new URL(req.url, 'http://localhost').pathname;
+    counted.requests.push(path);
+    if (overrides[path]) return overrides[path](req, res);
+    get(new URL(req.url, base), (upstream) => {
+      res.writeHead(upstream.statusCode, upstream.headers);
+      upstream.pipe(res);
+    }).on('error', () => res.destroy());
+  });
+  return new Promise((resolve) =>
+    server.listen(0, '127.0.0.1', () =>
+      resolve(Object.assign(counted, {
+        address: `http://127.0.0.1:${server.address().port}/`,
+        close: () => new Promise((done) => {
+          server.closeAllConnections();
+          server.close(done);
+        }),
+      }))
+    )
+  );
 }
