@@ -22,6 +22,10 @@
   const LENGTH_UNKNOWN = -1;
   const UNUSABLE = -2;
   const CALLS_KEPT = 2000;
+  // A one-shot asked for while the context could not run is still heard when it
+  // starts running if it was asked this recently (ms): the tap that unlocks sound;
+  // older ones are dropped, not heard all at once.
+  const STALE_MS = 1000;
 
   const audio = {
     context: null,
@@ -105,7 +109,8 @@
       this.record('playEffect', { id, path: key, loop, volume });
       const context = this.ensureContext();
       if (!context) return;
-      const effect = { key, loop, volume, source: null, gain: null, startedAt: 0, offset: 0 };
+      this.dropStale();
+      const effect = { key, loop, volume, source: null, gain: null, startedAt: 0, offset: 0, askedAt: performance.now() };
       this.effects.set(id, effect);
       if (this.buffers.has(key)) return this.startEffect(id, effect);
       const decoding = this.decoding.get(key);
@@ -132,7 +137,18 @@
       effect.source = source;
       effect.gain = gain;
       effect.startedAt = context.currentTime - effect.offset;
+      if (context.state === 'running') effect.heard = true;
       source.start(0, effect.loop ? effect.offset % buffer.duration : effect.offset);
+    },
+
+    // One-shots that have waited too long for a context that never ran since.
+    dropStale() {
+      const now = performance.now();
+      for (const [id, effect] of [...this.effects]) {
+        if (effect.loop || effect.heard || now - effect.askedAt < STALE_MS) continue;
+        this.effects.delete(id);
+        this.holdEffect(effect);
+      }
     },
 
     // Stops an effect's source, keeping where it was for a resume.
@@ -294,6 +310,8 @@
     onContextState() {
       const context = this.context;
       if (!context || context.state !== 'running') return;
+      this.dropStale();
+      for (const effect of this.effects.values()) effect.heard = true;
       if (!this.unlocked) {
         this.unlocked = true;
         this.record('unlock');

@@ -93,22 +93,25 @@ describe('sound under the real rules', { concurrency: true }, () => {
     await context.close();
   });
 
-  test('on a tablet a refused start is tried again at the next tap, and never reported started before it is', { timeout: 90000 }, async () => {
+  test('on a tablet a refused start is tried again at the next tap, never reported started before it is, and what waited long is not heard late', { timeout: 90000 }, async () => {
     const { context, page, fingers } = await openStrict(tablet);
     await page.evaluate(() => (window.testAudio.refuseNext = 2)); // both the touchend and the pointerup
-    await fingers.tap(300, 900); // touches nothing of the game
+    await fingers.tap(490, 375); // play: its click is asked for, but the browser says no
     await page.waitForTimeout(600);
     let sound = await glue(page);
     assert.equal(sound.unlocked, false, 'refused, so not unlocked');
     assert.notEqual(sound.context, 'running');
-    assert.equal(sound.music.playing, false);
     assert.deepEqual(await heard(page), []);
 
-    await fingers.tap(300, 900);
+    await waitForScene(page, 'spa_view');
+    await page.waitForTimeout(1000);
+    await fingers.tap(384, 1000); // touches nothing of the game
     await page.waitForFunction(() => window.testAudio.heard().some((h) => h.loop), null, { timeout: 5000 });
     sound = await glue(page);
     assert.equal(sound.unlocked, true);
     assert.equal(sound.music.playing, true);
+    await page.waitForTimeout(300);
+    assert.deepEqual((await heard(page)).filter((h) => !h.loop), [], 'the click of two seconds ago is not heard now');
     await context.close();
   });
 
