@@ -2,7 +2,8 @@
 // assets into the module's file system, has the browser decode the short
 // sounds, and then calls main() with a command line:
 //   (none)                      the game, played with fingers or the mouse
-//   --script FILE [--seed N]    the headless runner's script on the virtual
+//   --script FILE [--seed N] [--strict-assets]
+//                               the headless runner's script on the virtual
 //                               clock, each dump handed to the page
 // In every mode the page can read the live state (glimmer_dump).
 #include <GLES2/gl2.h>
@@ -38,6 +39,7 @@ struct Arguments {
     std::string script;
     uint32_t seed = 1;
     bool stats = false;  // a scripted run draws every frame and times it
+    bool strictAssets = false;
 };
 
 bool parseArguments(int argc, char** argv, Arguments* out, std::string* error) {
@@ -51,7 +53,9 @@ bool parseArguments(int argc, char** argv, Arguments* out, std::string* error) {
           }},
          {"--seed", true,
           [out](const std::string& v, std::string* e) { return cli::parseSeed(v, &out->seed, e); }},
-         {"--stats", false, [out](const std::string&, std::string*) { return out->stats = true; }}},
+         {"--stats", false, [out](const std::string&, std::string*) { return out->stats = true; }},
+         {"--strict-assets", false,
+          [out](const std::string&, std::string*) { return out->strictAssets = true; }}},
         error);
 }
 
@@ -185,17 +189,18 @@ private:
 };
 
 int runScript(const Arguments& args) {
+    // Every way out ends the run for the page too (done, exitCode), as the
+    // runner's exit does for its caller.
+    const auto end = [](int code, const std::string& error) {
+        if (code != 0) webhost::reportScriptError(error);
+        webhost::reportDone(code);
+        return code;
+    };
     std::ifstream in(args.script);
-    if (!in) {
-        webhost::reportScriptError("cannot read script " + args.script);
-        return 1;
-    }
+    if (!in) return end(1, "cannot read script " + args.script);
     std::vector<headless::Command> commands;
     std::string error;
-    if (!headless::parseScript(in, &commands, &error)) {
-        webhost::reportScriptError(error);
-        return 2;
-    }
+    if (!headless::parseScript(in, &commands, &error)) return end(2, error);
     // Every dump reaches the page, whatever file the script names.
     for (headless::Command& c : commands) {
         if (c.name == "dump") c.text = "-";
@@ -203,6 +208,7 @@ int runScript(const Arguments& args) {
     headless::Options options;
     options.assetsDir = kAssets;
     options.seed = args.seed;
+    options.strictAssets = args.strictAssets;
     int code = 1;
     try {
         auto backend = webhost::scriptBackend(options.windowWidth, options.windowHeight);
@@ -218,9 +224,7 @@ int runScript(const Arguments& args) {
     } catch (const std::exception& e) {
         error = e.what();
     }
-    if (code != 0) webhost::reportScriptError(error);
-    webhost::reportDone(code);
-    return code;
+    return end(code, error);
 }
 
 }  // namespace
@@ -241,6 +245,7 @@ int main(int argc, char** argv) {
     std::string error;
     if (!parseArguments(argc, argv, &args, &error)) {
         webhost::reportFailure(error);
+        webhost::reportDone(1);
         return 1;
     }
     return args.script.empty() ? play() : runScript(args);

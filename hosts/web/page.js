@@ -1,7 +1,8 @@
 // The page around the game: checks the browser can run it, keeps the service
 // worker current, downloads the module and the packaged assets with a progress
 // bar, hands them to the module's file system and starts it: the game itself,
-// or with ?script=FILE&seed=N a scripted run on the virtual clock.
+// or with ?script=FILE&seed=N[&strict-assets=1] a scripted run on the virtual
+// clock (FILE of the page's own site).
 //
 // window.glimmer is what the game and tests see of the page:
 //   dumps   every dump a script writes, in order (JSON text)
@@ -9,6 +10,11 @@
 //   error   "script:LINE: reason" (or another one-line reason) when it failed
 //   dump()  the live state as JSON text, in every mode
 //   assetErrors  files the server did not give
+//   log     the module's last LOG_KEPT output lines
+//
+// Anything that keeps the game from starting (the asset list, the module or
+// its code missing or damaged) is a plain message on the page, for whoever
+// looks after the player, never a black screen.
 (function () {
   'use strict';
   const build = document.documentElement.dataset.build;
@@ -16,6 +22,9 @@
   const fill = document.getElementById('fill');
   const message = document.getElementById('message');
   const canvas = document.getElementById('canvas');
+  const LOG_KEPT = 500; // lines of the module's output kept in glimmer.log
+  const ECHOED = 200; // of them, echoed to the console (problems always are)
+  const PROBLEM = /error|cannot|fail|missing|abort/i;
 
   const glimmer = (window.glimmer = {
     build,
@@ -36,11 +45,26 @@
     },
     onFailure(line) {
       glimmer.error = glimmer.error || line;
-      show(line === 'WebGL is not available' ? noWebGL : 'Something went wrong: ' + line);
+      show(line === 'WebGL is not available' ? noWebGL : 'Something went wrong in the game (' + line + '). ' + reload);
     },
   });
 
   const noWebGL = 'Glimmer needs a browser with WebGL. Please turn on hardware acceleration or try another browser.';
+  const reload = 'Please try reloading the page.';
+
+  // A failure that keeps the game from starting: `what` is the part that failed
+  // in a parent's words, `detail` the technical reason (kept in glimmer.error).
+  class StartFailure extends Error {
+    constructor(what, detail) {
+      super(what + ' (' + detail + ')');
+      this.what = what;
+      this.detail = detail;
+    }
+  }
+
+  function failStart(what, detail) {
+    throw new StartFailure(what, detail);
+  }
 
   function show(text) {
     loader.classList.remove('hidden');
@@ -105,9 +129,24 @@
       .map(([kind, name, size, bytes]) => ({ kind, name, size, bytes: Number(bytes) || 0 }));
   }
 
-  async function fetchBytes(url, onBytes) {
-    const response = await fetch(url);
+  // A response the page can use: a success, and not the site's HTML page where
+  // a file was asked for (a static host may answer every path with index.html).
+  async function checkedFetch(url) {
+    let response;
+    try {
+      response = await fetch(url);
+    } catch (e) {
+      throw new Error(url + ': ' + (e.message || e));
+    }
     if (!response.ok) throw new Error(url + ': HTTP ' + response.status);
+    const type = response.headers.get('Content-Type') || '';
+    if (/^text\/html/i.test(type) && !/\.html?$/i.test(new URL(url, location.href).pathname))
+      throw new Error(url + ': the server sent a web page instead');
+    return response;
+  }
+
+  async function fetchBytes(url, onBytes) {
+    const response = await checkedFetch(url);
     if (!response.body || !onBytes) return new Uint8Array(await response.arrayBuffer());
     const reader = response.body.getReader();
     const parts = [];
@@ -128,15 +167,101 @@
     return out;
   }
 
+  async function fetchText(url) {
+    return (await checkedFetch(url)).text();
+  }
+
   function loadScript(src) {
     return new Promise((resolve, reject) => {
       const script = document.createElement('script');
       script.src = src;
       script.onload = resolve;
-      script.onerror = () => reject(new Error('cannot load ' + src));
+      script.onerror = () =>
+        // The element does not say why: ask the server for the status.
+        fetch(src, { method: 'HEAD' })
+          .then((r) => reject(new Error(src + (r.ok ? ': not loaded' : ': HTTP ' + r.status))))
+          .catch((e) => reject(new Error(src + ': ' + (e.message || e))));
       document.body.appendChild(script);
     });
   }
+
+  // The module's code: the file loaded and defining the module's factory.
+  async function loadModuleCode() {
+    try {
+      await loadScript('glimmer.js');
+    } catch (e) {
+      failStart('The game could not be loaded', e.message);
+    }
+    if (typeof window.createGlimmer !== 'function') failStart('The game could not be loaded', 'glimmer.js is not the game');
+  }
+
+  // The module itself, fetched with the progress bar and compiled here, so that
+  // a missing or damaged file is a message and not the runtime's abort.
+  async function loadModule(count) {
+    let bytes;
+    try {
+      bytes = await fetchBytes('glimmer.wasm', count);
+    } catch (e) {
+      failStart('The game could not be loaded', e.message);
+    }
+    try {
+      return await WebAssembly.compile(bytes);
+    } catch (e) {
+      failStart('The game file is damaged', 'glimmer.wasm: ' + (e.message || e));
+    }
+  }
+
+  // The asset list: every file of the package, with its size.
+  async function loadListing() {
+    let text;
+    try {
+      text = await fetchText('assets/manifest.txt');
+    } catch (e) {
+      failStart("The game's pictures and sounds could not be loaded", e.message);
+    }
+    const listing = parseListing(text);
+    if (listing.length === 0)
+      failStart("The game's pictures and sounds could not be loaded", 'assets/manifest.txt lists no files');
+    return { text, listing };
+  }
+
+  // The test hook runs scripts of the page's own site only: a link can never
+  // make an installed game fetch from elsewhere.
+  function sameOriginScript(name) {
+    const refuse = () => {
+      throw new Error('script: refused ' + name + ': only a file of this site can be run');
+    };
+    // Absolute (any scheme), protocol-relative, or backslashed like one.
+    if (/^[a-z][a-z0-9+.-]*:/i.test(name) || /^[\\/][\\/]/.test(name) || /[\u0000-\u001f]/.test(name)) refuse();
+    const url = new URL(name, location.href);
+    if (url.origin !== location.origin) refuse();
+    return url.href;
+  }
+
+  async function fetchScript(name, url) {
+    try {
+      return await fetchText(url);
+    } catch (e) {
+      const reason = e.message.startsWith(url + ': ') ? e.message.slice(url.length + 2) : e.message;
+      throw new Error('cannot read script ' + name + ': ' + reason);
+    }
+  }
+
+  // The module's output, kept and echoed within bounds: a played session logs a
+  // line for every finger's move.
+  function keepLog(line) {
+    glimmer.log.push(line);
+    if (glimmer.log.length > LOG_KEPT + LOG_KEPT / 5) glimmer.log.splice(0, glimmer.log.length - LOG_KEPT);
+    if (PROBLEM.test(line)) return console.warn(line);
+    if (keepLog.echoed < ECHOED) console.warn(line);
+    else if (keepLog.echoed === ECHOED) console.warn('glimmer: further lines are kept in window.glimmer.log only');
+    keepLog.echoed += 1;
+  }
+  keepLog.echoed = 0;
+
+  // The path the module reads a packaged file from: the one key of a sound for
+  // the page, the sound glue and the game.
+  const assetPath = (name) => '/assets/' + name;
 
   // Effects (sounds of 10 s or less) are decoded ahead; music streams.
   function isEffect(entry) {
@@ -150,14 +275,27 @@
     if (await takeNewBuild()) return;
 
     const params = new URLSearchParams(location.search);
-    const listingText = await (await fetch('assets/manifest.txt')).text();
-    const listing = parseListing(listingText);
+    const script = params.get('script');
+    let scriptText = null;
+    if (script) {
+      // A script from elsewhere is refused before anything is fetched.
+      let url;
+      try {
+        url = sameOriginScript(script);
+      } catch (e) {
+        show(e.message);
+        return endScript(e.message, 1);
+      }
+      scriptText = fetchScript(script, url);
+      scriptText.catch(() => {});
+    }
+    const { text: listingText, listing } = await loadListing();
     const wasmSize = Number(document.documentElement.dataset.wasmBytes) || 1500000;
     const total = wasmSize + listing.reduce((sum, entry) => sum + entry.bytes, 0);
     let received = 0;
     const count = (n) => progress((received += n), total);
 
-    const wasm = fetchBytes('glimmer.wasm', count);
+    const wasm = loadModule(count);
     const files = new Map();
     const assets = Promise.all(
       listing.map((entry) =>
@@ -169,32 +307,27 @@
           })
       )
     );
-    const moduleCode = loadScript('glimmer.js');
-    const [wasmBinary] = await Promise.all([wasm, assets, moduleCode]);
+    const [compiled] = await Promise.all([wasm, assets, loadModuleCode()]);
     files.set('manifest.txt', new TextEncoder().encode(listingText));
     const sounds = listing.filter(isEffect).filter((e) => files.has(e.name));
-    const decoded = glimmer.audio.decodeAhead(sounds.map((e) => ({ path: e.name, bytes: files.get(e.name) })));
+    const decoded = glimmer.audio.decodeAhead(sounds.map((e) => ({ key: assetPath(e.name), bytes: files.get(e.name) })));
 
     const args = [];
-    const script = params.get('script');
-    let scriptText = null;
+    let scriptLines = null;
     if (script) {
-      scriptText = await (await fetch(script)).text();
+      try {
+        scriptLines = await scriptText;
+      } catch (e) {
+        return endScript(e.message, 1);
+      }
       args.push('--script', '/script.txt', '--seed', params.get('seed') || '1');
       if (params.get('stats')) args.push('--stats');
+      if (params.get('strict-assets')) args.push('--strict-assets');
     }
-    const module = await window.createGlimmer({
-      wasmBinary: wasmBinary.buffer,
-      canvas,
-      print: (line) => glimmer.log.push(line),
-      printErr: (line) => {
-        glimmer.log.push(line);
-        console.warn(line);
-      },
-    });
+    const module = await createModule(compiled);
     glimmer.module = module;
-    for (const [name, bytes] of files) writeFile(module.FS, '/assets/' + name, bytes);
-    if (scriptText !== null) module.FS.writeFile('/script.txt', scriptText);
+    for (const [name, bytes] of files) writeFile(module.FS, assetPath(name), bytes);
+    if (scriptLines !== null) module.FS.writeFile('/script.txt', scriptLines);
     glimmer.dump = () => module.UTF8ToString(module._glimmer_dump());
     glimmer.readFile = (path) => {
       try {
@@ -204,9 +337,42 @@
       }
     };
     await decoded;
+    // The music decodes while the game starts: the title asks for it first.
+    const music = listing.filter((e) => e.kind === 'sound' && !isEffect(e) && files.has(e.name));
+    glimmer.audio.decodeAhead(music.map((e) => ({ key: assetPath(e.name), bytes: files.get(e.name) })));
     watchVisibility(module);
     loader.classList.toggle('hidden', !!script);
     module.callMain(args);
+  }
+
+  // A scripted run that cannot start ends as the runner would, with its reason.
+  function endScript(reason, exitCode) {
+    glimmer.error = reason;
+    glimmer.exitCode = exitCode;
+    glimmer.done = true;
+    console.warn('glimmer: ' + reason);
+  }
+
+  // The module over the code compiled above; the runtime's own abort becomes the
+  // page's message.
+  async function createModule(compiled) {
+    try {
+      return await window.createGlimmer({
+        canvas,
+        instantiateWasm(imports, receive) {
+          WebAssembly.instantiate(compiled, imports).then(
+            (instance) => receive(instance, compiled),
+            (e) => fail(new StartFailure('The game could not start', String(e.message || e)))
+          );
+          return {};
+        },
+        onAbort: (what) => fail(new StartFailure('The game stopped', String(what))),
+        print: keepLog,
+        printErr: keepLog,
+      });
+    } catch (e) {
+      failStart('The game could not start', String(e.message || e));
+    }
   }
 
   function writeFile(FS, path, bytes) {
@@ -237,13 +403,24 @@
   }
 
   // No zoom by pinch or double tap, no scroll, no long-press menu or selection.
+  // A touch event is cancelled only where it can be: the browser refuses (and
+  // complains) for one that is not cancelable, in the middle of a scroll say.
   for (const type of ['gesturestart', 'dblclick', 'contextmenu', 'selectstart']) {
     document.addEventListener(type, (e) => e.preventDefault());
   }
-  document.addEventListener('touchmove', (e) => e.preventDefault(), { passive: false });
+  for (const type of ['touchstart', 'touchmove', 'touchend']) {
+    document.addEventListener(type, (e) => e.cancelable && e.preventDefault(), { passive: false });
+  }
 
-  start().catch((e) => {
-    glimmer.error = glimmer.error || String(e.message || e);
-    show('Glimmer could not start: ' + (e.message || e));
-  });
+  function fail(e) {
+    if (fail.shown) return;
+    fail.shown = true;
+    const detail = e instanceof StartFailure ? e.detail : String(e.message || e);
+    glimmer.error = glimmer.error || detail;
+    console.warn('glimmer: ' + detail);
+    show((e instanceof StartFailure ? e.what : 'Glimmer could not start') + '. ' + reload);
+    if (new URLSearchParams(location.search).get('script') && !glimmer.done) endScript(glimmer.error, 1);
+  }
+
+  start().catch(fail);
 })();

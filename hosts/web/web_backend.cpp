@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <stdexcept>
 
 #pragma GCC diagnostic push
@@ -41,6 +42,11 @@ public:
         if (!stbi_write_png_to_func(appendBytes, &png, image.width, image.height, 4, image.pixels.data(),
                                     image.width * 4))
             return fail(file, error);
+        // The module's file system starts with few folders: a shot's is made, so
+        // that a script naming any path writes there as the runner would.
+        std::error_code ec;
+        const std::filesystem::path folder = std::filesystem::path(file).parent_path();
+        if (!folder.empty()) std::filesystem::create_directories(folder, ec);
         FILE* out = std::fopen(file.c_str(), "wb");
         if (!out) return fail(file, error);
         const bool written = std::fwrite(png.data(), 1, png.size(), out) == png.size();

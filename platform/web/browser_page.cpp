@@ -38,7 +38,10 @@ EM_BOOL onTouch(int eventType, const EmscriptenTouchEvent* e, void*) {
         gInput->touch(phaseOf(eventType), t.identifier,
                       {static_cast<float>(t.targetX), static_cast<float>(t.targetY)});
     }
-    return EM_TRUE;  // no scroll, zoom, long-press menu or mouse events after it
+    // Not cancelled here: the page cancels each touch event that can be
+    // cancelled (no scroll, zoom, long-press menu or mouse events after it),
+    // and leaves alone one that cannot, which the browser would complain about.
+    return EM_FALSE;
 }
 
 EM_BOOL onMouse(int eventType, const EmscriptenMouseEvent* e, void*) {

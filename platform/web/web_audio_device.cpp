@@ -2,7 +2,7 @@
 
 #include "platform/engine/sound_check.h"
 
-// The glue's entry points (web_audio.js).
+// The glue's entry points (web_audio_library.js, then audio_glue.js).
 extern "C" {
 double glimmer_audio_effect_length(const char* path, const uint8_t* bytes, int size);
 void glimmer_audio_play_effect(unsigned id, const char* path, int loop, float volume);

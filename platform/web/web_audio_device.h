@@ -1,9 +1,10 @@
 // Sound output through the browser's Web Audio, by way of small JS glue
-// (web_audio.js). Effects are decoded by the browser ahead of the game (the
-// page's loader hands their buffers over), so that an effect's length is known
-// when the engine first asks, as it is on the desktop; music streams from a
-// media element and loops there. Browsers start sound only after a user
-// gesture: the glue resumes its context on the first touch.
+// (audio_glue.js). A sound's key is the path the engine reads it from, the same
+// one the page decodes it under ahead of the game, so that an effect's length is
+// known when the engine first asks, as it is on the desktop, and its first play
+// sounds. The music is a decoded buffer looping sample for sample behind a gain
+// node. Browsers start sound only inside the user's activation (a finger's lift,
+// a click, a key): the glue resumes its context there, until it runs.
 #pragma once
 
 #include "platform/engine/media.h"

@@ -1,28 +1,20 @@
-// Sound and the page's life: the first touch unlocks audio and that touch still
-// reaches the game; the music and the effects reach Web Audio; sound off and on
+// Sound and the page's life: the first click unlocks audio and that touch still
+// reaches the game; the music and the effects are heard; sound off and on
 // works; hiding the page stops the clock and the music, showing it resumes.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
-import { designToPage, useServerAndBrowser } from './support.mjs';
+import { designToPage, openTitle as openPage, realAudioRules, useServerAndBrowser } from './support.mjs';
 
 const viewport = { width: 384, height: 512 };
 const env = useServerAndBrowser();
 
 async function openTitle() {
   const context = await env.browser.newContext({ viewport });
-  const page = await context.newPage();
-  await page.goto(env.server.address + 'index.html');
-  await page.waitForFunction(() => window.glimmer && window.glimmer.started, null, { timeout: 30000 });
-  await page.waitForFunction(() => JSON.parse(window.glimmer.dump()).scene === 'HelloWorldScene', null, {
-    timeout: 30000,
-    polling: 100,
-  });
-  await page.waitForTimeout(2500); // the title's pictures drop in
-  return { context, page };
+  await context.addInitScript(realAudioRules);
+  return { context, page: await openPage(context, env.server.address) };
 }
 
 const audio = (page) => page.evaluate(() => window.glimmer.audio.state());
-const calls = (page, op) => page.evaluate((name) => window.glimmer.audio.calls.filter((c) => c.op === name), op);
 const game = async (page) => JSON.parse(await page.evaluate(() => window.glimmer.dump()));
 const click = (page, x, y) => {
   const p = designToPage(viewport, x, y);
@@ -53,12 +45,11 @@ describe('sound and life cycle', { concurrency: true }, () => {
     assert.equal(sound.music.playing, true, 'sound on plays the music again');
     assert.equal(sound.music.loop, true);
 
-    // Into the spa: the play button's effect reaches Web Audio.
+    // Into the spa: the play button's click is heard.
     await click(page, 490, 375);
-    await page.waitForTimeout(500);
-    const effects = await calls(page, 'playEffect');
-    assert.ok(effects.length > 0, 'an effect was played');
-    assert.ok(effects.every((c) => c.path.endsWith('.mp3')));
+    await page.waitForFunction(() => window.testAudio.heard().some((h) => !h.loop && Math.abs(h.duration - 0.2) < 0.01), null, {
+      timeout: 5000,
+    });
     await context.close();
   });
 

@@ -2,6 +2,7 @@
 // driven by playwright-core (WebGL on SwiftShader), scripted runs in the page and
 // in the native headless runner, and a comparison of their dumps.
 import { execFileSync, spawnSync } from 'node:child_process';
+import { createServer, get } from 'node:http';
 import { existsSync, mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
@@ -113,4 +114,222 @@ export function useServerAndBrowser(mounts = {}) {
     await env.server?.close();
   });
   return env;
+}
+
+// The rules real browsers apply to sound, which Chromium under automation does
+// not: an AudioContext runs and a media element plays only once resumed (or
+// played) inside an event that counts as the user's activation (touchend, a
+// touch's pointerup, click, keydown), and a media element's volume cannot be set
+// (as on iOS). Added to a context with addInitScript. It also watches what is
+// heard: `window.testAudio.heard()` lists every buffer source that was playing
+// while its context ran, with the gain of its path to the speakers;
+// `testAudio.refuseNext = n` refuses the next n activations (a browser that
+// says no).
+export function realAudioRules() {
+  let activation = 0;
+  const activating = (e) => e.isTrusted && !(e.type === "pointerup" && e.pointerType === "mouse");
+  for (const type of ['touchend', 'pointerup', 'click', 'keydown']) {
+    window.addEventListener(
+      type,
+      (e) => {
+        if (!activating(e)) return;
+        activation += 1;
+        setTimeout(() => (activation -= 1), 0); // the activation lasts for the event's task
+      },
+      { capture: true }
+    );
+  }
+  const state = { refuseNext: 0, sources: [], edges: new Map(), allowed: new WeakSet(), resumes: [] };
+  const notAllowed = () => Promise.reject(new DOMException('sound needs a user gesture', 'NotAllowedError'));
+  const inActivation = () => {
+    if (!activation) return false;
+    if (state.refuseNext > 0) {
+      state.refuseNext -= 1;
+      return false;
+    }
+    return true;
+  };
+
+  const Real = window.AudioContext;
+  const realSuspend = Real.prototype.suspend;
+  const realResume = Real.prototype.resume;
+  const markHeard = (context) => {
+    if (context.state !== 'running' || !state.allowed.has(context)) return;
+    for (const s of state.sources) {
+      if (s.context === context && s.live && !s.heardAt) {
+        s.heardAt = performance.now();
+        s.gainWhenHeard = pathGain(s.node);
+      }
+    }
+  };
+  class StrictContext extends Real {
+    constructor(...args) {
+      super(...args);
+      if (activation) state.allowed.add(this);
+      else realSuspend.call(this);
+      this.addEventListener('statechange', () => {
+        if (this.state === 'running' && !state.allowed.has(this)) realSuspend.call(this);
+        markHeard(this);
+      });
+    }
+    resume() {
+      state.resumes.push({ t: performance.now(), inActivation: !!activation });
+      if (!state.allowed.has(this)) {
+        if (!inActivation()) return notAllowed();
+        state.allowed.add(this);
+      }
+      return realResume.call(this);
+    }
+  }
+  window.AudioContext = StrictContext;
+  delete window.webkitAudioContext;
+
+  const realConnect = AudioNode.prototype.connect;
+  AudioNode.prototype.connect = function (target, ...rest) {
+    if (!state.edges.has(this)) state.edges.set(this, new Set());
+    state.edges.get(this).add(target);
+    return realConnect.call(this, target, ...rest);
+  };
+  // The loudest path's gain from a node to its context's speakers.
+  function pathGain(node, seen = new Set()) {
+    if (node === node.context.destination) return 1;
+    if (seen.has(node)) return 0;
+    seen.add(node);
+    const own = node instanceof GainNode ? node.gain.value : 1;
+    let best = 0;
+    for (const next of state.edges.get(node) || []) {
+      if (next instanceof AudioNode) best = Math.max(best, pathGain(next, seen));
+    }
+    return own * best;
+  }
+  const hasSound = (buffer) => {
+    const data = buffer.getChannelData(0);
+    for (let i = 0; i < data.length; i += 7) if (Math.abs(data[i]) > 1e-3) return true;
+    return false;
+  };
+  const realStart = AudioBufferSourceNode.prototype.start;
+  const realStop = AudioBufferSourceNode.prototype.stop;
+  AudioBufferSourceNode.prototype.start = function (...args) {
+    const s = { node: this, context: this.context, live: true, heardAt: 0, gainWhenHeard: 0 };
+    state.sources.push(s);
+    this.addEventListener('ended', () => (s.live = false));
+    const result = realStart.apply(this, args);
+    markHeard(this.context);
+    return result;
+  };
+  AudioBufferSourceNode.prototype.stop = function (...args) {
+    for (const s of state.sources) if (s.node === this) s.live = false;
+    return realStop.apply(this, args);
+  };
+
+  const media = HTMLMediaElement.prototype;
+  const realPlay = media.play;
+  media.play = function () {
+    return inActivation() ? realPlay.call(this) : notAllowed();
+  };
+  Object.defineProperty(media, 'volume', { configurable: true, get: () => 1, set: () => {} });
+
+  const describe = (s) => {
+    const buffer = s.node.buffer;
+    return {
+      duration: buffer ? buffer.duration : 0,
+      length: buffer ? buffer.length : 0,
+      sampleRate: buffer ? buffer.sampleRate : 0,
+      sound: buffer ? hasSound(buffer) : false,
+      loop: s.node.loop,
+      loopStart: s.node.loopStart,
+      loopEnd: s.node.loopEnd,
+      live: s.live,
+      gain: pathGain(s.node),
+      gainWhenHeard: s.gainWhenHeard,
+      heard: !!s.heardAt && s.gainWhenHeard > 0,
+    };
+  };
+  window.testAudio = Object.assign(state, {
+    // Sources with sound in them that played, loud, on a running context.
+    heard: () => state.sources.map(describe).filter((s) => s.heard && s.sound),
+    // Sources still playing with sound in them, and how loud their path is now.
+    live: () => state.sources.filter((s) => s.live).map(describe).filter((s) => s.sound),
+  });
+}
+
+// The loading screen through to the title, its pictures landed.
+export async function openTitle(context, address) {
+  const page = await context.newPage();
+  await page.goto(address + 'index.html');
+  await page.waitForFunction(() => window.glimmer && window.glimmer.started, null, { timeout: 30000 });
+  await page.waitForFunction(() => JSON.parse(window.glimmer.dump()).scene === 'HelloWorldScene', null, {
+    timeout: 30000,
+    polling: 100,
+  });
+  await page.waitForTimeout(2500); // the title's pictures drop in
+  return page;
+}
+
+// Fingers through the browser's own touch protocol, in design coordinates.
+export class Fingers {
+  constructor(page, viewport) {
+    this.page = page;
+    this.viewport = viewport;
+    this.down = new Map();
+  }
+  async init() {
+    this.cdp = await this.page.context().newCDPSession(this.page);
+    return this;
+  }
+  point(id, x, y) {
+    const p = designToPage(this.viewport, x, y);
+    return { x: p.x, y: p.y, id };
+  }
+  async send(type) {
+    await this.cdp.send('Input.dispatchTouchEvent', { type, touchPoints: [...this.down.values()] });
+  }
+  async start(id, x, y) {
+    this.down.set(id, this.point(id, x, y));
+    await this.send('touchStart');
+  }
+  async move(id, x, y) {
+    this.down.set(id, this.point(id, x, y));
+    await this.send('touchMove');
+  }
+  async end(id) {
+    this.down.delete(id);
+    await this.send('touchEnd');
+  }
+  async cancel() {
+    this.down.clear();
+    await this.cdp.send('Input.dispatchTouchEvent', { type: 'touchCancel', touchPoints: [] });
+  }
+  async tap(x, y, holdMs = 50) {
+    await this.start(1, x, y);
+    await this.page.waitForTimeout(holdMs);
+    await this.end(1);
+  }
+}
+
+// A server in front of another that answers some paths its own way: a host
+// with a file missing, damaged or replaced by the site's page.
+// overrides: { '/path': (req, res) => ... }; `requests` counts what it was asked.
+export function serveWith(base, overrides) {
+  const counted = { requests: [] };
+  const server = createServer((req, res) => {
+    const path = new URL(req.url, 'http://localhost').pathname;
+    counted.requests.push(path);
+    if (overrides[path]) return overrides[path](req, res);
+    get(new URL(req.url, base), (upstream) => {
+      res.writeHead(upstream.statusCode, upstream.headers);
+      upstream.pipe(res);
+    }).on('error', () => res.destroy());
+  });
+  return new Promise((resolve) =>
+    server.listen(0, '127.0.0.1', () =>
+      resolve(Object.assign(counted, {
+        address: `http://127.0.0.1:${server.address().port}/`,
+        close: () => new Promise((done) => {
+          server.closeAllConnections();
+          server.close(done);
+        }),
+      }))
+    )
+  );
 }
