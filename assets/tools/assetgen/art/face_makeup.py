@@ -141,7 +141,7 @@ class BrowStyle(NamedTuple):
 
 
 BROW_STYLES = {
-    1: BrowStyle("#5a3620", 7.0, 0.35, 0.0),   # soft arch
+    1: BrowStyle("#5a3620", 5.5, 0.7, 0.0),    # soft arch
     2: BrowStyle("#3a2418", 10.0, 0.12, 0.0),  # straight and bold
     3: BrowStyle("#7a4a2a", 5.0, 0.6, 0.15),   # high thin arch
     4: BrowStyle("#9a6a3e", 8.0, 0.3, -0.1),   # rounded, light brown

@@ -114,7 +114,6 @@ def face_picture(ctx):
     g.natural_flush(ctx, F)
     g.nose(ctx, F)
     g.smile(ctx, F)
-    towel_wrap(ctx)
 
 
 def open_eyes(ctx):
@@ -572,7 +571,7 @@ DRAWINGS = {
     "face_1.png": overlay(384, 512, face_picture),
     "eyes_openn.png": overlay(385, 512, open_eyes),
     "close eyes.png": overlay(385, 512, closed_eyes),
-    "towel_head.png": overlay(384, 512, towel_wrap, needs=(170, 600, 600, 880)),
+    "towel_head.png": overlay(384, 512, towel_wrap),
     "datyface.png": overlay(384, 545, dirt),
     "eyebrow_Spa.png": overlay(382, 594, spa_brows),
     "soapmask.png": overlay(380, 524, soap_mask),

@@ -23,7 +23,7 @@ NECKLACES = [
 ]
 
 
-def necklace(ctx, n, cx=AX, top=714, low=697, half=13):
+def necklace(ctx, n, cx=AX, top=690, low=671, half=16):
     """Round the base of her neck: the chain from the sides of the neck, the
     charm on her chest."""
     colour, kind = NECKLACES[n - 1]
@@ -161,7 +161,7 @@ def lens_path(ctx, x, y, r, kind, side):
         ctx.close_path()
 
 
-def glasses(ctx, n, cx=AX, y=F.eye_y, dx=F.eye_dx, r=15.0, lw=2.6):
+def glasses(ctx, n, cx=AX, y=F.eye_y, dx=F.eye_dx, r=F.eye_rx * 1.05, lw=3.4):
     colour, kind, sun = GLASSES[n - 1]
     col = d.rgb(colour)
     for side in (-1, 1):
@@ -265,7 +265,7 @@ def shoe(ctx, side, n):
     """One shoe on the figure's foot: the foot's own outline grown round it."""
     colour, kind = SHOES[n - 1]
     col = d.rgb(colour)
-    x0 = AX + side * fig.LEG_DX[2]
+    x0 = AX + side * fig.leg_dx(side)[2]
     toe = x0 + side * 9
     if kind == "boot":
         d.rounded_rect(ctx, x0 - 12, 44, 24, 38, 7)
