@@ -119,7 +119,7 @@ def bracelet_icon(ctx, w, h):
 @picture
 def glasses_icon(ctx, w, h):
     round_button(ctx, w, h, d.rgb("#5f8ee0"))
-    fitted(ctx, w, h, (AX - 100, F.eye_y - 30, AX + 100, F.eye_y + 30), lambda x: glasses(x, 1), 12)
+    fitted(ctx, w, h, (AX - 100, F.eye_y - 30, AX + 100, F.eye_y + 30), lambda x: glasses(x, 1, lw=9), 12)
 
 
 @picture
@@ -164,7 +164,7 @@ for _n in range(1, 11):
     DRAWINGS[f"big_bracelet_{_n}.png"] = overlay(351, 510, _bind(bracelets, _n))
     DRAWINGS[f"small_bracelet_{_n}.png"] = thumb((-16, -16, 16, 12), _bind(lambda ctx, n: bracelet_at(ctx, 0, 0, 0, n), _n))
     DRAWINGS[f"big_gogals_{_n}.png"] = overlay(350, 802, _bind(glasses, _n))
-    DRAWINGS[f"small_gogals_{_n}.png"] = thumb((AX - 100, F.eye_y - 32, AX + 100, F.eye_y + 32), _bind(glasses, _n))
+    DRAWINGS[f"small_gogals_{_n}.png"] = thumb((AX - 100, F.eye_y - 32, AX + 100, F.eye_y + 32), _bind(lambda ctx, n: glasses(ctx, n, lw=9), _n))
     DRAWINGS[f"big_bags_{_n}.png"] = overlay(493, 596, _bind(bag, _n))
     DRAWINGS[f"small_bag_{_n}.png"] = thumb(BAG_BOX, _bind(lambda ctx, n: bag(ctx, n, held=False), _n))
 for _n in range(1, 10):
