@@ -27,7 +27,7 @@ def drawings() -> dict:
 
 # Drawer thumbnails have boxes wider than the drawer shows (a small finger's
 # target); the card is drawn this wide in the middle, the rest left clear.
-CARD_WIDTH = 80
+CARD_WIDTH = 76
 THUMBNAIL = re.compile(r"(small_\w+|\w+_small)_\d+\.png")
 
 

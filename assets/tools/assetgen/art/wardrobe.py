@@ -23,7 +23,7 @@ NECKLACES = [
 ]
 
 
-def necklace(ctx, n, cx=AX, top=690, low=671, half=16):
+def necklace(ctx, n, cx=AX, top=706, low=692, half=15):
     """Round the base of her neck: the chain from the sides of the neck, the
     charm on her chest."""
     colour, kind = NECKLACES[n - 1]
@@ -188,7 +188,7 @@ def glasses(ctx, n, cx=AX, y=F.eye_y, dx=F.eye_dx, r=F.eye_rx * 1.05, lw=3.4):
         d.stroke(ctx, d.darker(col, 0.35), lw * 0.35)
         d.gloss(ctx, x - r * 0.35, y + r * 0.35, r * 0.35, r * 0.2, 0.7, -0.4)
         ctx.move_to(x + side * r * 1.02, y + r * 0.3)
-        ctx.line_to(cx + side * (dx + r * 2.3), y + r * 0.45)
+        ctx.line_to(cx + side * (dx + r * 2.05), y + r * 0.45)
         d.stroke(ctx, col, lw)
     ctx.move_to(cx - dx + r * 0.95, y + r * 0.2)
     ctx.curve_to(cx - 4, y + r * 0.6, cx + 4, y + r * 0.6, cx + dx - r * 0.95, y + r * 0.2)
