@@ -12,7 +12,7 @@ import cairo
 import numpy as np
 
 from assetgen import art, manifest
-from assetgen.art import draw
+from assetgen.art import draw, makeup
 
 MANIFESTS = Path(__file__).resolve().parents[1] / "manifest"
 ENTRIES = {name: e for name, e in manifest.load_folder(MANIFESTS).items() if isinstance(e, manifest.Picture)}
@@ -151,13 +151,54 @@ def card_pixels(name: str) -> np.ndarray:
 DISTINCT = 6.0
 
 
+def drawer_items(pattern: str) -> list:
+    return sorted((n for n in ENTRIES if re.fullmatch(pattern + r"_\d+\.png", n)),
+                  key=lambda n: int(re.findall(r"\d+", n)[-1]))
+
+
+def rgba(surface: cairo.ImageSurface) -> np.ndarray:
+    return np.ndarray((surface.get_height(), surface.get_width(), 4), np.uint8, surface.get_data(),
+                      strides=(surface.get_stride(), 4, 1)).astype(int)
+
+
+def item_and_card_boxes(name: str):
+    """Pixel boxes (x0, y0, x1, y1) of what the thumbnail draws over its bare
+    card, and of the card itself."""
+    e = ENTRIES[name]
+    thumbnail = rgba(cairo.ImageSurface.create_from_png(io.BytesIO(art.render(name, e.width, e.height))))
+    bare = cairo.ImageSurface(cairo.FORMAT_ARGB32, e.width, e.height)
+    ctx = cairo.Context(bare)
+    draw.setup(ctx)
+    width = min(e.width, art.CARD_WIDTH)
+    ctx.translate((e.width - width) / 2, 0)
+    draw.picture_frame(ctx, width, e.height)
+    makeup.card(ctx, width, e.height)
+    card = rgba(bare)
+    ys, xs = np.nonzero(np.abs(thumbnail - card).max(axis=2) > 40)
+    cys, cxs = np.nonzero(card[..., 3] > 128)
+    return ((xs.min(), ys.min(), xs.max() + 1, ys.max() + 1),
+            (cxs.min(), cys.min(), cxs.max() + 1, cys.max() + 1))
+
+
+# Share of the largest box of the item's own proportions the card holds that
+# the item covers: long things (glasses, lips) are judged along their length.
+MIN_FILL = 0.6
+
+
 class Thumbnails(unittest.TestCase):
-    # Known: lashes, brows, blush and some lipstick neighbours are still too alike.
-    @unittest.expectedFailure
+    def test_each_item_fills_its_card_and_stays_on_it(self):
+        for pattern in DRAWERS:
+            for name in drawer_items(pattern):
+                with self.subTest(name):
+                    (x0, y0, x1, y1), (cx0, cy0, cx1, cy1) = item_and_card_boxes(name)
+                    self.assertTrue(cx0 <= x0 and cy0 <= y0 and x1 <= cx1 and y1 <= cy1,
+                                    f"item {(x0, y0, x1, y1)} past the card {(cx0, cy0, cx1, cy1)}")
+                    reach = max((x1 - x0) / (cx1 - cx0), (y1 - y0) / (cy1 - cy0))
+                    self.assertGreaterEqual(reach ** 2, MIN_FILL)
+
     def test_neighbouring_thumbnails_of_a_drawer_tell_apart(self):
         for pattern in DRAWERS:
-            names = sorted((n for n in ENTRIES if re.fullmatch(pattern + r"_\d+\.png", n)),
-                           key=lambda n: int(re.findall(r"\d+", n)[-1]))
+            names = drawer_items(pattern)
             cards = [card_pixels(n) for n in names]
             for a, b, first, second in zip(cards, cards[1:], names, names[1:]):
                 with self.subTest(first=first, second=second):
