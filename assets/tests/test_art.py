@@ -158,6 +158,7 @@ class ToolsPaintAtTheirPoint(unittest.TestCase):
         ("Mu_shawow_brush.png", (0, 0), (-50, 30)),
         ("eyebrowremover_1.png", (-80, 28), (-140, 57)),
         ("pimple remover_brush.png", (-80, 28), (-138, 3)),
+        ("2_lipstick.png", (0, 0), (0, 54)),
     ]
 
     def test_the_farthest_opaque_pixel_towards_the_point_is_on_the_marker(self):

@@ -399,22 +399,32 @@ def blush_brush(ctx, w, h):
     d.fill(ctx, d.rgb("#ff8fb1"), 0.8)
 
 
+# The lipstick paints this far above the finger, which holds the sprite's centre.
+LIPSTICK_SPOT = (0.0, 54.0)
+
+
 def lipstick(ctx, w, h, colour):
-    d.centred_rect(ctx, 0, -h * 0.22, w * 0.8, h * 0.5, 6)
+    """Case, collar and a slanted bullet whose point is the painting spot."""
+    top = LIPSTICK_SPOT[1]
+    d.centred_rect(ctx, 0, -h / 2 + 2 + 34, w * 0.8, 68, 6)
     d.shape(ctx, d.rgb("#f3c26b"), 2.5, light=0.5)
-    d.centred_rect(ctx, 0, h * 0.06, w * 0.6, h * 0.14, 3)
+    d.centred_rect(ctx, 0, top - 38, w * 0.6, 14, 3)
     d.shape(ctx, d.rgb("#d9d9e6"), 2.2)
-    ctx.move_to(-w * 0.26, h * 0.12)
-    ctx.line_to(-w * 0.26, h * 0.34)
-    ctx.line_to(w * 0.26, h * 0.46)
-    ctx.line_to(w * 0.26, h * 0.12)
+    half = w * 0.26
+    ctx.move_to(-half, top - 31)
+    ctx.line_to(-half, top - 16)
+    ctx.curve_to(-half * 0.4, top - 6, LIPSTICK_SPOT[0] - 3, top - 1, LIPSTICK_SPOT[0], top - 1.2)
+    ctx.curve_to(LIPSTICK_SPOT[0] + 4, top - 1.4, half, top - 6, half, top - 10)
+    ctx.line_to(half, top - 31)
     ctx.close_path()
     d.shape(ctx, colour, 2.2, light=0.3)
 
 
 @picture
 def lipstick_tool(ctx, w, h):
-    lipstick(ctx, w, h, d.rgb("#e0245e"))
+    # One picture for every shade: the shade of the first lipstick, the one
+    # painted until another is chosen.
+    lipstick(ctx, w, h, d.rgb(m.LIP_STYLES[0].colour))
 
 
 @picture
