@@ -288,5 +288,24 @@ class TheFigureWearsItsThings(unittest.TestCase):
                 self.assertGreaterEqual((torso & dress).sum() / torso.sum(), 0.995)
 
 
+class AppIcon(unittest.TestCase):
+    def test_her_whole_face_lies_in_the_maskable_circle_on_opaque_pink(self):
+        from assetgen.art import shell
+        skin = np.array(girl.SKIN) * 255
+        for size in (192, 512):
+            with self.subTest(size=size):
+                surface = cairo.ImageSurface.create_from_png(io.BytesIO(shell.app_icon(size)))
+                bgra = np.ndarray((size, size, 4), np.uint8, surface.get_data(),
+                                  strides=(surface.get_stride(), 4, 1)).astype(int)
+                self.assertTrue((bgra[..., 3] == 255).all(), "a maskable icon is opaque to its edges")
+                corner = bgra[0, 0, [2, 1, 0]]
+                self.assertGreater(corner[0] - corner[1], 80, "the corners are the game's pink")
+                face = np.abs(bgra[..., [2, 1, 0]] - skin).max(axis=2) < 24
+                self.assertGreater(face.mean(), 0.08)
+                ys, xs = np.nonzero(face)
+                reach = np.hypot(xs + 0.5 - size / 2, ys + 0.5 - size / 2).max()
+                self.assertLess(reach, 0.4 * size)
+
+
 if __name__ == "__main__":
     unittest.main()
