@@ -182,14 +182,14 @@ def icon_fill(ctx, colour=(1, 1, 1), line=None, lw=0):
 @picture
 def play_button(ctx, w, h):
     pill_button(ctx, w, h, GREEN)
-    tri = h * 0.26
-    cx = -w * 0.24
+    tri = h * 0.24
+    cx = -w * 0.31
     ctx.move_to(cx - tri * 0.6, tri)
     ctx.line_to(cx + tri * 0.95, 0)
     ctx.line_to(cx - tri * 0.6, -tri)
     ctx.close_path()
     icon_fill(ctx, line=(1, 1, 1), lw=6)
-    d.label(ctx, "PLAY", w * 0.12, 0, h * 0.34, (1, 1, 1), d.darker(GREEN, 0.4), 5)
+    d.label(ctx, "PLAY", w * 0.13, 0, h * 0.34, (1, 1, 1), d.darker(GREEN, 0.4), 5)
 
 
 @picture
