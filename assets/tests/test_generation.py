@@ -306,6 +306,19 @@ class ShippedSounds(unittest.TestCase):
                 self.assertGreaterEqual(len(self.decoded[name]) / sounds.SAMPLE_RATE, 90)
                 self.assertGreaterEqual(mean - sounds.lufs(self.decoded[name]), 6.0)
 
+    def test_the_music_file_loops_without_a_click(self):
+        # As the player loops it: the decoded end, encoder padding and all,
+        # runs straight into the decoded start.
+        width = 32
+        for name, x in ((n, self.decoded[n]) for n in self.music):
+            with self.subTest(name):
+                seam_step = abs(x[0] - x[-1])
+                self.assertLessEqual(seam_step, np.abs(np.diff(x)).max())
+                bend = np.abs(np.diff(np.concatenate([x[-width // 2 - 1:], x[:width // 2 + 1]]), 2)).mean()
+                sums = np.concatenate([[0.0], np.cumsum(np.abs(np.diff(x, 2)))])
+                inside = (sums[width:] - sums[:-width])[::width // 2] / width
+                self.assertLessEqual(bend, np.percentile(inside, 99))
+
     def test_no_peak_passes_minus_1_dbfs(self):
         for name, (_, peak) in {**self.effects, **self.music}.items():
             with self.subTest(name):
