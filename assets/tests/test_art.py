@@ -13,7 +13,7 @@ import cairo
 import numpy as np
 
 from assetgen import art, manifest
-from assetgen.art import draw, figure, girl, wardrobe
+from assetgen.art import draw, figure, girl, makeup, spa, wardrobe
 
 MANIFESTS = Path(__file__).resolve().parents[1] / "manifest"
 
@@ -133,8 +133,10 @@ class OverlaysLandOnTheGirl(unittest.TestCase):
             with self.subTest(side=side):
                 box = opaque_box("eye mask.png", cx, cy)
                 ex, ey = f.eye(side)
-                # The slice hides the eye; only the lash tips may peek out.
-                self.assertTrue(box[0] <= ex - f.eye_rx * 0.8 and ex + f.eye_rx * 0.8 <= box[2])
+                # The slice hides the eye; only the corners of her closed lids
+                # and their lashes may peek out (the two slices touch on the
+                # desk, so a slice can grow no wider than her big eye's middle).
+                self.assertTrue(box[0] <= ex - f.eye_rx * 0.75 and ex + f.eye_rx * 0.75 <= box[2])
                 self.assertTrue(box[1] <= ey - f.eye_ry * 0.8 and ey + f.eye_ry * 0.8 <= box[3])
 
     def test_a_box_too_small_for_its_item_stays_empty(self):
@@ -145,6 +147,49 @@ class OverlaysLandOnTheGirl(unittest.TestCase):
                 if pictures()[name].height >= 100:
                     self.skipTest("box is large enough for the item")
                 self.assertIsNone(opaque_box(name, cx, cy))
+
+
+def face_outline_size(f) -> tuple[float, float]:
+    """Width and height of the drawn outline of her face (without ears)."""
+    ctx = cairo.Context(cairo.ImageSurface(cairo.FORMAT_ARGB32, 1, 1))
+    girl.face_path(ctx, f)
+    x0, y0, x1, y1 = ctx.fill_extents()
+    return x1 - x0, y1 - y0
+
+
+class OneGirlInEveryScene(unittest.TestCase):
+    """The spa and makeup close-ups are the dress-up heroine seen closer: the
+    same shape of face and the same big eyes, set the same way."""
+
+    CLOSE_UPS = {"spa": (spa.F, girl.SPA), "makeup": (makeup.F, girl.MAKEUP)}
+
+    def test_each_close_up_draws_her_with_its_own_face(self):
+        for scene, (drawn, sheet) in self.CLOSE_UPS.items():
+            with self.subTest(scene=scene):
+                self.assertIs(drawn, sheet)
+
+    def test_close_ups_share_the_dress_up_face_proportions(self):
+        dw, dh = face_outline_size(girl.DRESS)
+        d = girl.DRESS
+        for scene, (_, f) in self.CLOSE_UPS.items():
+            w, h = face_outline_size(f)
+            # (rule, close-up value, dress-up value, tolerance)
+            rules = [("width / height", w / h, dw / dh, 0.10),
+                     ("eye width / face width", 2 * f.eye_rx / w, 2 * d.eye_rx / dw, 0.15),
+                     ("eye spacing / face width", 2 * f.eye_dx / w, 2 * d.eye_dx / dw, 0.15),
+                     ("eyes to mouth / face height", (f.eye_y - f.mouth_y) / h, (d.eye_y - d.mouth_y) / dh, 0.15),
+                     ("eyes above chin / face height", (f.eye_y - f.chin_y) / h, (d.eye_y - d.chin_y) / dh, 0.10)]
+            for rule, value, target, tolerance in rules:
+                with self.subTest(scene=scene, rule=rule):
+                    self.assertLessEqual(abs(value / target - 1), tolerance, f"{value:.3f} against {target:.3f}")
+
+    def test_the_spa_eyes_are_drawn_as_big_as_hers_on_the_figure(self):
+        # Measured on the pictures: both eyes with their lashes, against the face.
+        spa_box = opaque_box("eyes_openn.png", 385, 512)
+        dress_box = opaque_box("Du_Eyes_1.png", 353, 804)
+        spa_share = (spa_box[2] - spa_box[0]) / face_outline_size(girl.SPA)[0]
+        dress_share = (dress_box[2] - dress_box[0]) / face_outline_size(girl.DRESS)[0]
+        self.assertLessEqual(abs(spa_share / dress_share - 1), 0.15, f"{spa_share:.3f} against {dress_share:.3f}")
 
 
 class ToolsPaintAtTheirPoint(unittest.TestCase):

@@ -180,7 +180,8 @@ def shadow(ctx, f: Face, n: int, closed: bool):
     u = f.unit
     for side in (-1, 1):
         x, y = f.eye(side)
-        rx, ry = f.eye_rx * 1.04, f.eye_ry * (1.6 if closed else 1.5)
+        # A closed lid is a low arch over the eye's width; an open eye's lid crease rises higher.
+        rx, ry = f.eye_rx * 1.04, (f.eye_rx * 0.4 if closed else f.eye_ry * 1.5)
         base = y + (f.eye_ry * 0.1 if closed else f.eye_ry * 0.3)
         ctx.move_to(x - rx, base)
         ctx.curve_to(x - rx * 0.7, base + ry * 1.5, x + rx * 0.8, base + ry * 1.6, x + rx * 1.0, base + ry * 0.2)

@@ -38,17 +38,18 @@ EYE_WHITE = d.rgb("#fffaf7")
 @dataclass(frozen=True)
 class Proportions:
     """Her face in half-widths of her head, measured from the line of her eyes:
-    a child's round face, big eyes a little below its middle."""
-    eye_dx: float = 0.42     # each eye's centre from the axis
-    eye_rx: float = 0.30     # eye half-width
-    eye_ry: float = 0.17     # eye half-height, open: big round eyes
+    a child's round face, big eyes a little below its middle. These are the
+    dress-up figure's proportions; the close-ups take them at their own size."""
+    eye_dx: float = 0.443    # each eye's centre from the axis
+    eye_rx: float = 0.33     # eye half-width
+    eye_ry: float = 0.205    # eye half-height, open: big round eyes
     brow_up: float = 0.30
     brow_len: float = 0.28   # half-length of a brow
     nose_down: float = 0.30
-    mouth_down: float = 0.72
+    mouth_down: float = 0.614
     mouth_w: float = 0.26    # half-width of the lips
-    chin_down: float = 1.22
-    top_up: float = 1.18     # the top of the skull
+    chin_down: float = 1.023
+    top_up: float = 1.273    # the top of the skull
     cheek_dx: float = 0.62
     cheek_down: float = 0.45
     ear_down: float = 0.15
@@ -100,14 +101,14 @@ def face_at(cx: float, eye_y: float, half_w: float, **pinned: float) -> Face:
     return replace(face, **pinned)
 
 
-# The spa close-up: the cucumber slices lie at x 290 and 475 and the stray brow
-# hairs at y 584..615, so her eyes and brows sit there, each eye small enough
-# for its slice to cover it.
-SPA = face_at(384, 526, 186, eye_dx=92, eye_rx=46, eye_ry=25, brow_y=596)
-# The makeup close-up, eyes closed: the lash, liner and shadow pictures are cut
-# for a flat closed lid, the lips picture stands at y 386 (the nose halfway to
-# them), the blush at y 451.
-MAKEUP = face_at(381, 539, 164, eye_ry=11, mouth_y=388, nose_y=472, cheek_y=451)
+# The spa close-up: the cucumber slices lie at x 290 and 475 (each covers its
+# eye, and the two touch on the desk) and the stray brow hairs at y 584..615,
+# so her eyes and brows sit there; the chin stays below the lowest pimple.
+SPA = face_at(384, 526, 186, eye_dx=92, eye_rx=54, brow_y=596, chin_y=314, mouth_y=404)
+# The makeup close-up, eyes closed: the lash, liner and shadow pictures lie on
+# her lids at y 535..545, the blush at y 451; the lips picture stands at y 386
+# and holds her lips in its upper part, where the sheet puts her mouth.
+MAKEUP = face_at(381, 539, 196, brow_y=594, mouth_y=414)
 # The dress-up figure: a big head (about a quarter of her height) round the
 # line of her eyes; the face pictures' boxes are cut round these features.
 DRESS = face_at(353, 804, 88, mouth_y=750, chin_y=714, top_y=916, eye_dx=39, eye_rx=29, eye_ry=18, crown=0.1)

@@ -87,7 +87,7 @@ def closed_eyes(ctx):
 
 
 def _eyes_box():
-    return (F.cx - F.eye_dx - 60, F.eye_y - 20, F.cx + F.eye_dx + 60, F.eye_y + 10)
+    return (F.cx - F.eye_dx - F.eye_rx, F.eye_y - 20, F.cx + F.eye_dx + F.eye_rx, F.eye_y + 10)
 
 
 def lashes_big(n):
@@ -119,7 +119,7 @@ def hair_big(n):
 
 
 def earrings_big(n):
-    return overlay(381, 374, lambda ctx: m.earrings(ctx, F, n), needs=(190, 380, 570, 480))
+    return overlay(381, 374, lambda ctx: m.earrings(ctx, F, n), needs=(F.cx - F.half_w, F.ear_y - 80, F.cx + F.half_w, F.ear_y - 20))
 
 
 # --- thumbnails -------------------------------------------------------------

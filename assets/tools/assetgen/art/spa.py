@@ -227,7 +227,7 @@ def dirt(ctx):
     rnd = random.Random("dirt")
     for i in range(18):
         x, y = rnd.uniform(250, 520), rnd.uniform(380, 660)
-        if abs(y - F.eye_y) < 40 and abs(abs(x - F.cx) - F.eye_dx) < 56:
+        if abs(y - F.eye_y) < F.eye_ry + 6 and abs(abs(x - F.cx) - F.eye_dx) < F.eye_rx + 4:
             continue
         if abs(y - F.mouth_y) < 30 and abs(x - F.cx) < 60:
             continue
