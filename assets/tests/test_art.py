@@ -13,7 +13,7 @@ import cairo
 import numpy as np
 
 from assetgen import art, manifest
-from assetgen.art import draw, figure, girl, wardrobe
+from assetgen.art import draw, figure, girl, makeup, spa, wardrobe
 
 MANIFESTS = Path(__file__).resolve().parents[1] / "manifest"
 
@@ -110,7 +110,7 @@ class OverlaysLandOnTheGirl(unittest.TestCase):
                 self.assertIsNotNone(box)
                 area = self.eyes(face, above=6.0 if "shadow" in name else 3.0)
                 if "gogals" in name:
-                    area = (face.cx - face.half_w * 1.2, face.eye_y - 25, face.cx + face.half_w * 1.2, face.eye_y + 25)
+                    area = (face.cx - face.half_w * 1.2, face.eye_y - 36, face.cx + face.half_w * 1.2, face.eye_y + 36)
                 self.assertTrue(inside(box, area), f"{name} at {box}, area {area}")
 
     def test_open_eyes_span_both_of_her_eyes(self):
@@ -133,8 +133,10 @@ class OverlaysLandOnTheGirl(unittest.TestCase):
             with self.subTest(side=side):
                 box = opaque_box("eye mask.png", cx, cy)
                 ex, ey = f.eye(side)
-                # The slice hides the eye; only the lash tips may peek out.
-                self.assertTrue(box[0] <= ex - f.eye_rx * 0.8 and ex + f.eye_rx * 0.8 <= box[2])
+                # The slice hides the eye; only the corners of her closed lids
+                # and their lashes may peek out (the two slices touch on the
+                # desk, so a slice can grow no wider than her big eye's middle).
+                self.assertTrue(box[0] <= ex - f.eye_rx * 0.75 and ex + f.eye_rx * 0.75 <= box[2])
                 self.assertTrue(box[1] <= ey - f.eye_ry * 0.8 and ey + f.eye_ry * 0.8 <= box[3])
 
     def test_a_box_too_small_for_its_item_stays_empty(self):
@@ -145,6 +147,49 @@ class OverlaysLandOnTheGirl(unittest.TestCase):
                 if pictures()[name].height >= 100:
                     self.skipTest("box is large enough for the item")
                 self.assertIsNone(opaque_box(name, cx, cy))
+
+
+def face_outline_size(f) -> tuple[float, float]:
+    """Width and height of the drawn outline of her face (without ears)."""
+    ctx = cairo.Context(cairo.ImageSurface(cairo.FORMAT_ARGB32, 1, 1))
+    girl.face_path(ctx, f)
+    x0, y0, x1, y1 = ctx.fill_extents()
+    return x1 - x0, y1 - y0
+
+
+class OneGirlInEveryScene(unittest.TestCase):
+    """The spa and makeup close-ups are the dress-up heroine seen closer: the
+    same shape of face and the same big eyes, set the same way."""
+
+    CLOSE_UPS = {"spa": (spa.F, girl.SPA), "makeup": (makeup.F, girl.MAKEUP)}
+
+    def test_each_close_up_draws_her_with_its_own_face(self):
+        for scene, (drawn, sheet) in self.CLOSE_UPS.items():
+            with self.subTest(scene=scene):
+                self.assertIs(drawn, sheet)
+
+    def test_close_ups_share_the_dress_up_face_proportions(self):
+        dw, dh = face_outline_size(girl.DRESS)
+        d = girl.DRESS
+        for scene, (_, f) in self.CLOSE_UPS.items():
+            w, h = face_outline_size(f)
+            # (rule, close-up value, dress-up value, tolerance)
+            rules = [("width / height", w / h, dw / dh, 0.10),
+                     ("eye width / face width", 2 * f.eye_rx / w, 2 * d.eye_rx / dw, 0.15),
+                     ("eye spacing / face width", 2 * f.eye_dx / w, 2 * d.eye_dx / dw, 0.15),
+                     ("eyes to mouth / face height", (f.eye_y - f.mouth_y) / h, (d.eye_y - d.mouth_y) / dh, 0.15),
+                     ("eyes above chin / face height", (f.eye_y - f.chin_y) / h, (d.eye_y - d.chin_y) / dh, 0.10)]
+            for rule, value, target, tolerance in rules:
+                with self.subTest(scene=scene, rule=rule):
+                    self.assertLessEqual(abs(value / target - 1), tolerance, f"{value:.3f} against {target:.3f}")
+
+    def test_the_spa_eyes_are_drawn_as_big_as_hers_on_the_figure(self):
+        # Measured on the pictures: both eyes with their lashes, against the face.
+        spa_box = opaque_box("eyes_openn.png", 385, 512)
+        dress_box = opaque_box("Du_Eyes_1.png", 353, 804)
+        spa_share = (spa_box[2] - spa_box[0]) / face_outline_size(girl.SPA)[0]
+        dress_share = (dress_box[2] - dress_box[0]) / face_outline_size(girl.DRESS)[0]
+        self.assertLessEqual(abs(spa_share / dress_share - 1), 0.15, f"{spa_share:.3f} against {dress_share:.3f}")
 
 
 class ToolsPaintAtTheirPoint(unittest.TestCase):
@@ -158,6 +203,7 @@ class ToolsPaintAtTheirPoint(unittest.TestCase):
         ("Mu_shawow_brush.png", (0, 0), (-50, 30)),
         ("eyebrowremover_1.png", (-80, 28), (-140, 57)),
         ("pimple remover_brush.png", (-80, 28), (-138, 3)),
+        ("2_lipstick.png", (0, 0), (0, 54)),
     ]
 
     def test_the_farthest_opaque_pixel_towards_the_point_is_on_the_marker(self):
@@ -214,13 +260,14 @@ class TheFigureWearsItsThings(unittest.TestCase):
     def setUpClass(cls):
         cls.body = on_screen(*BODY)
 
-    def test_her_head_is_about_a_fifth_of_her_height(self):
+    def test_her_head_is_at_least_0_23_of_her_height(self):
         # A young child's proportions: the head with its hair, chin to crown.
         for hair in (1, 2, 7):
             with self.subTest(hair=hair):
                 rows = np.nonzero(opaque(self.body) | opaque(on_screen(f"Du_hair_{hair}.png", 331, 755)))[0]
                 top, bottom = 1024 - rows.min(), 1024 - rows.max() - 1
-                self.assertAlmostEqual((top - girl.DRESS.chin_y) / (top - bottom), 0.2, delta=0.02)
+                self.assertGreaterEqual((top - girl.DRESS.chin_y) / (top - bottom), 0.23)
+                self.assertLess((top - girl.DRESS.chin_y) / (top - bottom), 0.3)
 
     def test_each_pair_of_shoes_covers_the_feet_and_stays_on_them(self):
         feet = opaque(self.body)
@@ -248,7 +295,8 @@ class TheFigureWearsItsThings(unittest.TestCase):
         for side in (-1, 1):
             x = f.cx + side * f.cheek_dx
             with self.subTest(side=side):
-                self.assertLess(redness(x - 6, x + 6, f.cheek_y - 4, f.cheek_y + 4) - forehead, 8)
+                # The skin's own shading reaches about 8 on her round cheek; a blush spot is far redder.
+                self.assertLess(redness(x - 6, x + 6, f.cheek_y - 4, f.cheek_y + 4) - forehead, 10)
 
     def test_each_bag_hangs_from_the_hand(self):
         gx, gy = figure.GRIP
@@ -283,6 +331,25 @@ class TheFigureWearsItsThings(unittest.TestCase):
             with self.subTest(dress=n):
                 dress = opaque(on_screen(f"big_dress_{n}.png", 350, 375))
                 self.assertGreaterEqual((torso & dress).sum() / torso.sum(), 0.995)
+
+
+class AppIcon(unittest.TestCase):
+    def test_her_whole_face_lies_in_the_maskable_circle_on_opaque_pink(self):
+        from assetgen.art import shell
+        skin = np.array(girl.SKIN) * 255
+        for size in (192, 512):
+            with self.subTest(size=size):
+                surface = cairo.ImageSurface.create_from_png(io.BytesIO(shell.app_icon(size)))
+                bgra = np.ndarray((size, size, 4), np.uint8, surface.get_data(),
+                                  strides=(surface.get_stride(), 4, 1)).astype(int)
+                self.assertTrue((bgra[..., 3] == 255).all(), "a maskable icon is opaque to its edges")
+                corner = bgra[0, 0, [2, 1, 0]]
+                self.assertGreater(corner[0] - corner[1], 80, "the corners are the game's pink")
+                face = np.abs(bgra[..., [2, 1, 0]] - skin).max(axis=2) < 24
+                self.assertGreater(face.mean(), 0.08)
+                ys, xs = np.nonzero(face)
+                reach = np.hypot(xs + 0.5 - size / 2, ys + 0.5 - size / 2).max()
+                self.assertLess(reach, 0.4 * size)
 
 
 if __name__ == "__main__":

@@ -12,7 +12,7 @@ from pathlib import Path
 import numpy as np
 
 import build_assets
-from assetgen import manifest, particles, sounds
+from assetgen import loudness, manifest, particles, sounds
 
 REAL_PARTICLES = Path(__file__).resolve().parents[1] / "particles"
 MANIFESTS = Path(__file__).resolve().parents[1] / "manifest"
@@ -209,8 +209,14 @@ class SoundShapes(unittest.TestCase):
                 self.assertEqual(len(music), bars * bar)
                 self.assertLess(max(abs(s) for s in music[:1] + music[-8:]), 100)
                 self.assert_seamless(music)
-                self.assertAlmostEqual(sounds.loudness_db(np.array(music) / 32768),
-                                       sounds.EFFECT_LOUDNESS_DB - sounds.MUSIC_STEP_DB, delta=0.3)
+                self.assertAlmostEqual(sounds.lufs(np.array(music) / 32768),
+                                       sounds.EFFECT_LUFS - sounds.MUSIC_STEP_DB, delta=0.3)
+
+    def test_the_tune_has_a_second_section_and_every_section_turns_back_to_the_first_bar(self):
+        sections = [sounds.bar_at(i)[0] for i in range(sounds.tune_bars(96))]
+        self.assertIn("B", sections)
+        for last in (len(sounds.BARS) - 1, 3 * len(sounds.BARS) - 1, 4 * len(sounds.BARS) - 1):
+            self.assertEqual(sounds.bar_at(last)[1], "G")
 
     def test_noise_loops_run_on_from_their_end_into_their_start_at_one_level(self):
         window = sounds.SAMPLE_RATE // 20
@@ -234,8 +240,7 @@ class SoundShapes(unittest.TestCase):
             with self.subTest(preset):
                 effect = self.render(preset, 0.4)
                 self.assertEqual(len(effect), round(0.4 * sounds.SAMPLE_RATE))
-                self.assertAlmostEqual(sounds.loudness_db(np.array(effect) / 32768),
-                                       sounds.EFFECT_LOUDNESS_DB, delta=0.3)
+                self.assertAlmostEqual(sounds.lufs(np.array(effect) / 32768), sounds.EFFECT_LUFS, delta=0.3)
                 self.assertLessEqual(max(map(abs, effect)), CEILING)
                 self.assertLess(max(abs(s) for s in effect[-4:]), 100)
 
@@ -259,6 +264,12 @@ def sox_levels(path: Path) -> tuple[float, float]:
     return float(values["RMS lev dB"][0]), float(values["Pk lev dB"][0])
 
 
+def decoded(path: Path) -> np.ndarray:
+    raw = subprocess.run(["sox", "-D", "-V1", str(path), "-t", "f32", "-c", "1", "-r", str(sounds.SAMPLE_RATE), "-"],
+                         capture_output=True, check=True).stdout
+    return np.frombuffer(raw, dtype="<f4").astype(np.float64)
+
+
 class ShippedSounds(unittest.TestCase):
     """Every sound of the game's manifests, built and decoded as the game plays it."""
 
@@ -272,25 +283,48 @@ class ShippedSounds(unittest.TestCase):
         entries = [line.split(" | ") for line in lines]
         cls.music = {name: sox_levels(out / name) for _, name, preset, _ in entries if preset == "tune"}
         cls.effects = {name: sox_levels(out / name) for _, name, preset, _ in entries if preset != "tune"}
+        cls.decoded = {name: decoded(out / name) for _, name, _, _ in entries}
 
     @classmethod
     def tearDownClass(cls):
         cls._tmp.cleanup()
 
-    def test_every_effect_is_as_loud_as_the_others_within_2_db(self):
-        rms = {name: level for name, (level, _) in self.effects.items()}
-        self.assertLessEqual(max(rms.values()) - min(rms.values()), 2.0, rms)
+    def test_every_effect_is_as_loud_as_the_others_within_2_lu(self):
+        heard = {name: sounds.lufs(self.decoded[name]) for name in self.effects}
+        self.assertLessEqual(max(heard.values()) - min(heard.values()), 2.0, heard)
+
+    def test_every_effect_keeps_most_of_its_energy_above_400_hz(self):
+        # A phone's speaker plays little below that.
+        for name in self.effects:
+            with self.subTest(name):
+                self.assertGreater(loudness.share_above(self.decoded[name], sounds.SAMPLE_RATE, 400), 0.5)
+
+    def test_the_music_lasts_90_s_and_sits_6_lu_under_the_effects(self):
+        mean = np.mean([sounds.lufs(self.decoded[name]) for name in self.effects])
+        for name in self.music:
+            with self.subTest(name):
+                self.assertGreaterEqual(len(self.decoded[name]) / sounds.SAMPLE_RATE, 90)
+                self.assertGreaterEqual(mean - sounds.lufs(self.decoded[name]), 6.0)
+
+    def test_the_music_file_loops_without_a_click(self):
+        # As the player loops it: the decoded end, encoder padding and all,
+        # runs straight into the decoded start.
+        width = 32
+        for name, x in ((n, self.decoded[n]) for n in self.music):
+            with self.subTest(name):
+                seam_step = abs(x[0] - x[-1])
+                self.assertLessEqual(seam_step, np.abs(np.diff(x)).max())
+                bend = np.abs(np.diff(np.concatenate([x[-width // 2 - 1:], x[:width // 2 + 1]]), 2)).mean()
+                sums = np.concatenate([[0.0], np.cumsum(np.abs(np.diff(x, 2)))])
+                inside = (sums[width:] - sums[:-width])[::width // 2] / width
+                self.assertLessEqual(bend, np.percentile(inside, 99))
 
     def test_no_peak_passes_minus_1_dbfs(self):
         for name, (_, peak) in {**self.effects, **self.music}.items():
             with self.subTest(name):
                 self.assertLessEqual(peak, -1.0)
 
-    def test_the_music_sits_a_fixed_step_under_the_effects(self):
-        mean = sum(level for level, _ in self.effects.values()) / len(self.effects)
-        for name, (level, _) in self.music.items():
-            with self.subTest(name):
-                self.assertAlmostEqual(mean - level, sounds.MUSIC_STEP_DB, delta=1.0)
+
 
 
 if __name__ == "__main__":

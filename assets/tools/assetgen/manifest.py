@@ -24,7 +24,7 @@ MAX_SOUND_SECONDS = 300.0
 
 SOUND_PRESETS = (
     "click", "chime", "sparkle", "pop", "splash", "water-loop", "scrub-loop", "swish",
-    "towel", "pluck", "whoosh", "jingle", "crown", "dress", "tune",
+    "towel", "pluck", "whoosh", "jingle", "crown", "dress", "foam-loop", "tune",
 )
 
 _COLOUR = re.compile(r"#[0-9a-fA-F]{6}")

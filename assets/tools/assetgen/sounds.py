@@ -22,11 +22,15 @@ from pathlib import Path
 
 import numpy as np
 
+from . import loudness as lu
+
 SAMPLE_RATE = 44100
-# Loudness of every effect: the RMS of its sounding part, in dBFS.
+# Loudness of every effect: the RMS of its sounding part, in dBFS (kept for the
+# shape checks), and the K-weighted, gated loudness every effect is levelled to.
 EFFECT_LOUDNESS_DB = -18.0
+EFFECT_LUFS = -16.0
 # The tune sits under the effects by this much: they play over it.
-MUSIC_STEP_DB = 6.0
+MUSIC_STEP_DB = 7.0
 # Peaks stay under this in the WAV, leaving room for the MP3 coder's overshoot
 # so the decoded files stay at or below -1 dBFS.
 PEAK_CEILING_DB = -2.2
@@ -122,8 +126,14 @@ def _click(d):
 
 
 def _pop(d):
-    return [Layer(["sine 320-1250", "sine 640-2500"], d, weights=[0.8, 0.2],
-                  after_mix=_fade("q", 0.004, d, d * 0.8))], []
+    # A bubble's pop: a blip that jumps up an octave in a few milliseconds and
+    # dies at once, over a short bright snap.
+    blip = min(0.07, d)
+    body = Layer(["sine 900-2400", "sine 1800-4800"], blip, weights=[0.8, 0.25],
+                 after_mix=[*_fade("t", 0.001, blip, blip * 0.9), "pad", "0", _n(d - blip)])
+    snap = Layer(["whitenoise"], 0.012, volume=0.5,
+                 after_mix=["highpass", "2500", *_fade("t", 0, 0.012, 0.011), "pad", "0", _n(d - 0.012)])
+    return [body, snap], ["reverb", "15", "channels", "1"]
 
 
 def _chime(d):
@@ -188,16 +198,21 @@ def _swish(d):
 
 
 def _whoosh(d):
-    body = Layer(["brownnoise"], d, after_mix=["lowpass", "900", *_fade("q", d * 0.55, d, d * 0.45)])
-    edge = Layer(["pinknoise"], d, volume=0.5, after_mix=["bandpass", "600", "1q",
+    # A bright swoop (a phone's speaker plays nothing much under 400 Hz) with
+    # a rising shimmer, the reward for a whole new look.
+    body = Layer(["pinknoise"], d, after_mix=["highpass", "700", "lowpass", "5000",
+                                              *_fade("q", d * 0.55, d, d * 0.45)])
+    edge = Layer(["pinknoise"], d, volume=0.5, after_mix=["bandpass", "2200", "1q",
                                                           *_fade("h", d * 0.5, d, d * 0.5)])
-    return [body, edge], ["reverb", "20", "channels", "1"]
+    shimmer = Layer(["sine 1200-3600", "sine 1800-5400"], d, volume=0.3, weights=[0.6, 0.4],
+                    after_mix=_fade("q", d * 0.4, d, d * 0.5))
+    return [body, edge, shimmer], ["reverb", "20", "channels", "1"]
 
 
 def _towel(d):
     rubs = max(2, round(d * 3))
-    return [Layer(["brownnoise", "pinknoise"], d, weights=[0.7, 0.3],
-                  after_mix=["lowpass", "2500", "highpass", "200", "tremolo", _n(rubs / d), "85",
+    return [Layer(["pinknoise", "whitenoise"], d, weights=[0.7, 0.3],
+                  after_mix=["lowpass", "4500", "highpass", "600", "tremolo", _n(rubs / d), "85",
                              *_fade("q", 0.04, d, 0.08)])], []
 
 
@@ -255,7 +270,7 @@ def _render_effect(preset: str, seconds: float, tmp: Path, output: Path, name: s
     closing = ["fade", "t", "0", _samples(samples), _samples(min(441, samples // 4))]
     mixed = tmp / "mixed.wav"
     _mix(inputs, mixed, [*post, *_exact_length(samples), *closing])
-    level(mixed, output, EFFECT_LOUDNESS_DB)
+    level(mixed, output, EFFECT_LUFS)
     return samples
 
 
@@ -263,6 +278,8 @@ def _render_effect(preset: str, seconds: float, tmp: Path, output: Path, name: s
 LOOPS = {
     "water-loop": (["pinknoise"], ["highpass", "400", "lowpass", "9000"], 0.75, 20),
     "scrub-loop": (["brownnoise"], ["bandpass", "1800", "0.8q", "highpass", "300"], 5.0, 80),
+    # Lather: a bright fizz that pops in fast little bursts, like foam.
+    "foam-loop": (["whitenoise"], ["highpass", "2500", "lowpass", "11000"], 13.0, 95),
 }
 
 
@@ -291,7 +308,7 @@ def _render_noise_loop(preset: str, seconds: float, tmp: Path, output: Path, nam
     wobble = ["tremolo", _n(cycles * SAMPLE_RATE / samples), str(wobble_depth)]
     mixed = tmp / "mixed.wav"
     _mix([(1.0, head), (1.0, tail)], mixed, [*wobble, *_exact_length(samples)])
-    level(mixed, output, EFFECT_LOUDNESS_DB, loop=True)
+    level(mixed, output, EFFECT_LUFS, loop=True)
     return samples
 
 
@@ -303,8 +320,10 @@ for _octave in range(1, 8):
     for _index, _letter in enumerate(("C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B")):
         NOTE_HZ[f"{_letter}{_octave}"] = 440.0 * 2 ** ((_octave - 4) + (_index - 9) / 12)
 
-CHORDS = {"C": ("C", "E", "G"), "G": ("G", "B", "D"), "Am": ("A", "C", "E"), "F": ("F", "A", "C")}
-BASS = {"C": ("C3", "G2"), "G": ("G2", "D3"), "Am": ("A2", "E3"), "F": ("F2", "C3")}
+CHORDS = {"C": ("C", "E", "G"), "G": ("G", "B", "D"), "Am": ("A", "C", "E"), "F": ("F", "A", "C"),
+          "Dm": ("D", "F", "A"), "Em": ("E", "G", "B")}
+BASS = {"C": ("C3", "G2"), "G": ("G2", "D3"), "Am": ("A2", "E3"), "F": ("F2", "C3"),
+        "Dm": ("D3", "A2"), "Em": ("E3", "B2")}
 # (chord, melody as (note or "R", beats)); the last bar turns back to the first.
 BARS = [
     ("C", [("E5", .5), ("G5", .5), ("C6", 1), ("B5", .5), ("A5", .5), ("G5", 1)]),
@@ -320,7 +339,32 @@ BARS = [
     ("C", [("E5", .5), ("G5", .5), ("C6", .5), ("E6", .5), ("D6", .5), ("C6", .5), ("G5", 1)]),
     ("G", [("D5", 1), ("G5", .5), ("A5", .5), ("B5", 1), ("D6", .5), ("R", .5)]),
 ]
+# The second section: calmer, longer notes and no hi-hat, ending on G so it
+# turns back to the first bar as well.
+BARS_B = [
+    ("F", [("A5", 1), ("G5", .5), ("F5", .5), ("C6", 2)]),
+    ("Em", [("B5", 1), ("A5", .5), ("G5", .5), ("E5", 2)]),
+    ("Dm", [("F5", 1), ("A5", 1), ("D6", 1), ("C6", 1)]),
+    ("G", [("B5", 1.5), ("A5", .5), ("G5", 2)]),
+    ("F", [("C6", 1), ("A5", 1), ("F5", 1), ("A5", 1)]),
+    ("C", [("G5", 1), ("E5", 1), ("C6", 2)]),
+    ("Dm", [("D6", .5), ("C6", .5), ("A5", 1), ("F5", 1), ("A5", 1)]),
+    ("G", [("G5", 1), ("B5", 1), ("D6", 2)]),
+    ("Am", [("E6", 1), ("C6", 1), ("A5", 2)]),
+    ("Em", [("B5", 1), ("G5", 1), ("E5", 2)]),
+    ("F", [("F5", 1), ("A5", 1), ("C6", 1), ("E6", 1)]),
+    ("G", [("D6", 1), ("B5", 1), ("G5", 1), ("R", 1)]),
+]
+# The form, section by section: A A B A, then round again.
+FORM = ("A", "A", "B", "A")
 BAR_SECONDS = BAR_BEATS * BEAT / SAMPLE_RATE
+
+
+def bar_at(index: int) -> tuple[str, str, list]:
+    """(section, chord, melody) of the tune's bar `index`."""
+    section = FORM[(index // len(BARS)) % len(FORM)]
+    chord, line = (BARS if section == "A" else BARS_B)[index % len(BARS)]
+    return section, chord, line
 
 
 def tune_bars(seconds: float) -> int:
@@ -343,7 +387,7 @@ def _voices(bars: int):
     """Per voice, the notes as (render, slot) jobs in playing order."""
     melody, bass, chords, hats = [], [], [], []
     for bar in range(bars):
-        chord, line = BARS[bar % len(BARS)]
+        section, chord, line = bar_at(bar)
         for note, beats in line:
             slot = round(beats * BEAT)
             if note == "R":
@@ -363,7 +407,7 @@ def _voices(bars: int):
                 chords.append(("note", BEAT, (triad, None, 0.15)))
         for _ in range(BAR_BEATS):
             hats.append(("rest", BEAT // 2, None))
-            hats.append(("hat", BEAT // 2, None))
+            hats.append(("hat" if section == "A" else "rest", BEAT // 2, None))
     return {"melody": melody, "bass": bass, "chords": chords, "hats": hats}
 
 
@@ -400,7 +444,7 @@ def _render_tune(seconds: float, tmp: Path, output: Path) -> int:
     samples = bars * BAR_BEATS * BEAT
     mixed = tmp / "mixed.wav"
     _mix(tracks, mixed, _exact_length(samples))
-    level(mixed, output, EFFECT_LOUDNESS_DB - MUSIC_STEP_DB, loop=True)
+    level(mixed, output, EFFECT_LUFS - MUSIC_STEP_DB, loop=True)
     return samples
 
 
@@ -450,14 +494,21 @@ def limit(samples: np.ndarray, ceiling: float, loop: bool = False) -> np.ndarray
     return samples * np.minimum(gain, need)
 
 
-def level(source: Path, output: Path, loudness: float, loop: bool = False) -> None:
-    """Brings the sound to the loudness under the peak ceiling; writes 16-bit PCM."""
+def lufs(samples: np.ndarray) -> float:
+    """K-weighted, gated loudness of the sounding part, in LUFS."""
+    part = sounding_part(samples)
+    return lu.integrated_lufs(part, SAMPLE_RATE) if part.size else -120.0
+
+
+def level(source: Path, output: Path, target_lufs: float, loop: bool = False) -> None:
+    """Brings the sound to the K-weighted loudness under the peak ceiling (the
+    limiter takes down what would pass it); writes 16-bit PCM."""
     samples = _read_float(source)
     ceiling = 10 ** (PEAK_CEILING_DB / 20)
-    for _ in range(8):
-        samples = samples * 10 ** ((loudness - loudness_db(samples)) / 20)
+    for _ in range(40):
+        samples = samples * 10 ** ((target_lufs - lufs(samples)) / 20)
         samples = limit(samples, ceiling, loop)
-        if abs(loudness_db(samples) - loudness) < 0.1:
+        if abs(lufs(samples) - target_lufs) < 0.1:
             break
     _write_pcm16(samples, output)
 

@@ -8,6 +8,8 @@ they land on her wherever the picture's box sits and whatever its size.
 
 from __future__ import annotations
 
+import re
+
 import cairo
 
 from . import draw
@@ -23,6 +25,12 @@ def drawings() -> dict:
     return _REGISTRY
 
 
+# Drawer thumbnails have boxes wider than the drawer shows (a small finger's
+# target); the card is drawn this wide in the middle, the rest left clear.
+CARD_WIDTH = 76
+THUMBNAIL = re.compile(r"(small_\w+|\w+_small)_\d+\.png")
+
+
 def render(name: str, width: int, height: int) -> bytes | None:
     """PNG bytes of the finished picture, or None when the name has no drawing."""
     painter = drawings().get(name)
@@ -31,6 +39,9 @@ def render(name: str, width: int, height: int) -> bytes | None:
     surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, width, height)
     ctx = cairo.Context(surface)
     draw.setup(ctx)
+    if THUMBNAIL.fullmatch(name) and width > CARD_WIDTH:
+        ctx.translate((width - CARD_WIDTH) / 2, 0)
+        width = CARD_WIDTH
     painter(ctx, width, height)
     surface.flush()
     from ..pictures import png_bytes

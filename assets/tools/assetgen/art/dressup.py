@@ -10,8 +10,8 @@ from . import face_makeup as m
 from . import figure as fig
 from . import girl as g
 from . import overlay, picture
-from .wardrobe import bag, bracelet_at, bracelets, glasses, necklace, shoes
-from .makeup import card, drawer_panel
+from .wardrobe import bag, bracelet_at, bracelet_ring, bracelets, glasses, necklace, shoe, shoes
+from .makeup import card, drawer_panel, fitted, ink_box
 from .shell import bokeh, round_button, sparkle_field
 
 F = g.DRESS
@@ -73,21 +73,13 @@ def _eye_box():
 
 # --- thumbnails -------------------------------------------------------------
 
-def fitted(ctx, w, h, box, painter, margin=8):
-    x0, y0, x1, y1 = box
-    k = min((w - margin * 2) / (x1 - x0), (h - margin * 2) / (y1 - y0))
-    ctx.save()
-    ctx.scale(k, k)
-    ctx.translate(-(x0 + x1) / 2, -(y0 + y1) / 2)
-    painter(ctx)
-    ctx.restore()
-
-
-def thumb(box, painter):
+def thumb(painter, margin=8):
+    """The item as large as its card holds it: each fitted to its own box, so
+    a short dress or a small charm fills the card like a long gown."""
     @picture
     def run(ctx, w, h):
         card(ctx, w, h)
-        fitted(ctx, w, h, box, painter)
+        fitted(ctx, w, h, ink_box(painter), painter, margin)
     return run
 
 
@@ -96,6 +88,15 @@ BAG_BOX = (fig.GRIP[0] - 50, 536, fig.GRIP[0] + 66, 662)
 # The pair, as she wears them.
 SHOE_BOX = (AX - 52, 22, AX + 52, 88)
 BRACELET_BOX = (-16, -16, 16, 14)
+
+
+def shoe_pair(ctx, n):
+    """The pair side by side, heel to heel as on a shop shelf."""
+    for side in (-1, 1):
+        ctx.save()
+        ctx.translate(-side * (fig.leg_dx(side)[2] - 15), 0)
+        shoe(ctx, side, n)
+        ctx.restore()
 
 
 @picture
@@ -119,7 +120,7 @@ def bracelet_icon(ctx, w, h):
 @picture
 def glasses_icon(ctx, w, h):
     round_button(ctx, w, h, d.rgb("#5f8ee0"))
-    fitted(ctx, w, h, (AX - 66, F.eye_y - 20, AX + 66, F.eye_y + 20), lambda x: glasses(x, 1), 12)
+    fitted(ctx, w, h, (AX - 100, F.eye_y - 30, AX + 100, F.eye_y + 30), lambda x: glasses(x, 1, lw=9), 12)
 
 
 @picture
@@ -158,19 +159,19 @@ for _n in range(1, 11):
     DRAWINGS[f"Du_shadow_{_n}.png"] = overlay(352, 809, _bind(lambda ctx, n: m.shadow(ctx, F, n, False), _n))
     DRAWINGS[f"Du_Earings_{_n}.png"] = overlay(353, 758, _bind(lambda ctx, n: m.earrings(ctx, F, n), _n))
     DRAWINGS[f"big_dress_{_n}.png"] = overlay(350, 375, _bind(fig.dress, _n))
-    DRAWINGS[f"small_dress_{_n}.png"] = thumb(DRESS_BOX, _bind(fig.dress, _n))
+    DRAWINGS[f"small_dress_{_n}.png"] = thumb(_bind(fig.dress, _n))
     DRAWINGS[f"big_neackless_{_n}.png"] = overlay(353, 708, _bind(necklace, _n))
-    DRAWINGS[f"small_neackless_{_n}.png"] = thumb((AX - 24, 682, AX + 24, 720), _bind(necklace, _n))
+    DRAWINGS[f"small_neackless_{_n}.png"] = thumb(_bind(lambda ctx, n: necklace(ctx, n, charm=1.8), _n), margin=7)
     DRAWINGS[f"big_bracelet_{_n}.png"] = overlay(351, 510, _bind(bracelets, _n))
-    DRAWINGS[f"small_bracelet_{_n}.png"] = thumb((-16, -16, 16, 12), _bind(lambda ctx, n: bracelet_at(ctx, 0, 0, 0, n), _n))
+    DRAWINGS[f"small_bracelet_{_n}.png"] = thumb(_bind(bracelet_ring, _n))
     DRAWINGS[f"big_gogals_{_n}.png"] = overlay(350, 802, _bind(glasses, _n))
-    DRAWINGS[f"small_gogals_{_n}.png"] = thumb((AX - 66, F.eye_y - 24, AX + 66, F.eye_y + 24), _bind(glasses, _n))
+    DRAWINGS[f"small_gogals_{_n}.png"] = thumb(_bind(lambda ctx, n: glasses(ctx, n, lw=9), _n))
     DRAWINGS[f"big_bags_{_n}.png"] = overlay(493, 596, _bind(bag, _n))
-    DRAWINGS[f"small_bag_{_n}.png"] = thumb(BAG_BOX, _bind(lambda ctx, n: bag(ctx, n, held=False), _n))
+    DRAWINGS[f"small_bag_{_n}.png"] = thumb(_bind(lambda ctx, n: bag(ctx, n, held=False), _n))
 for _n in range(1, 10):
     DRAWINGS[f"Du_Eyes_{_n}.png"] = overlay(353, 804, eyes(_n))
     DRAWINGS[f"big_shoo_{_n}.png"] = overlay(347, 56, _bind(shoes, _n))
-    DRAWINGS[f"small_shoo_{_n}.png"] = thumb(SHOE_BOX, _bind(shoes, _n))
+    DRAWINGS[f"small_shoo_{_n}.png"] = thumb(_bind(shoe_pair, _n))
 for _n in range(1, 7):
     DRAWINGS[f"Du_EyeLiner_{_n}.png"] = overlay(352, 805, _bind(lambda ctx, n: m.liner(ctx, F, n, False), _n))
 for _n in range(1, 5):

@@ -30,15 +30,15 @@ class LashStyle(NamedTuple):
 
 
 LASH_STYLES = {
-    1: LashStyle(5, 10, 0.3, 3.0, "#3a2420", None),
-    2: LashStyle(7, 18, 0.6, 3.2, "#1c1422", None),
-    3: LashStyle(6, 14, 0.4, 3.6, "#1c1422", "wing"),
-    4: LashStyle(8, 13, 0.5, 2.6, "#1c1422", "lower"),
-    5: LashStyle(9, 22, 0.2, 2.8, "#1c1422", "doll"),
-    6: LashStyle(5, 26, 0.7, 3.0, "#2a1a3a", "outer"),
-    7: LashStyle(7, 17, 0.6, 3.0, "#8a3fd1", "colour"),
-    8: LashStyle(7, 16, 0.55, 3.0, "#1c2450", "gems"),
-    9: LashStyle(6, 20, 0.8, 3.4, "#3a1428", "hearts"),
+    1: LashStyle(5, 10, 0.3, 3.0, "#7a4a26", None),      # short, soft brown
+    2: LashStyle(7, 18, 0.6, 3.4, "#141018", None),      # long, black
+    3: LashStyle(6, 14, 0.4, 3.6, "#a0307a", "wing"),    # berry, with a wing
+    4: LashStyle(8, 14, 0.5, 3.4, "#1f7fd8", "lower"),   # blue, top and bottom
+    5: LashStyle(11, 24, 0.1, 2.4, "#141018", "doll"),   # many straight doll lashes
+    6: LashStyle(5, 26, 0.7, 3.0, "#0f6a78", "outer"),   # teal, long at the corners
+    7: LashStyle(7, 17, 0.6, 3.0, "#b45cff", "colour"),
+    8: LashStyle(7, 16, 0.55, 3.0, "#141018", "gems"),
+    9: LashStyle(6, 20, 0.8, 3.4, "#d0286e", "hearts"),
 }
 
 
@@ -101,10 +101,10 @@ class LinerStyle(NamedTuple):
 
 LINER_STYLES = {
     1: LinerStyle("#1a1a24", 3.0, 0),     # thin black
-    2: LinerStyle("#1e3a8a", 5.0, 14),    # navy with a flick
+    2: LinerStyle("#2f6fe0", 5.0, 14),    # blue with a flick
     3: LinerStyle("#6b2fa8", 6.0, 24),    # violet wing
     4: LinerStyle("#0f8a8a", 5.5, 0),     # teal, bold
-    5: LinerStyle("#6a3b1e", 4.0, 18),    # brown flick
+    5: LinerStyle("#e0457b", 4.5, 18),    # pink flick
     6: LinerStyle("#c9962a", 6.0, 22),    # gold wing with glitter
 }
 
@@ -141,10 +141,10 @@ class BrowStyle(NamedTuple):
 
 
 BROW_STYLES = {
-    1: BrowStyle("#5a3620", 7.0, 0.35, 0.0),   # soft arch
+    1: BrowStyle("#5a3620", 5.5, 0.7, 0.0),    # soft arch
     2: BrowStyle("#3a2418", 10.0, 0.12, 0.0),  # straight and bold
-    3: BrowStyle("#7a4a2a", 5.0, 0.6, 0.15),   # high thin arch
-    4: BrowStyle("#9a6a3e", 8.0, 0.3, -0.1),   # rounded, light brown
+    3: BrowStyle("#9a3a1e", 4.5, 0.7, 0.15),   # high thin arch, auburn
+    4: BrowStyle("#d0a060", 9.0, 0.3, -0.1),   # rounded, honey blonde
 }
 
 
@@ -180,7 +180,8 @@ def shadow(ctx, f: Face, n: int, closed: bool):
     u = f.unit
     for side in (-1, 1):
         x, y = f.eye(side)
-        rx, ry = f.eye_rx * 1.04, f.eye_ry * (1.6 if closed else 1.5)
+        # A closed lid is a low arch over the eye's width; an open eye's lid crease rises higher.
+        rx, ry = f.eye_rx * 1.04, (f.eye_rx * 0.4 if closed else f.eye_ry * 1.5)
         base = y + (f.eye_ry * 0.1 if closed else f.eye_ry * 0.3)
         ctx.move_to(x - rx, base)
         ctx.curve_to(x - rx * 0.7, base + ry * 1.5, x + rx * 0.8, base + ry * 1.6, x + rx * 1.0, base + ry * 0.2)
@@ -201,8 +202,8 @@ def shadow(ctx, f: Face, n: int, closed: bool):
 
 
 BLUSH_STYLES = [
-    Tint("#ff8fa8", "round"), Tint("#ff9a7a", "oval"), Tint("#ff6f9a", "hearts"), Tint("#ff87b8", "sparkle"),
-    Tint("#ffb07a", "swept"), Tint("#e86a86", "round"), Tint("#ff9fd0", "stars"), Tint("#d8507a", "oval"),
+    Tint("#ff8fa8", "round"), Tint("#ff8a3a", "oval"), Tint("#ff6f9a", "hearts"), Tint("#d04fff", "sparkle"),
+    Tint("#ffb07a", "swept"), Tint("#e03a5a", "dots"), Tint("#ff9fd0", "stars"), Tint("#b04aa0", "oval"),
     Tint("#c79af0", "sparkle"), Tint("#ffa58a", "freckles"),
 ]
 
@@ -231,6 +232,10 @@ def blush_spot(ctx, cx, cy, u, n):
             else:
                 d.star(ctx, cx + ox * u, cy + oy * u, 7 * u + 0.6, 3 * u + 0.3)
             d.fill(ctx, WHITE, 0.9)
+    elif kind == "dots":
+        for ox, oy in ((-12, 0), (12, 0), (0, 10), (0, -10)):
+            d.circle(ctx, cx + ox * u, cy + oy * u, 6 * u + 0.5)
+            d.fill(ctx, d.darker(col, 0.1), 0.6)
     elif kind == "freckles":
         for ox, oy in ((-12, 4), (-2, 10), (8, 2), (14, 12), (-6, -6), (4, -8)):
             d.circle(ctx, cx + ox * u, cy + oy * u, 2.2 * u + 0.3)
@@ -245,8 +250,8 @@ def blush(ctx, f: Face, n: int):
 LIP_STYLES = [
     Tint("#e0245e", "gloss"), Tint("#ff5f8f", "gloss"), Tint("#c2185b", "matte"), Tint("#ff7a5c", "gloss"),
     Tint("#b5179e", "shimmer"), Tint("#ff3d3d", "matte"), Tint("#f48fb1", "heart"), Tint("#8e24aa", "gloss"),
-    Tint("#ff9e80", "matte"), Tint("#d81b60", "ombre"), Tint("#ff4fa0", "shimmer"), Tint("#a0112e", "gloss"),
-    Tint("#ffb3c7", "gloss"), Tint("#e64a19", "ombre"), Tint("#7b1fa2", "shimmer"), Tint("#ff1f70", "heart"),
+    Tint("#b5654a", "matte"), Tint("#d81b60", "ombre"), Tint("#ff8ad8", "shimmer"), Tint("#a0112e", "gloss"),
+    Tint("#c58af0", "gloss"), Tint("#e64a19", "ombre"), Tint("#7b1fa2", "shimmer"), Tint("#ff1f70", "heart"),
 ]
 
 

@@ -1,6 +1,7 @@
 """The girl's full figure in the dress-up room (design coordinates): her body,
-drawn to a young child's proportions (a big head, about a fifth of her
-height), and the dresses cut to it. The title screen shows the same figure.
+drawn to a young child's proportions (a big head, about a quarter of her
+height, on a short neck), and the dresses cut to it. She stands with her weight
+on her left leg, the right knee eased in and its foot turned out. The title screen shows the same figure.
 
 Her pose is fixed by where the room puts what she wears: the bracelet on her
 left wrist at the bracelet's place, her right arm bent so that the hand holds
@@ -20,16 +21,22 @@ F = g.DRESS
 AXIS = F.cx
 
 # --- the skeleton --------------------------------------------------------------
-NECK_BASE_Y, NECK_W = 704, 13
-SHOULDER_Y, SHOULDER_W = 684, 44
-ARMPIT_Y = 650
+NECK_BASE_Y, NECK_W = 686, 14
+SHOULDER_Y, SHOULDER_W = 668, 48
+ARMPIT_Y = 636
 WAIST_Y, WAIST_W = 560, 31
 HIP_Y = 470
 # The torso's half-width down its sides, from the armpit to the hips.
-TORSO_SIDE = [(ARMPIT_Y, 38), (625, 37), (WAIST_Y, WAIST_W), (505, 43), (HIP_Y, 46), (455, 44)]
+TORSO_SIDE = [(ARMPIT_Y, 39), (612, 37), (WAIST_Y, WAIST_W), (505, 43), (HIP_Y, 46), (455, 44)]
 KNEE_Y, ANKLE_Y, SOLE_Y = 272, 80, 32
-# Each leg's axis from the axis of the body: hip, knee, ankle.
+# Each leg's axis from the axis of the body: hip, knee, ankle. The left leg
+# takes her weight; the right one relaxes, knee in and foot out.
 LEG_DX = (24, 25, 27)
+RELAXED_LEG_DX = (23, 18, 33)
+
+
+def leg_dx(side):
+    return LEG_DX if side < 0 else RELAXED_LEG_DX
 # Below this every pixel of a foot lies inside its shoe, whatever the shoe.
 FOOT_TOP_Y = 58
 
@@ -42,8 +49,8 @@ class Arm(NamedTuple):
 
 # The left arm hangs, the bracelet at its wrist; the right one is bent, the
 # hand up by the shoulder holding the bag.
-LEFT_ARM = Arm((AXIS - 40, 682), (AXIS - 62, 592), (AXIS - 100, 514))
-RIGHT_ARM = Arm((AXIS + 40, 682), (AXIS + 86, 594), (AXIS + 122, 640))
+LEFT_ARM = Arm((AXIS - 43, 664), (AXIS - 64, 588), (AXIS - 100, 514))
+RIGHT_ARM = Arm((AXIS + 43, 664), (AXIS + 88, 592), (AXIS + 122, 640))
 # Where the right fist closes round the handle.
 GRIP = (AXIS + 130, 652)
 
@@ -92,7 +99,7 @@ def _between(a, b, t):
 # --- legs and feet -------------------------------------------------------------
 
 def _leg_points(side):
-    hip, knee, ankle = (AXIS + side * dx for dx in LEG_DX)
+    hip, knee, ankle = (AXIS + side * dx for dx in leg_dx(side))
     return ([(hip, HIP_Y + 6), (hip, 390), (knee - side, 310), (knee, KNEE_Y), (knee, 244),
              (knee + side, 196), (ankle, 130), (ankle, ANKLE_Y)],
             [24, 20.5, 15.5, 14.5, 13.5, 14.5, 10.5, 8.5])
@@ -105,7 +112,7 @@ FOOT_OUTLINE = [(-8.5, 84), (8.5, 84), (10.5, 64), (16, 50), (17, 39), (9, 33), 
 
 def foot_points(side, grow=0.0):
     """The foot's outline in design units; `grow` pushes it out (a shoe round it)."""
-    x0 = AXIS + side * LEG_DX[2]
+    x0 = AXIS + side * leg_dx(side)[2]
     cx, cy = 2.5, 50
     pts = []
     for ox, y in FOOT_OUTLINE:
@@ -130,13 +137,13 @@ def _foot(side):
 def legs(ctx):
     for side in (-1, 1):
         _skin_pieces(ctx, [_leg(side), _foot(side)])
-        knee = AXIS + side * LEG_DX[1]
+        knee = AXIS + side * leg_dx(side)[1]
         # The knee: a soft cap and the crease below it.
         ctx.move_to(knee - 6, KNEE_Y - 4)
         ctx.curve_to(knee - 3, KNEE_Y - 8, knee + 3, KNEE_Y - 8, knee + 6, KNEE_Y - 4)
         d.stroke(ctx, g.SKIN_LINE, 1.6, 0.6)
         d.gloss(ctx, knee - side * 2, KNEE_Y + 6, 6, 8, 0.35)
-        toe = AXIS + side * (LEG_DX[2] + 9)
+        toe = AXIS + side * (leg_dx(side)[2] + 9)
         ctx.move_to(toe - side * 9, 38)
         ctx.curve_to(toe - side * 4, 35, toe + side * 2, 36, toe + side * 5, 40)
         d.stroke(ctx, g.SKIN_LINE, 1.4, 0.5)
@@ -146,13 +153,13 @@ def legs(ctx):
 
 def _arm_pieces(arm: Arm):
     def upper(ctx):
-        _limb(ctx, [arm.shoulder, _between(arm.shoulder, arm.elbow, 0.5), arm.elbow], [15.5, 12.5, 10.5])
+        _limb(ctx, [arm.shoulder, _between(arm.shoulder, arm.elbow, 0.5), arm.elbow], [16.5, 13.5, 11])
 
     def lower(ctx):
-        _limb(ctx, [arm.elbow, _between(arm.elbow, arm.wrist, 0.45), arm.wrist], [10.5, 10, 7.5])
+        _limb(ctx, [arm.elbow, _between(arm.elbow, arm.wrist, 0.4), arm.wrist], [11, 11.5, 8.5])
 
     def elbow(ctx):
-        d.circle(ctx, *arm.elbow, 10.5)
+        d.circle(ctx, *arm.elbow, 11)
 
     return [upper, elbow, lower]
 

@@ -38,17 +38,18 @@ EYE_WHITE = d.rgb("#fffaf7")
 @dataclass(frozen=True)
 class Proportions:
     """Her face in half-widths of her head, measured from the line of her eyes:
-    a child's round face, big eyes a little below its middle."""
-    eye_dx: float = 0.42     # each eye's centre from the axis
-    eye_rx: float = 0.27     # eye half-width
-    eye_ry: float = 0.13     # eye half-height, open
+    a child's round face, big eyes a little below its middle. These are the
+    dress-up figure's proportions; the close-ups take them at their own size."""
+    eye_dx: float = 0.443    # each eye's centre from the axis
+    eye_rx: float = 0.33     # eye half-width
+    eye_ry: float = 0.205    # eye half-height, open: big round eyes
     brow_up: float = 0.30
     brow_len: float = 0.28   # half-length of a brow
     nose_down: float = 0.30
-    mouth_down: float = 0.72
+    mouth_down: float = 0.614
     mouth_w: float = 0.26    # half-width of the lips
-    chin_down: float = 1.22
-    top_up: float = 1.18     # the top of the skull
+    chin_down: float = 1.023
+    top_up: float = 1.273    # the top of the skull
     cheek_dx: float = 0.62
     cheek_down: float = 0.45
     ear_down: float = 0.15
@@ -100,17 +101,17 @@ def face_at(cx: float, eye_y: float, half_w: float, **pinned: float) -> Face:
     return replace(face, **pinned)
 
 
-# The spa close-up: the cucumber slices lie at x 290 and 475 and the stray brow
-# hairs at y 584..615, so her eyes and brows sit there, each eye small enough
-# for its slice to cover it.
-SPA = face_at(384, 526, 186, eye_dx=92, eye_rx=46, brow_y=596)
-# The makeup close-up, eyes closed: the lash, liner and shadow pictures are cut
-# for a flat closed lid, the lips picture stands at y 386 (the nose halfway to
-# them), the blush at y 451.
-MAKEUP = face_at(381, 539, 164, eye_ry=11, mouth_y=388, nose_y=472, cheek_y=451)
-# The dress-up figure: the pictures of her brows, lips and earrings and the top
-# of her hair's box fix those four.
-DRESS = face_at(353, 804, 66, brow_y=821, mouth_y=760, ear_y=782, crown=0.1)
+# The spa close-up: the cucumber slices lie at x 290 and 475 (each covers its
+# eye, and the two touch on the desk) and the stray brow hairs at y 584..615,
+# so her eyes and brows sit there; the chin stays below the lowest pimple.
+SPA = face_at(384, 526, 186, eye_dx=92, eye_rx=54, brow_y=596, chin_y=314, mouth_y=404)
+# The makeup close-up, eyes closed: the lash, liner and shadow pictures lie on
+# her lids at y 535..545, the blush at y 451; the lips picture stands at y 386
+# and holds her lips in its upper part, where the sheet puts her mouth.
+MAKEUP = face_at(381, 539, 196, brow_y=594, mouth_y=414)
+# The dress-up figure: a big head (about a quarter of her height) round the
+# line of her eyes; the face pictures' boxes are cut round these features.
+DRESS = face_at(353, 804, 88, mouth_y=750, chin_y=714, top_y=916, eye_dx=39, eye_rx=29, eye_ry=18, crown=0.1)
 
 
 # --- the bare face -----------------------------------------------------------
@@ -146,7 +147,7 @@ def ears(ctx, f: Face):
     u = f.unit
     for side in (-1, 1):
         x = f.cx + side * (f.half_w * 0.97)
-        d.ellipse(ctx, x, f.ear_y, 22 * u, 38 * u, side * 0.25)
+        ear_path(ctx, f, side)
         skin_fill(ctx, x, f.ear_y, 40 * u)
         ctx.fill_preserve()
         d.stroke(ctx, SKIN_LINE, 3.2 * u)
@@ -190,21 +191,24 @@ def natural_flush(ctx, f: Face):
 
 
 def smile(ctx, f: Face):
-    """A small happy open smile."""
-    u, w, y = f.unit, f.mouth_w * 0.78, f.mouth_y + 4 * f.unit
-    ctx.move_to(f.cx - w, y + 4 * u)
-    ctx.curve_to(f.cx - w * 0.6, y + 1 * u, f.cx + w * 0.6, y + 1 * u, f.cx + w, y + 4 * u)
-    ctx.curve_to(f.cx + w * 0.75, y - 24 * u, f.cx - w * 0.75, y - 24 * u, f.cx - w, y + 4 * u)
-    ctx.close_path()
-    d.fill(ctx, MOUTH_DARK, preserve=True)
-    ctx.save()
-    ctx.clip_preserve()
-    d.ellipse(ctx, f.cx, y - 17 * u, w * 0.5, 9 * u)
-    d.fill(ctx, MOUTH_INSIDE)
-    ctx.rectangle(f.cx - w, y - 1 * u, 2 * w, 6 * u)
-    d.fill(ctx, WHITE)
-    ctx.restore()
-    d.stroke(ctx, d.darker(MOUTH_DARK, 0.2), 2.8 * u)
+    """A soft closed smile: an upturned line with rosy corners and a hint of
+    the lower lip, the same on every face of hers."""
+    u, w, y = f.unit, f.mouth_w * 0.72, f.mouth_y
+    ctx.move_to(f.cx - w, y + 6 * u)
+    ctx.curve_to(f.cx - w * 0.45, y - 9 * u, f.cx + w * 0.45, y - 9 * u, f.cx + w, y + 6 * u)
+    d.stroke(ctx, MOUTH_DARK, 4.2 * u + 0.6)
+    ctx.move_to(f.cx - w * 0.35, y - 10 * u)
+    ctx.curve_to(f.cx - w * 0.15, y - 14 * u, f.cx + w * 0.15, y - 14 * u, f.cx + w * 0.35, y - 10 * u)
+    d.stroke(ctx, d.mix(MOUTH_DARK, SKIN, 0.55), 3.0 * u + 0.3, 0.7)
+    for side in (-1, 1):
+        ctx.move_to(f.cx + side * w * 0.92, y + 9 * u)
+        ctx.curve_to(f.cx + side * w * 1.02, y + 7 * u, f.cx + side * w * 1.08, y + 4 * u, f.cx + side * w * 1.06, y + 1 * u)
+        d.stroke(ctx, MOUTH_DARK, 2.6 * u + 0.3, 0.8)
+
+
+def ear_path(ctx, f: Face, side: int):
+    u = f.unit
+    d.ellipse(ctx, f.cx + side * (f.half_w * 0.97), f.ear_y, 22 * u, 38 * u, side * 0.25)
 
 
 # --- eyes ------------------------------------------------------------------------
@@ -234,7 +238,7 @@ def irises(ctx, f: Face, colour=IRIS):
         ctx.clip()
         # The iris fills the eye's height and is cut by the lids, as in a
         # child's wide-open eye; two catch-lights make it shine.
-        r = min(f.eye_rx * 0.7, f.eye_ry * 1.3)
+        r = min(f.eye_rx * 0.74, f.eye_ry * 1.25)
         iy = y - f.eye_ry * 0.05
         grad = cairo.RadialGradient(x, iy - r * 0.5, r * 0.1, x, iy, r)
         grad.add_color_stop_rgb(0, *d.mix(colour, IRIS_LIGHT, 0.85))
@@ -540,6 +544,10 @@ def hair(ctx, f: Face, n: int):
     face_path(ctx, f)
     ctx.set_source_rgb(0, 0, 0)
     ctx.fill()
+    # Her ears show through the hair: the earrings hang from them.
+    for side in (-1, 1):
+        ear_path(ctx, f, side)
+        ctx.fill()
     ctx.set_operator(cairo.OPERATOR_OVER)
     _fringe(ctx, f, style.fringe)
     d.shape(ctx, col, line, light=0.3, dark=0.05)

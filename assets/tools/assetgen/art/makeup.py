@@ -87,7 +87,7 @@ def closed_eyes(ctx):
 
 
 def _eyes_box():
-    return (F.cx - F.eye_dx - 60, F.eye_y - 20, F.cx + F.eye_dx + 60, F.eye_y + 10)
+    return (F.cx - F.eye_dx - F.eye_rx, F.eye_y - 20, F.cx + F.eye_dx + F.eye_rx, F.eye_y + 10)
 
 
 def lashes_big(n):
@@ -119,7 +119,7 @@ def hair_big(n):
 
 
 def earrings_big(n):
-    return overlay(381, 374, lambda ctx: m.earrings(ctx, F, n), needs=(190, 380, 570, 480))
+    return overlay(381, 374, lambda ctx: m.earrings(ctx, F, n), needs=(F.cx - F.half_w, F.ear_y - 80, F.cx + F.half_w, F.ear_y - 20))
 
 
 # --- thumbnails -------------------------------------------------------------
@@ -133,9 +133,30 @@ def card(ctx, w, h, colour=d.rgb("#ffffff")):
     d.stroke(ctx, d.rgb("#ff8fbf"), 2.5)
 
 
-def eye_thumb(ctx, w, h, lash=0, liner=0):
-    # One eye in the middle of the card: both eyes drawn at the centre.
-    e = g.face_at(0, -6, w * 0.7, eye_dx=0.0, eye_rx=w * 0.33, eye_ry=w * 0.16)
+def fitted(ctx, w, h, box, painter, margin=8):
+    x0, y0, x1, y1 = box
+    k = min((w - margin * 2) / (x1 - x0), (h - margin * 2) / (y1 - y0))
+    ctx.save()
+    ctx.scale(k, k)
+    ctx.translate(-(x0 + x1) / 2, -(y0 + y1) / 2)
+    painter(ctx)
+    ctx.restore()
+
+
+def ink_box(painter):
+    """The box (x0, y0, x1, y1) a drawing inks."""
+    surface = cairo.RecordingSurface(cairo.CONTENT_COLOR_ALPHA, None)
+    ctx = cairo.Context(surface)
+    d.setup(ctx)
+    painter(ctx)
+    x, y, w, h = surface.ink_extents()
+    return x, y, x + w, y + h
+
+
+def eye_thumb(ctx, w, h, lash=0, liner=0, width=0.3, weight=1.2):
+    # One eye in the middle of the card: both eyes drawn at the centre, their
+    # lines and lashes twice the weight of the face's so they read at card size.
+    e = g.face_at(0, -6, w * weight, eye_dx=0.0, eye_rx=w * width, eye_ry=w * width / 2)
     g.eye_whites(ctx, e)
     g.irises(ctx, e)
     if liner:
@@ -151,16 +172,41 @@ def lashes_small(n):
     @picture
     def run(ctx, w, h):
         card(ctx, w, h)
-        eye_thumb(ctx, w, h, lash=n)
-        d.label(ctx, str(n), w / 2 - 12, -h / 2 + 12, 12, d.rgb("#c2407e"))
+        # Long lashes shrink to stay on the card; short ones keep the eye's size.
+        eye = lambda c: eye_thumb(c, w, h, lash=n, width=0.31, weight=1.1)
+        x0, y0, x1, y1 = ink_box(eye)
+        k = min(1.0, (w - 16) / (x1 - x0), (h - 16) / (y1 - y0))
+        ctx.save()
+        ctx.scale(k, k)
+        eye(ctx)
+        ctx.restore()
     return run
+
+
+def liner_swatch(ctx, x, y, length, n):
+    """A stroke of the liner as the pencil draws it, its flick at the right."""
+    colour, width, wing = m.LINER_STYLES[n]
+    col = d.rgb(colour)
+    ctx.move_to(x - length / 2, y)
+    ctx.curve_to(x - length / 4, y + 3, x + length / 4, y + 3, x + length / 2 - wing * 0.3, y)
+    if wing:
+        ctx.line_to(x + length / 2, y + wing * 0.4)
+    d.stroke(ctx, col, width * 0.9 + 1.5)
+    if n == 6:
+        for k in (-0.3, 0.0, 0.3):
+            d.twinkle(ctx, x + k * length, y + 1, 3.2)
+            d.fill(ctx, d.rgb("#fff4c2"))
 
 
 def liner_small(n):
     @picture
     def run(ctx, w, h):
         card(ctx, w, h)
+        ctx.save()
+        ctx.translate(0, 8)
         eye_thumb(ctx, w, h, liner=n)
+        ctx.restore()
+        liner_swatch(ctx, 0, -h * 0.3, w * 0.7, n)
     return run
 
 
@@ -169,8 +215,8 @@ def brow_small(n):
     def run(ctx, w, h):
         card(ctx, w, h)
         # A single brow: the pair drawn one over the other at the centre.
-        m.brows(ctx, g.face_at(0, 0, w * 1.2, eye_dx=0.0, brow_y=4, brow_len=w * 0.36), n)
-        d.centred_rect(ctx, 0, -h * 0.3, w * 0.6, 10, 5)
+        m.brows(ctx, g.face_at(0, 0, w * 1.2, eye_dx=0.0, brow_y=4, brow_len=w * 0.41), n)
+        d.centred_rect(ctx, 0, -h * 0.3, w * 0.75, 10, 5)
         d.fill(ctx, d.rgb(m.BROW_STYLES[n].colour), 0.9)
     return run
 
@@ -184,6 +230,11 @@ def blush_small(n):
         d.shape(ctx, d.rgb("#f3c26b"), 2.5, light=0.5)
         d.circle(ctx, 0, 0, r - 6)
         d.fill(ctx, d.rgb("#fff6f0"))
+        # The pressed powder in its colour, the shape it paints pressed into it.
+        col = d.rgb(m.BLUSH_STYLES[n - 1].colour)
+        d.circle(ctx, 0, 0, r - 6)
+        ctx.set_source(d.vertical_gradient(ctx, d.lighter(col, 0.4), col))
+        ctx.fill()
         ctx.save()
         d.circle(ctx, 0, 0, r - 6)
         ctx.clip()
@@ -196,7 +247,7 @@ def lips_small(n):
     @picture
     def run(ctx, w, h):
         card(ctx, w, h)
-        m.lips_at(ctx, 0, 0, w * 0.36, w * 0.18, n, 0.7)
+        m.lips_at(ctx, 0, -1, w * 0.44, w * 0.26, n, 0.9)
     return run
 
 
@@ -205,7 +256,7 @@ def shadow_small(n):
     def run(ctx, w, h):
         card(ctx, w, h)
         col = d.rgb(m.SHADOW_COLOURS[n - 1])
-        r = min(w, h) * 0.34
+        r = min(w, h) * 0.42
         d.circle(ctx, 0, 2, r)
         d.shape(ctx, d.rgb("#cfd6df"), 2.5, light=0.5)
         d.circle(ctx, 0, 2, r - 5)
@@ -250,8 +301,9 @@ def earrings_small(n):
     @picture
     def run(ctx, w, h):
         card(ctx, w, h)
-        for side in (-1, 1):
-            m.earring(ctx, side * w * 0.2, h * 0.3, h * 0.55, n)
+        # The pair fitted inside the card, whatever the earring's width.
+        pair = lambda c: [m.earring(c, side * 20, 30, 60, n) for side in (-1, 1)]
+        fitted(ctx, w, h, ink_box(pair), pair, 9)
     return run
 
 
@@ -347,22 +399,32 @@ def blush_brush(ctx, w, h):
     d.fill(ctx, d.rgb("#ff8fb1"), 0.8)
 
 
+# The lipstick paints this far above the finger, which holds the sprite's centre.
+LIPSTICK_SPOT = (0.0, 54.0)
+
+
 def lipstick(ctx, w, h, colour):
-    d.centred_rect(ctx, 0, -h * 0.22, w * 0.8, h * 0.5, 6)
+    """Case, collar and a slanted bullet whose point is the painting spot."""
+    top = LIPSTICK_SPOT[1]
+    d.centred_rect(ctx, 0, -h / 2 + 2 + 34, w * 0.8, 68, 6)
     d.shape(ctx, d.rgb("#f3c26b"), 2.5, light=0.5)
-    d.centred_rect(ctx, 0, h * 0.06, w * 0.6, h * 0.14, 3)
+    d.centred_rect(ctx, 0, top - 38, w * 0.6, 14, 3)
     d.shape(ctx, d.rgb("#d9d9e6"), 2.2)
-    ctx.move_to(-w * 0.26, h * 0.12)
-    ctx.line_to(-w * 0.26, h * 0.34)
-    ctx.line_to(w * 0.26, h * 0.46)
-    ctx.line_to(w * 0.26, h * 0.12)
+    half = w * 0.26
+    ctx.move_to(-half, top - 31)
+    ctx.line_to(-half, top - 16)
+    ctx.curve_to(-half * 0.4, top - 6, LIPSTICK_SPOT[0] - 3, top - 1, LIPSTICK_SPOT[0], top - 1.2)
+    ctx.curve_to(LIPSTICK_SPOT[0] + 4, top - 1.4, half, top - 6, half, top - 10)
+    ctx.line_to(half, top - 31)
     ctx.close_path()
     d.shape(ctx, colour, 2.2, light=0.3)
 
 
 @picture
 def lipstick_tool(ctx, w, h):
-    lipstick(ctx, w, h, d.rgb("#e0245e"))
+    # One picture for every shade: the shade of the first lipstick, the one
+    # painted until another is chosen.
+    lipstick(ctx, w, h, d.rgb(m.LIP_STYLES[0].colour))
 
 
 @picture

@@ -182,14 +182,14 @@ def icon_fill(ctx, colour=(1, 1, 1), line=None, lw=0):
 @picture
 def play_button(ctx, w, h):
     pill_button(ctx, w, h, GREEN)
-    tri = h * 0.26
-    cx = -w * 0.24
+    tri = h * 0.24
+    cx = -w * 0.31
     ctx.move_to(cx - tri * 0.6, tri)
     ctx.line_to(cx + tri * 0.95, 0)
     ctx.line_to(cx - tri * 0.6, -tri)
     ctx.close_path()
     icon_fill(ctx, line=(1, 1, 1), lw=6)
-    d.label(ctx, "PLAY", w * 0.12, 0, h * 0.34, (1, 1, 1), d.darker(GREEN, 0.4), 5)
+    d.label(ctx, "PLAY", w * 0.13, 0, h * 0.34, (1, 1, 1), d.darker(GREEN, 0.4), 5)
 
 
 @picture
@@ -418,6 +418,62 @@ def loading_card(ctx):
     ctx.restore()
     sparkle_field_design(ctx)
     d.label(ctx, "Loading", 555, 615, 46, (1, 1, 1), d.darker(BERRY, 0.35), 6, align=1.0)
+
+
+def icon_head(ctx):
+    """Her head as the loading card shows it, in design coordinates."""
+    f = g.DRESS
+    g.face_skin(ctx, f)
+    g.natural_flush(ctx, f)
+    g.nose(ctx, f)
+    g.smile(ctx, f)
+    g.open_eyes(ctx, f)
+    m.lashes(ctx, f, 2, closed=False)
+    m.brows(ctx, f, 1)
+    m.lips(ctx, f, 2)
+    g.hair(ctx, f, 1)
+
+
+# A maskable icon may be cut to any shape holding the centred circle of this
+# share of its size; the head stays inside it, a little margin to spare.
+ICON_SAFE = 0.8
+
+
+def app_icon(size: int) -> bytes:
+    """PNG bytes of the home-screen icon: the game's pink to every edge, her
+    head in the middle."""
+    surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, size, size)
+    ctx = cairo.Context(surface)
+    d.setup(ctx)
+    d.picture_frame(ctx, size, size)
+    grad = cairo.RadialGradient(0, size * 0.1, 0, 0, 0, size * 0.75)
+    grad.add_color_stop_rgb(0, *d.lighter(PINK, 0.55))
+    grad.add_color_stop_rgb(1, *PINK)
+    ctx.rectangle(-size / 2, -size / 2, size, size)
+    ctx.set_source(grad)
+    ctx.fill()
+    # A medallion filling the safe circle: her face (hair and ears) inside it,
+    # her long hair cut by its rim.
+    r = ICON_SAFE * size / 2 * 0.96
+    d.circle(ctx, 0, 0, r)
+    ctx.set_source(d.vertical_gradient(ctx, d.rgb("#fff6fa"), d.rgb("#ffd1e6")))
+    ctx.fill()
+    f = g.DRESS
+    cy = (f.chin_y + f.top_y) / 2 + 4
+    k = r * 0.8 / max(f.half_w * 1.22, (f.top_y - f.chin_y) * 0.58)
+    ctx.save()
+    d.circle(ctx, 0, 0, r)
+    ctx.clip()
+    ctx.scale(k, k)
+    ctx.translate(-f.cx, -cy)
+    g.neck(ctx, f, 600, 13)
+    icon_head(ctx)
+    ctx.restore()
+    d.circle(ctx, 0, 0, r)
+    d.stroke(ctx, (1, 1, 1), size * 0.025)
+    surface.flush()
+    from ..pictures import png_bytes
+    return png_bytes(surface)
 
 
 def sparkle_field_design(ctx):

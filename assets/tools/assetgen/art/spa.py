@@ -114,7 +114,6 @@ def face_picture(ctx):
     g.natural_flush(ctx, F)
     g.nose(ctx, F)
     g.smile(ctx, F)
-    towel_wrap(ctx)
 
 
 def open_eyes(ctx):
@@ -228,7 +227,7 @@ def dirt(ctx):
     rnd = random.Random("dirt")
     for i in range(18):
         x, y = rnd.uniform(250, 520), rnd.uniform(380, 660)
-        if abs(y - F.eye_y) < 40 and abs(abs(x - F.cx) - F.eye_dx) < 56:
+        if abs(y - F.eye_y) < F.eye_ry + 6 and abs(abs(x - F.cx) - F.eye_dx) < F.eye_rx + 4:
             continue
         if abs(y - F.mouth_y) < 30 and abs(x - F.cx) < 60:
             continue
@@ -572,7 +571,7 @@ DRAWINGS = {
     "face_1.png": overlay(384, 512, face_picture),
     "eyes_openn.png": overlay(385, 512, open_eyes),
     "close eyes.png": overlay(385, 512, closed_eyes),
-    "towel_head.png": overlay(384, 512, towel_wrap, needs=(170, 600, 600, 880)),
+    "towel_head.png": overlay(384, 512, towel_wrap),
     "datyface.png": overlay(384, 545, dirt),
     "eyebrow_Spa.png": overlay(382, 594, spa_brows),
     "soapmask.png": overlay(380, 524, soap_mask),

@@ -23,9 +23,9 @@ NECKLACES = [
 ]
 
 
-def necklace(ctx, n, cx=AX, top=714, low=697, half=13):
+def necklace(ctx, n, cx=AX, top=706, low=692, half=15, charm=1.0):
     """Round the base of her neck: the chain from the sides of the neck, the
-    charm on her chest."""
+    charm on her chest, `charm` times its worn size."""
     colour, kind = NECKLACES[n - 1]
     col = d.rgb(colour)
     gold = d.rgb("#e0a82e")
@@ -37,9 +37,10 @@ def necklace(ctx, n, cx=AX, top=714, low=697, half=13):
     if kind in ("pearls", "beads"):
         for i in range(13):
             x, y = chain_point(i / 12)
-            d.circle(ctx, x, y, 3.2 if kind == "pearls" else 3.6)
+            r = (3.2 if kind == "pearls" else 3.6) * math.sqrt(charm)
+            d.circle(ctx, x, y, r)
             ccol = col if kind == "pearls" else d.rgb(["#ff6fa8", "#ffd23f", "#7fd0ff"][i % 3]) if n == 3 else col
-            d.radial_shape(ctx, ccol, x, y, 3.4, line=0.8)
+            d.radial_shape(ctx, ccol, x, y, r, line=0.8)
         return
     if kind == "choker":
         ctx.move_to(cx - half * 0.55, top - 6)
@@ -55,7 +56,11 @@ def necklace(ctx, n, cx=AX, top=714, low=697, half=13):
     for i in range(1, 21):
         ctx.line_to(*chain_point(i / 20))
     d.stroke(ctx, gold, 1.8)
-    x, y = cx, low - 6
+    x, y = cx, low - 6 * charm
+    ctx.save()
+    ctx.translate(x, y)
+    ctx.scale(charm, charm)
+    ctx.translate(-x, -y)
     if kind == "heart":
         d.heart(ctx, x, y, 14)
     elif kind == "drop":
@@ -81,11 +86,12 @@ def necklace(ctx, n, cx=AX, top=714, low=697, half=13):
     if kind == "flower":
         d.circle(ctx, x, y, 3)
         d.fill(ctx, d.rgb("#ffd23f"))
+    ctx.restore()
 
 
 BRACELETS = [
     m.Tint("#ff6fa8", "beads"), m.Tint("#f2c14e", "cuff"), m.Tint("#fff5fa", "pearls"), m.Tint("#7fd0ff", "band"),
-    m.Tint("#9ee0a4", "charm"), m.Tint("#b79af0", "beads"), m.Tint("#ff8a3d", "cuff"), m.Tint("#e8e8f0", "charm"),
+    m.Tint("#ffb020", "charm"), m.Tint("#b79af0", "beads"), m.Tint("#ff8a3d", "cuff"), m.Tint("#e8e8f0", "charm"),
     m.Tint("#d0342c", "band"), m.Tint("#3ccfcf", "pearls"),
 ]
 
@@ -116,6 +122,40 @@ def bracelet_at(ctx, x, y, angle, n, scale=1.0):
     ctx.restore()
 
 
+def bracelet_ring(ctx, n, rx=16.0, ry=10.0):
+    """The bracelet off the wrist, seen from above and in front: its whole ring."""
+    colour, kind = BRACELETS[n - 1]
+    col = d.rgb(colour)
+    if kind in ("beads", "pearls"):
+        count = 12
+        # The far beads first, a little smaller, then the near ones over them.
+        order = sorted(range(count), key=lambda i: math.sin(math.tau * i / count), reverse=True)
+        for i in order:
+            a = math.tau * i / count
+            bx, by = rx * math.cos(a), ry * math.sin(a)
+            r = 3.6 - 0.5 * math.sin(a)
+            bcol = d.rgb(["#ff6fa8", "#ffd23f", "#7fd0ff", "#9ee0a4"][i % 4]) if (kind == "beads" and n == 1) else col
+            d.circle(ctx, bx, by, r)
+            d.radial_shape(ctx, bcol, bx, by, r, line=0.8)
+        return
+    band = 7.0 if kind == "cuff" else 4.5
+    d.ellipse(ctx, 0, 0, rx, ry)
+    d.stroke(ctx, d.darker(col, 0.3), band + 2.4)
+    d.ellipse(ctx, 0, 0, rx, ry)
+    d.stroke(ctx, col, band)
+    d.ellipse(ctx, 0, ry * 0.08, rx * 0.82, ry * 0.7)
+    d.stroke(ctx, d.lighter(col, 0.5), 1.2, 0.8)
+    if kind == "cuff":
+        d.circle(ctx, 0, -ry, 3.2)
+        d.shape(ctx, d.rgb("#ff5fa2"), 1)
+    if kind == "charm":
+        ctx.move_to(0, -ry)
+        ctx.line_to(0, -ry - 4)
+        d.stroke(ctx, d.rgb("#e0a82e"), 1.2)
+        d.heart(ctx, 0, -ry - 8, 9)
+        d.shape(ctx, d.rgb("#ff6fa8") if n == 5 else d.rgb("#7fd0ff"), 1)
+
+
 def bracelets(ctx, n):
     """On her left wrist (the right hand holds the bag), across the forearm."""
     arm = fig.LEFT_ARM
@@ -133,8 +173,8 @@ class Glasses(NamedTuple):
 GLASSES = [
     Glasses("#ff5fa2", "round", False), Glasses("#3a2a3a", "cat", True), Glasses("#7fd0ff", "heart", False),
     Glasses("#f2c14e", "star", True), Glasses("#9a74e0", "square", False), Glasses("#ff8a3d", "round", True),
-    Glasses("#3ccfcf", "cat", False), Glasses("#d0342c", "heart", True), Glasses("#e8e8f0", "aviator", True),
-    Glasses("#9ee0a4", "square", True),
+    Glasses("#3ccfcf", "cat", False), Glasses("#d0342c", "heart", True), Glasses("#d4a03a", "aviator", False),
+    Glasses("#5cc98a", "square", True),
 ]
 
 
@@ -161,7 +201,7 @@ def lens_path(ctx, x, y, r, kind, side):
         ctx.close_path()
 
 
-def glasses(ctx, n, cx=AX, y=F.eye_y, dx=F.eye_dx, r=15.0, lw=2.6):
+def glasses(ctx, n, cx=AX, y=F.eye_y, dx=F.eye_dx, r=F.eye_rx * 1.05, lw=3.4):
     colour, kind, sun = GLASSES[n - 1]
     col = d.rgb(colour)
     for side in (-1, 1):
@@ -188,7 +228,7 @@ def glasses(ctx, n, cx=AX, y=F.eye_y, dx=F.eye_dx, r=15.0, lw=2.6):
         d.stroke(ctx, d.darker(col, 0.35), lw * 0.35)
         d.gloss(ctx, x - r * 0.35, y + r * 0.35, r * 0.35, r * 0.2, 0.7, -0.4)
         ctx.move_to(x + side * r * 1.02, y + r * 0.3)
-        ctx.line_to(cx + side * (dx + r * 2.3), y + r * 0.45)
+        ctx.line_to(cx + side * (dx + r * 2.05), y + r * 0.45)
         d.stroke(ctx, col, lw)
     ctx.move_to(cx - dx + r * 0.95, y + r * 0.2)
     ctx.curve_to(cx - 4, y + r * 0.6, cx + 4, y + r * 0.6, cx + dx - r * 0.95, y + r * 0.2)
@@ -265,7 +305,7 @@ def shoe(ctx, side, n):
     """One shoe on the figure's foot: the foot's own outline grown round it."""
     colour, kind = SHOES[n - 1]
     col = d.rgb(colour)
-    x0 = AX + side * fig.LEG_DX[2]
+    x0 = AX + side * fig.leg_dx(side)[2]
     toe = x0 + side * 9
     if kind == "boot":
         d.rounded_rect(ctx, x0 - 12, 44, 24, 38, 7)
