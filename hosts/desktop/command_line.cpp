@@ -82,7 +82,10 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine* cl, std::s
         return false;
     }
     if (!cl->headless && (cl->script || (cl->seed && !cl->record) || cl->stats || cl->backdrop)) {
-        *error = std::string(cl->script ? "--script" : cl->seed ? "--seed" : cl->stats ? "--stats" : "--backdrop") +
+        *error = std::string(cl->script  ? "--script"
+                             : cl->seed  ? "--seed"
+                             : cl->stats ? "--stats"
+                                         : "--backdrop") +
                  " needs --headless";
         return false;
     }

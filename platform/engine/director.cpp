@@ -290,8 +290,10 @@ void Director::fillBars(DrawContext& ctx, float brightness) const {
     if (bars_ != BarStyle::Backdrop || !view_) return;
     const Size frame = view_->frameSize();
     const Rect area = viewportPixels();
-    const int x0 = static_cast<int>(std::lround(area.minX())), x1 = static_cast<int>(std::lround(area.maxX()));
-    const int y0 = static_cast<int>(std::lround(area.minY())), y1 = static_cast<int>(std::lround(area.maxY()));
+    const int x0 = static_cast<int>(std::lround(area.minX())),
+              x1 = static_cast<int>(std::lround(area.maxX()));
+    const int y0 = static_cast<int>(std::lround(area.minY())),
+              y1 = static_cast<int>(std::lround(area.maxY()));
     ctx.clip = FrameClip{ctx.quads.size(), x0, y0, x1 - x0, y1 - y0};
     appendBackdrop(ctx, ctx.clip, frame, area.size.width / design_.width, brightness);
 }

@@ -43,7 +43,7 @@ struct Texture {
     // The whole picture with its border, when trimmed, kept for an emitter
     // (which draws whole squares) until one takes it.
     std::shared_ptr<Image> whole;
-    size_t budgetBytes = 0;  // what the cache's picture budget counts for it
+    size_t budgetBytes = 0;                   // what the cache's picture budget counts for it
     std::shared_ptr<const EdgeColors> edges;  // null unless large and without a clear border
 };
 
