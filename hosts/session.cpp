@@ -52,6 +52,7 @@ Session::Session(const SessionOptions& options, const Devices& devices) {
     eng::TextureCache::instance().setDevice(devices.renderer);
     eng::Audio::instance().setDevice(devices.audio);
     eng::Director::instance().setView(devices.view);
+    eng::Director::instance().setBarStyle(options.bars);
 }
 
 // Scenes first (they hold textures and sounds), then the application, then the
@@ -67,6 +68,7 @@ Session::~Session() {
     eng::TextureCache::instance().setDevice(nullptr);
     eng::TextureCache::instance().setDecoder(nullptr);
     eng::Director::instance().setView(nullptr);
+    eng::Director::instance().setBarStyle(eng::BarStyle::Plain);
     eng::Assets::instance().setStrict(false);
 }
 

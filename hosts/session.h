@@ -19,6 +19,9 @@ struct SessionOptions {
     bool strictAssets = false;  // an unloadable asset throws eng::AssetError
     uint32_t seed = 1;          // particles' random draws
     size_t eventLimit = 0;      // 0 keeps the whole event history
+    // Black bars for headless shots; a screen a player looks at shows the
+    // scene's backdrop in them.
+    eng::BarStyle bars = eng::BarStyle::Plain;
 };
 
 // What a backend lends the session; every pointer outlives it. Any may be null

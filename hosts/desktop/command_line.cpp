@@ -24,6 +24,8 @@ const char kHelp[] =
     "  --record FILE      in the window: write the player's input to FILE as a headless script\n"
     "                     that replays the session (with --seed, its seed), and the final\n"
     "                     state to FILE.state.json\n"
+    "  --backdrop         in a headless run: shots show the bars as the window draws them (the\n"
+    "                     scene's background continued, nothing of the game in them), not black\n"
     "  --stats            after a headless run, print frames, game and wall seconds, CPU\n"
     "                     milliseconds per frame and peak memory on standard error\n"
     "\n"
@@ -50,6 +52,7 @@ std::vector<cli::Option> options(CommandLine* cl) {
         flag("--headless", &cl->headless),
         flag("--strict-assets", &cl->strictAssets),
         flag("--stats", &cl->stats),
+        flag("--backdrop", &cl->backdrop),
         text("--script", &cl->script),
         text("--assets", &cl->assets),
         text("--record", &cl->record),
@@ -78,8 +81,12 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine* cl, std::s
         *error = "--record records a window session; a headless run has its script already";
         return false;
     }
-    if (!cl->headless && (cl->script || (cl->seed && !cl->record) || cl->stats)) {
-        *error = std::string(cl->script ? "--script" : cl->seed ? "--seed" : "--stats") + " needs --headless";
+    if (!cl->headless && (cl->script || (cl->seed && !cl->record) || cl->stats || cl->backdrop)) {
+        *error = std::string(cl->script  ? "--script"
+                             : cl->seed  ? "--seed"
+                             : cl->stats ? "--stats"
+                                         : "--backdrop") +
+                 " needs --headless";
         return false;
     }
     return true;

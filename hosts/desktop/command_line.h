@@ -17,6 +17,7 @@ struct CommandLine {
     std::string assets;
     bool strictAssets = false;
     bool stats = false;
+    bool backdrop = false;  // headless shots draw the bars as the window does
     std::optional<std::string> record;
 };
 

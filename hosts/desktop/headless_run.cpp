@@ -93,6 +93,7 @@ int runHeadless(const CommandLine& cl) {
     headless::Options options;
     options.assetsDir = cl.assets;
     options.strictAssets = cl.strictAssets;
+    if (cl.backdrop) options.bars = eng::BarStyle::Backdrop;
     options.seed = cl.seed.value_or(1);
     if (cl.window) std::tie(options.windowWidth, options.windowHeight) = *cl.window;
     ads::AdBridge::setBackend(std::make_unique<ads::SilentAdBackend>());

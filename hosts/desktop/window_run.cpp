@@ -50,7 +50,7 @@ void runFrames(WindowInput& input, eng::RenderDevice& renderer, desktop::InputRe
             ctx.quads.clear();
             ctx.designToScreen = director.designToScreen();
             director.buildDrawList(ctx);
-            renderer.drawFrame(ctx.quads);
+            renderer.drawFrame(ctx.quads, ctx.clip);
         }
         // Holds the frame rate when vsync does not (or runs faster than it).
         const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / ticksPerSecond;
@@ -119,6 +119,7 @@ int runWindow(const CommandLine& cl) {
     options.strictAssets = cl.strictAssets;
     options.seed = seed;
     options.eventLimit = 1000;  // nobody reads the history of a window run
+    options.bars = eng::BarStyle::Backdrop;
     // GameApp takes the view that exists when launching finishes.
     hosts::Session session(options, {&decoder, renderer.get(), &audio, view.get()});
     int code = 0;

@@ -28,6 +28,7 @@ hosts::SessionOptions sessionOptions(const Options& options) {
     session.assetsDir = options.assetsDir;
     session.strictAssets = options.strictAssets;
     session.seed = options.seed;
+    session.bars = options.bars;
     return session;
 }
 
@@ -114,7 +115,7 @@ std::optional<eng::Image> Runner::renderImage() {
     eng::DrawContext ctx;
     ctx.designToScreen = director.designToScreen();
     director.buildDrawList(ctx);
-    backend_->renderer().drawFrame(ctx.quads);
+    backend_->renderer().drawFrame(ctx.quads, ctx.clip);
     return backend_->renderer().readPixels();
 }
 

@@ -52,6 +52,7 @@ struct Options {
     bool strictAssets = false;  // an unloadable asset throws eng::AssetError
     uint32_t seed = 1;
     int windowWidth = 768, windowHeight = 1024;
+    eng::BarStyle bars = eng::BarStyle::Plain;  // what shots show beside the design area
 };
 
 // One process-wide game per Runner: constructing one resets the engine's

@@ -80,7 +80,7 @@ void drawFrame(webhost::Devices& devices) {
     ctx.quads.clear();
     ctx.designToScreen = director.designToScreen();
     director.buildDrawList(ctx);
-    devices.renderer().drawFrame(ctx.quads);
+    devices.renderer().drawFrame(ctx.quads, ctx.clip);
 }
 
 void playFrame() {
@@ -88,6 +88,7 @@ void playFrame() {
     const double dt = std::min(kLongestFrame, (now - gPlayed->lastFrameMs) / 1000.0);
     gPlayed->lastFrameMs = now;
     gPlayed->view.fitToWindow();
+    gPlayed->view.readSafeArea();
     try {
         eng::Director::instance().mainLoop(dt);
         drawFrame(*gPlayed->devices);
@@ -124,6 +125,7 @@ void pageVisibility(bool hidden) {
 int play() {
     gPlayed = new PlayedGame;  // lives as long as the page
     gPlayed->view.fitToWindow();
+    gPlayed->view.readSafeArea();
     gPlayed->devices = webhost::Devices::forCanvas(gPlayed->view, /*keepPictures=*/true);
     if (!gPlayed->devices) {
         webhost::reportFailure("WebGL is not available");
@@ -132,6 +134,7 @@ int play() {
     hosts::SessionOptions options;
     options.assetsDir = kAssets;
     options.eventLimit = 1000;  // nobody reads the history of a played session
+    options.bars = eng::BarStyle::Backdrop;
     gPlayed->session =
         std::make_unique<hosts::Session>(options, gPlayed->devices->engineDevices(&gPlayed->view));
     gPlayed->input =

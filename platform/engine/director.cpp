@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine/audio.h"
+#include "platform/engine/backdrop.h"
 #include "platform/engine/events.h"
 #include "platform/engine/frame_pass.h"
 #include "platform/engine/warmup.h"
@@ -68,7 +69,16 @@ void Director::setDesignResolutionSize(float w, float h, ResolutionPolicy policy
 Director::Mapping Director::mapping() const {
     Mapping m;
     Size frame = view_ ? view_->frameSize() : design_;
-    if (frame.width <= 0 || frame.height <= 0) frame = design_;
+    Vec2 corner;  // of the safe area
+    if (frame.width <= 0 || frame.height <= 0) {
+        frame = design_;
+    } else if (view_) {
+        const Rect safe = view_->safeArea();
+        if (safe.size.width > 0 && safe.size.height > 0) {
+            corner = safe.origin;
+            frame = safe.size;
+        }
+    }
     const float ratioX = frame.width / design_.width, ratioY = frame.height / design_.height;
     m.visible = design_;
     switch (policy_) {
@@ -89,8 +99,8 @@ Director::Mapping Director::mapping() const {
             m.scaleX = m.scaleY = ratioX;
             break;
     }
-    m.offsetX = (frame.width - design_.width * m.scaleX) / 2;
-    m.offsetY = (frame.height - design_.height * m.scaleY) / 2;
+    m.offsetX = corner.x + (frame.width - design_.width * m.scaleX) / 2;
+    m.offsetY = corner.y + (frame.height - design_.height * m.scaleY) / 2;
     if (policy_ != ResolutionPolicy::ShowAll && policy_ != ResolutionPolicy::ExactFit) {
         // Only part of the design area is on the screen, or more than it.
         m.visible = Size(frame.width / m.scaleX, frame.height / m.scaleY);
@@ -252,9 +262,11 @@ void Director::releaseScene(Scene* scene) {
 
 void Director::buildDrawList(DrawContext& ctx) {
     ctx.designToScreen = designToScreen();
+    ctx.clip = FrameClip{};
     const Affine identity;
     if (!next_) {
         if (running_) running_->visit(ctx, identity, 1.0f);
+        fillBars(ctx, 1.0f);
         return;
     }
     // Through black: the old scene darkens in the first half, the new one
@@ -271,6 +283,19 @@ void Director::buildDrawList(DrawContext& ctx) {
     Color4B black{0, 0, 0, static_cast<uint8_t>(std::lround(std::clamp(darkness, 0.0, 1.0) * 255))};
     appendQuad(ctx, identity, Rect(0, 0, design_.width, design_.height), 0, UvRect{}, black,
                BlendMode::Alpha);
+    fillBars(ctx, static_cast<float>(1.0 - std::clamp(darkness, 0.0, 1.0)));
+}
+
+void Director::fillBars(DrawContext& ctx, float brightness) const {
+    if (bars_ != BarStyle::Backdrop || !view_) return;
+    const Size frame = view_->frameSize();
+    const Rect area = viewportPixels();
+    const int x0 = static_cast<int>(std::lround(area.minX())),
+              x1 = static_cast<int>(std::lround(area.maxX()));
+    const int y0 = static_cast<int>(std::lround(area.minY())),
+              y1 = static_cast<int>(std::lround(area.maxY()));
+    ctx.clip = FrameClip{ctx.quads.size(), x0, y0, x1 - x0, y1 - y0};
+    appendBackdrop(ctx, ctx.clip, frame, area.size.width / design_.width, brightness);
 }
 
 // --- scenes ----------------------------------------------------------------------------

@@ -18,12 +18,26 @@ struct GLContextAttrs {
     int red = 8, green = 8, blue = 8, alpha = 8, depth = 24, stencil = 8;
 };
 
+// How the screen around the design area looks when the screen's shape is not
+// the design's.
+enum class BarStyle {
+    Plain,     // black bars; what a scene places outside the area shows in them
+    Backdrop,  // the area clipped, and the scene's background continued around it
+};
+
 // The window or screen the engine draws into.
 class View {
 public:
     virtual ~View() = default;
     virtual Size frameSize() const = 0;  // pixels
     virtual const std::string& title() const = 0;
+    // The part of the frame the design area must stay inside, in pixels from
+    // the top-left corner: all of it, unless a notch or rounded corners cover
+    // some of the screen.
+    virtual Rect safeArea() const {
+        const Size s = frameSize();
+        return Rect(0, 0, s.width, s.height);
+    }
 };
 
 // The application object the platform drives; the game derives from it.
@@ -60,6 +74,9 @@ public:
     Affine designToScreen() const;
     // The letterboxed design area on the screen, in pixels.
     Rect viewportPixels() const;
+    // Plain unless a host asks for the backdrop; kept across reset().
+    void setBarStyle(BarStyle style) { bars_ = style; }
+    BarStyle getBarStyle() const { return bars_; }
 
     void setAnimationInterval(double seconds) { interval_ = seconds; }
     double getAnimationInterval() const { return interval_; }
@@ -73,7 +90,9 @@ public:
     // One frame: queued touches, then schedules, actions, emitters and the fade
     // advance by dt; the autorelease pool drains. Does nothing while stopped.
     void mainLoop(double dt);
-    // Builds the draw list of what the screen shows now (fade included).
+    // Builds the draw list of what the screen shows now (fade included), and
+    // under the backdrop style the clip that keeps the scene inside the design
+    // area and the bars' quads.
     void buildDrawList(DrawContext& ctx);
     int64_t frameCount() const { return frames_; }
     double gameTime() const { return time_; }
@@ -107,6 +126,9 @@ private:
         Vec2 visibleOrigin;
     };
     Mapping mapping() const;
+    // Under the backdrop style: clips what the list holds so far to the design
+    // area (whole pixels) and appends the bars' quads at this brightness.
+    void fillBars(DrawContext& ctx, float brightness) const;
     void deliverTouches();
     void collectFrameWork();
     void collectFrom(Node* node);
@@ -122,6 +144,7 @@ private:
     View* view_ = nullptr;
     Size design_{768, 1024};
     ResolutionPolicy policy_ = ResolutionPolicy::ShowAll;
+    BarStyle bars_ = BarStyle::Plain;
     double interval_ = 1.0 / 60;
     bool stats_ = false;
     bool animating_ = true;

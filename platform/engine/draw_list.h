@@ -24,6 +24,7 @@ struct Affine {
 struct DrawContext {
     std::vector<Quad> quads;
     Affine designToScreen;  // design units (y up) to target pixels (y down)
+    FrameClip clip;         // what of the list the renderer keeps inside the design area
 };
 
 // A texture sub-rectangle: u0,v0 the top-left corner, u1,v1 the bottom-right.

@@ -2,6 +2,7 @@
 // The core never includes SDL; platform/sdl and hosts/headless implement these.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -57,13 +58,23 @@ struct Quad {
     Vertex v[4];  // top-left, bottom-left, top-right, bottom-right
 };
 
+// Keeps the first `quads` quads of a frame inside a rectangle of target pixels
+// (origin top-left); the quads after them, and every quad when `quads` is 0,
+// may draw anywhere.
+struct FrameClip {
+    size_t quads = 0;
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const FrameClip&) const = default;
+};
+
 class RenderDevice {
 public:
     virtual ~RenderDevice() = default;
     virtual TextureHandle createTexture(const Image& image) = 0;
     virtual void destroyTexture(TextureHandle t) = 0;
     // Draws the quads in order over a cleared (black) target and presents.
-    virtual void drawFrame(const std::vector<Quad>& quads) = 0;
+    virtual void drawFrame(const std::vector<Quad>& quads, const FrameClip& clip) = 0;
+    void drawFrame(const std::vector<Quad>& quads) { drawFrame(quads, FrameClip{}); }
     // The last drawn frame, at the target's pixel size. A device may draw the
     // quads again: call it right after drawFrame, while they are still alive.
     virtual std::optional<Image> readPixels() = 0;

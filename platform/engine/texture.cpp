@@ -80,7 +80,13 @@ std::shared_ptr<Texture> trimmedTextureFrom(Image image, const std::string& file
     const Rect visible = visibleRect(image);
     const bool whole = visible.size.width == static_cast<float>(image.width) &&
                        visible.size.height == static_cast<float>(image.height);
-    if (whole) return textureFrom(std::move(image), file, false);
+    if (whole) {
+        // Only a picture without a clear border can be a background.
+        std::shared_ptr<const EdgeColors> edges = edgeColorsOf(image);
+        auto t = textureFrom(std::move(image), file, false);
+        t->edges = std::move(edges);
+        return t;
+    }
     const Size size(static_cast<float>(image.width), static_cast<float>(image.height));
     auto t = textureFrom(cropInPlace(std::move(image), visible), file, false);
     t->size = size;
@@ -88,7 +94,42 @@ std::shared_ptr<Texture> trimmedTextureFrom(Image image, const std::string& file
     return t;
 }
 
+// The mean colour of a patch, weighted by alpha so clear texels lend no colour.
+Color4B patchMean(const Image& image, int x0, int y0, int x1, int y1) {
+    uint64_t r = 0, g = 0, b = 0, a = 0, n = 0;
+    for (int y = y0; y < y1; ++y) {
+        const uint8_t* px = &image.pixels[(static_cast<size_t>(y) * image.width + x0) * 4];
+        for (int x = x0; x < x1; ++x, px += 4) {
+            r += uint64_t{px[0]} * px[3], g += uint64_t{px[1]} * px[3], b += uint64_t{px[2]} * px[3];
+            a += px[3];
+            ++n;
+        }
+    }
+    if (a == 0 || n == 0) return Color4B{0, 0, 0, 0};
+    return Color4B{static_cast<uint8_t>(r / a), static_cast<uint8_t>(g / a), static_cast<uint8_t>(b / a),
+                   static_cast<uint8_t>(a / n)};
+}
+
 }  // namespace
+
+std::shared_ptr<const EdgeColors> edgeColorsOf(const Image& image) {
+    // Background-sized pictures only; the patches reach this far in and
+    // overlap their neighbours by half, so the samples change smoothly.
+    constexpr int kSmallestSide = 512, kDepth = 32;
+    const int w = image.width, h = image.height;
+    if (w < kSmallestSide || h < kSmallestSide) return nullptr;
+    auto edges = std::make_shared<EdgeColors>();
+    constexpr int n = EdgeColors::kSamples;
+    for (int i = 0; i < n; ++i) {
+        const int x0 = std::max(0, w * (2 * i - 1) / (2 * n)), x1 = std::min(w, w * (2 * i + 3) / (2 * n));
+        const int y0 = std::max(0, h * (2 * i - 1) / (2 * n)), y1 = std::min(h, h * (2 * i + 3) / (2 * n));
+        edges->top[i] = patchMean(image, x0, 0, x1, kDepth);
+        edges->bottom[i] = patchMean(image, x0, h - kDepth, x1, h);
+        edges->left[i] = patchMean(image, 0, y0, kDepth, y1);
+        edges->right[i] = patchMean(image, w - kDepth, y0, w, y1);
+    }
+    return edges;
+}
 
 TextureCache& TextureCache::instance() {
     static TextureCache cache;
@@ -228,6 +269,7 @@ void TextureCache::setDevice(RenderDevice* device) {
     for (const std::weak_ptr<Texture>& w : generated_) {
         if (TexturePtr t = w.lock()) t->handle = 0;
     }
+    edges_.clear();
     device_ = device;
     deviceBytes_ = 0;
 }
@@ -245,6 +287,7 @@ TextureHandle TextureCache::upload(Texture& t) {
     if (!t.image) return 0;
     t.handle = device_->createTexture(*t.image);
     if (t.handle) deviceBytes_ += t.image->pixels.size();
+    if (t.handle && t.edges) edges_[t.handle] = t.edges;
     // Named pictures can be decoded again; generated ones keep their pixels.
     if (t.handle && !t.file.empty() && byName_.count(t.file)) t.image.reset();
     return t.handle;
@@ -255,8 +298,14 @@ void TextureCache::discard(Texture& t) {
         device_->destroyTexture(t.handle);
         deviceBytes_ -=
             std::min(deviceBytes_, static_cast<size_t>(t.part.size.width * t.part.size.height * 4));
+        edges_.erase(t.handle);
     }
     t.handle = 0;
+}
+
+const EdgeColors* TextureCache::edgesFor(TextureHandle handle) const {
+    auto it = edges_.find(handle);
+    return it == edges_.end() ? nullptr : it->second.get();
 }
 
 void TextureCache::clear() {

@@ -1,6 +1,7 @@
 // Decoded pictures, shared by every sprite that shows them.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -9,6 +10,17 @@
 #include "media.h"
 
 namespace eng {
+
+// The colours along a large picture's four edges, each sample the mean of a
+// patch reaching in from the edge: what a screen wider or taller than the
+// picture continues it with.
+struct EdgeColors {
+    static constexpr int kSamples = 24;
+    // Top and bottom from left to right, left and right from top to bottom.
+    std::array<Color4B, kSamples> top, bottom, left, right;
+};
+// Null for a picture too small to be a scene's background.
+std::shared_ptr<const EdgeColors> edgeColorsOf(const Image& image);
 
 struct Texture {
     std::string file;  // flat asset name, "" for generated ones
@@ -31,7 +43,8 @@ struct Texture {
     // The whole picture with its border, when trimmed, kept for an emitter
     // (which draws whole squares) until one takes it.
     std::shared_ptr<Image> whole;
-    size_t budgetBytes = 0;  // what the cache's picture budget counts for it
+    size_t budgetBytes = 0;                   // what the cache's picture budget counts for it
+    std::shared_ptr<const EdgeColors> edges;  // null unless large and without a clear border
 };
 
 using TexturePtr = std::shared_ptr<Texture>;
@@ -63,6 +76,8 @@ public:
     TextureHandle handleFor(Texture& t) { return t.handle || !device_ ? t.handle : upload(t); }
     // Frees the device copy of a texture nobody draws any more (labels re-render).
     void discard(Texture& t);
+    // The edge colours of the picture uploaded under this handle, or null.
+    const EdgeColors* edgesFor(TextureHandle handle) const;
     // The visible stand-in for a picture that cannot be loaded: magenta with a
     // white cross, 64 x 64.
     static Image placeholderImage();
@@ -99,6 +114,7 @@ private:
     MediaDecoder* decoder_ = nullptr;
     RenderDevice* device_ = nullptr;
     size_t deviceBytes_ = 0;
+    std::unordered_map<TextureHandle, std::shared_ptr<const EdgeColors>> edges_;
     size_t pictureBytes_ = 0;
     size_t pictureBudget_ = kDefaultPictureBudget;
 };

@@ -207,6 +207,7 @@ struct Run {
     Blend blend;
     GLint filter;
     uint32_t firstQuad, quadCount;
+    bool clipped;  // kept inside the frame's clip rectangle
 };
 
 struct GlRenderDevice::State {
@@ -235,6 +236,9 @@ struct GlRenderDevice::State {
     // undefined after a present). Reused from frame to frame.
     std::vector<GlVertex> vertices;
     std::vector<Run> runs;
+    eng::FrameClip clip;
+    bool clipping = false;  // the quads being added belong to the clipped part
+    bool scissorOn = false;
     int frameWidth = 0, frameHeight = 0;
     GlFrameStats stats;
     // GL state as last set, to skip calls that change nothing.
@@ -250,7 +254,7 @@ struct GlRenderDevice::State {
     void setFilter(GLuint texture, GLint filter);
     // Gives back a picture's texture or its place on a page.
     void forget(Picture& p);
-    void buildFrame(const std::vector<eng::Quad>& quads);
+    void buildFrame(const std::vector<eng::Quad>& quads, const eng::FrameClip& frameClip);
     void appendQuad(const eng::Quad& q, const Picture* picture);
     // Counts one more quad into the run of this texture, blend and filter.
     void runFor(GLuint texture, Blend blend, GLint filter);
@@ -263,6 +267,7 @@ struct GlRenderDevice::State {
     void drawRun(const Run& run, float depth);
     void applyBlend(Blend b);
     void bindTexture(GLuint t);
+    void applyScissor(bool on);
 };
 
 namespace {
@@ -649,8 +654,8 @@ bool oneToOne(const eng::Quad& q, const Picture& p) {
 
 void GlRenderDevice::State::runFor(GLuint texture, Blend blend, GLint filter) {
     if (runs.empty() || runs.back().texture != texture || runs.back().blend != blend ||
-        runs.back().filter != filter) {
-        runs.push_back(Run{texture, blend, filter, static_cast<uint32_t>(vertices.size() / 4), 0});
+        runs.back().filter != filter || runs.back().clipped != clipping) {
+        runs.push_back(Run{texture, blend, filter, static_cast<uint32_t>(vertices.size() / 4), 0, clipping});
     }
     ++runs.back().quadCount;
     ++stats.quads;
@@ -736,14 +741,17 @@ void GlRenderDevice::State::appendTiled(const eng::Quad& q, const Picture& p, GL
     }
 }
 
-void GlRenderDevice::State::buildFrame(const std::vector<eng::Quad>& quads) {
+void GlRenderDevice::State::buildFrame(const std::vector<eng::Quad>& quads, const eng::FrameClip& frameClip) {
     vertices.clear();
     runs.clear();
     stats = {};
+    clip = frameClip;
     eng::TextureHandle lastHandle = 0;
     const Picture* picture = nullptr;
     GLuint texture = white;
-    for (const eng::Quad& q : quads) {
+    for (size_t i = 0; i < quads.size(); ++i) {
+        const eng::Quad& q = quads[i];
+        clipping = i < clip.quads;
         if (q.texture != lastHandle) {
             lastHandle = q.texture;
             auto it = q.texture ? pictures.find(q.texture) : pictures.end();
@@ -802,7 +810,18 @@ void GlRenderDevice::State::bindTexture(GLuint t) {
     boundTexture = t;
 }
 
+void GlRenderDevice::State::applyScissor(bool on) {
+    if (on == scissorOn) return;
+    if (on) {
+        glEnable(GL_SCISSOR_TEST);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
+    scissorOn = on;
+}
+
 void GlRenderDevice::State::drawRun(const Run& run, float depth) {
+    applyScissor(run.clipped);
     bindTexture(run.texture);
     setFilter(run.texture, run.filter);
     applyBlend(run.blend);
@@ -831,6 +850,9 @@ void GlRenderDevice::State::render() {
     frameHeight = static_cast<int>(size.height);
     glViewport(0, 0, frameWidth, frameHeight);
     glDisable(GL_SCISSOR_TEST);
+    scissorOn = false;
+    // GL counts rows from the bottom.
+    glScissor(clip.x, frameHeight - clip.y - clip.height, std::max(0, clip.width), std::max(0, clip.height));
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -870,6 +892,7 @@ void GlRenderDevice::State::render() {
     stats.drawCalls = 0;
     if (!layered) {
         for (const Run& run : runs) drawRun(run, 0);
+        applyScissor(false);
         return;
     }
     const float step = 2.0f / static_cast<float>(runs.size() + 1);
@@ -887,12 +910,13 @@ void GlRenderDevice::State::render() {
     }
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
+    applyScissor(false);
 }
 
-void GlRenderDevice::drawFrame(const std::vector<eng::Quad>& quads) {
+void GlRenderDevice::drawFrame(const std::vector<eng::Quad>& quads, const eng::FrameClip& clip) {
     State& s = *s_;
     if (!s.ready) return;
-    s.buildFrame(quads);
+    s.buildFrame(quads, clip);
     s.vertexBuffer = (s.vertexBuffer + 1) % State::kVertexBuffers;
     glBindBuffer(GL_ARRAY_BUFFER, s.vertexBuffers[s.vertexBuffer]);
     const size_t bytes = s.vertices.size() * sizeof(GlVertex);

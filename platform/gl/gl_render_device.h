@@ -63,7 +63,8 @@ public:
 
     eng::TextureHandle createTexture(const eng::Image& image) override;
     void destroyTexture(eng::TextureHandle t) override;
-    void drawFrame(const std::vector<eng::Quad>& quads) override;
+    using eng::RenderDevice::drawFrame;
+    void drawFrame(const std::vector<eng::Quad>& quads, const eng::FrameClip& clip) override;
     std::optional<eng::Image> readPixels() override;
     eng::Size targetSize() const override;
 

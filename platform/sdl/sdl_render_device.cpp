@@ -103,16 +103,17 @@ void SdlRenderDevice::destroyTexture(eng::TextureHandle t) {
     textures_.erase(it);
 }
 
-void SdlRenderDevice::drawFrame(const std::vector<eng::Quad>& quads) {
-    render(quads);
+void SdlRenderDevice::drawFrame(const std::vector<eng::Quad>& quads, const eng::FrameClip& clip) {
+    render(quads, clip);
     SDL_RenderPresent(renderer_);
     lastFrame_ = &quads;
+    lastClip_ = clip;
 }
 
 std::optional<eng::Image> SdlRenderDevice::readPixels() {
     // A presented window back buffer is undefined, so the last frame is drawn again and
     // read before any present; an offscreen surface still holds the frame as drawn.
-    if (!target_ && lastFrame_) render(*lastFrame_);
+    if (!target_ && lastFrame_) render(*lastFrame_, lastClip_);
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return std::nullopt;
     eng::Image image;
@@ -131,15 +132,27 @@ eng::Size SdlRenderDevice::targetSize() const {
     return {static_cast<float>(w), static_cast<float>(h)};
 }
 
-void SdlRenderDevice::render(const std::vector<eng::Quad>& quads) {
+void SdlRenderDevice::render(const std::vector<eng::Quad>& quads, const eng::FrameClip& clip) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_RenderClear(renderer_);
     lastBatches_ = 0;
-    size_t start = 0;
-    while (start < quads.size()) {
+    const size_t clipped = std::min(clip.quads, quads.size());
+    if (clipped > 0) {
+        const SDL_Rect rect{clip.x, clip.y, std::max(0, clip.width), std::max(0, clip.height)};
+        SDL_RenderSetClipRect(renderer_, &rect);
+        drawRange(quads, 0, clipped);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    }
+    drawRange(quads, clipped, quads.size());
+}
+
+void SdlRenderDevice::drawRange(const std::vector<eng::Quad>& quads, size_t first, size_t last) {
+    size_t start = first;
+    while (start < last) {
         size_t end = start + 1;
-        while (end < quads.size() && quads[end].texture == quads[start].texture &&
+        while (end < last && quads[end].texture == quads[start].texture &&
                quads[end].blend == quads[start].blend) {
             ++end;
         }

@@ -25,7 +25,8 @@ public:
 
     eng::TextureHandle createTexture(const eng::Image& image) override;
     void destroyTexture(eng::TextureHandle t) override;
-    void drawFrame(const std::vector<eng::Quad>& quads) override;
+    using eng::RenderDevice::drawFrame;
+    void drawFrame(const std::vector<eng::Quad>& quads, const eng::FrameClip& clip) override;
     std::optional<eng::Image> readPixels() override;
     eng::Size targetSize() const override;
 
@@ -37,7 +38,9 @@ public:
 
 private:
     SdlRenderDevice(SDL_Renderer* renderer, SDL_Surface* target);
-    void render(const std::vector<eng::Quad>& quads);
+    void render(const std::vector<eng::Quad>& quads, const eng::FrameClip& clip);
+    // Draws quads [first, last) in batches.
+    void drawRange(const std::vector<eng::Quad>& quads, size_t first, size_t end);
     void drawBatch(const eng::Quad* first, size_t count);
     // Appends a quad's corners (top-left, bottom-left, top-right, bottom-right) as two
     // triangles; the last corner moves down by `nudge`.
@@ -68,6 +71,7 @@ private:
     // The caller's quads of the last drawFrame (not copied): readPixels draws
     // them again, so it is called while they are still alive.
     const std::vector<eng::Quad>* lastFrame_ = nullptr;
+    eng::FrameClip lastClip_;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     int lastBatches_ = 0;

@@ -56,6 +56,24 @@ EM_BOOL onMouseMove(int eventType, const EmscriptenMouseEvent* e, void*) {
     return EM_FALSE;
 }
 
+// The page's safe-area insets in CSS pixels, top, right, bottom, left, read
+// from a hidden element padded by them (made on first use).
+EM_JS(void, readSafeAreaInsets, (double* out), {
+    var probe = document.getElementById('glimmer-safe-area');
+    if (!probe) {
+        probe = document.createElement('div');
+        probe.id = 'glimmer-safe-area';
+        probe.style.cssText =
+            'position:fixed;left:0;top:0;width:0;height:0;visibility:hidden;pointer-events:none;' +
+            'padding:env(safe-area-inset-top) env(safe-area-inset-right) env(safe-area-inset-bottom) ' +
+            'env(safe-area-inset-left)';
+        document.body.appendChild(probe);
+    }
+    var style = getComputedStyle(probe);
+    var sides = [ style.paddingTop, style.paddingRight, style.paddingBottom, style.paddingLeft ];
+    for (var i = 0; i < 4; ++i) HEAPF64[(out >> 3) + i] = parseFloat(sides[i]) || 0;
+});
+
 EM_BOOL onContextLost(int, const void*, void*) {
     if (gContextLost) gContextLost();
     return EM_TRUE;
@@ -89,6 +107,24 @@ bool CanvasView::fitToWindow() {
 
 void CanvasView::setFixedSize(int width, int height) {
     emscripten_set_canvas_element_size(selector_.c_str(), width, height);
+}
+
+void CanvasView::readSafeArea() {
+    readSafeAreaInsets(insets_);
+    emscripten_get_element_css_size(selector_.c_str(), &cssWidth_, &cssHeight_);
+}
+
+eng::Rect CanvasView::safeArea() const {
+    const eng::Size frame = frameSize();
+    if (cssWidth_ <= 0 || cssHeight_ <= 0) return eng::Rect(0, 0, frame.width, frame.height);
+    // Insets are CSS pixels; the frame is drawing-buffer pixels.
+    const double sx = frame.width / cssWidth_, sy = frame.height / cssHeight_;
+    const double top = insets_[0] * sy, right = insets_[1] * sx, bottom = insets_[2] * sy,
+                 left = insets_[3] * sx;
+    const double w = frame.width - left - right, h = frame.height - top - bottom;
+    if (w < 1 || h < 1) return eng::Rect(0, 0, frame.width, frame.height);
+    return eng::Rect(static_cast<float>(left), static_cast<float>(top), static_cast<float>(w),
+                     static_cast<float>(h));
 }
 
 bool createGlContext(const std::string& selector, std::function<void()> lost,

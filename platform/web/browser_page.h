@@ -18,6 +18,9 @@ class CanvasView : public eng::View {
 public:
     explicit CanvasView(std::string selector) : selector_(std::move(selector)) {}
     eng::Size frameSize() const override;
+    // The drawing buffer less the page's safe-area insets (a notch, rounded
+    // corners, a home bar), as readSafeArea() last found them.
+    eng::Rect safeArea() const override;
     const std::string& title() const override { return title_; }
     const std::string& selector() const { return selector_; }
 
@@ -26,9 +29,15 @@ public:
     bool fitToWindow();
     // A fixed drawing buffer (scripted runs draw at the simulated screen's size).
     void setFixedSize(int width, int height);
+    // Reads the safe-area insets (CSS env(safe-area-inset-*)) and the canvas's
+    // CSS size again; cheap enough for every frame.
+    void readSafeArea();
 
 private:
     std::string selector_;
+    // Insets in CSS pixels (top, right, bottom, left) and the canvas's CSS size.
+    double insets_[4] = {0, 0, 0, 0};
+    double cssWidth_ = 0, cssHeight_ = 0;
     std::string title_ = "Glimmer";
 };
 

@@ -34,7 +34,50 @@ private:
     std::string title_ = "test";
 };
 
+// A phone whose notch and home bar take some of its screen.
+class NotchedView : public FixedView {
+public:
+    NotchedView(Size s, Rect safe) : FixedView(s), safe_(safe) {}
+    Rect safeArea() const override { return safe_; }
+
+private:
+    Rect safe_;
+};
+
 class DirectorTest : public EngineTest {};
+
+TEST_F(DirectorTest, TheDesignAreaStaysInsideTheSafeAreaAndTouchesMapBack) {
+    Director& d = Director::instance();
+    // Landscape with a notch on the left and a home bar at the bottom.
+    NotchedView phone({2532, 1170}, Rect(141, 0, 2532 - 282, 1170 - 63));
+    d.setView(&phone);
+    const Rect area = d.viewportPixels();
+    const float scale = 1107.0f / 1024;
+    EXPECT_FLOAT_EQ(area.size.height, 1107);
+    EXPECT_FLOAT_EQ(area.size.width, 768 * scale);
+    EXPECT_FLOAT_EQ(area.minX(), 141 + (2250 - 768 * scale) / 2);
+    EXPECT_FLOAT_EQ(area.minY(), 0);
+    const Vec2 play = d.screenToDesign({area.minX() + 490 * scale, area.minY() + (1024 - 375) * scale});
+    EXPECT_NEAR(play.x, 490, 1e-3);
+    EXPECT_NEAR(play.y, 375, 1e-3);
+    d.setView(nullptr);
+}
+
+TEST_F(DirectorTest, BarsArePlainUnlessAskedAndTheBackdropClipsTheScene) {
+    Director& d = Director::instance();
+    FixedView wide({1536, 1024});
+    d.setView(&wide);
+    Scene* scene = NamedLayer::sceneWith("Bars");
+    d.runWithScene(scene);
+    DrawContext ctx;
+    d.buildDrawList(ctx);
+    EXPECT_EQ(ctx.clip, FrameClip{});
+    d.setBarStyle(BarStyle::Backdrop);
+    d.buildDrawList(ctx);
+    EXPECT_EQ(ctx.clip, (FrameClip{ctx.quads.size(), 384, 0, 768, 1024}));
+    d.setBarStyle(BarStyle::Plain);
+    d.setView(nullptr);
+}
 
 TEST_F(DirectorTest, ShowAllScalesUniformlyAndCentresWithBars) {
     Director& d = Director::instance();

@@ -98,7 +98,7 @@ public:
     explicit CountingDevice(TextureHandle first) : next_(first) {}
     TextureHandle createTexture(const Image&) override { return ++held, next_++; }
     void destroyTexture(TextureHandle) override { --held; }
-    void drawFrame(const std::vector<Quad>&) override {}
+    void drawFrame(const std::vector<Quad>&, const FrameClip&) override {}
     std::optional<Image> readPixels() override { return std::nullopt; }
     Size targetSize() const override { return {768, 1024}; }
     int held = 0;

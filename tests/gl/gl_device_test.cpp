@@ -185,6 +185,47 @@ TEST_P(GlLayers, UnblendedRunsHideWhatLiesUnderThemOnly) {
     EXPECT_LE(largestDifference(software->readPixels().value(), device->readPixels().value()), kTolerance);
 }
 
+// The clipped quads stay inside the clip rectangle (rows counted from the top),
+// those after them draw anywhere; both renderers, in order or layered.
+TEST_P(GlLayers, TheClipKeepsTheFirstQuadsInsideItsRectangle) {
+    std::string error;
+    auto context = gltest::EglPbuffer::open(kSide, kSide, &error, GetParam());
+    if (!context) GTEST_SKIP() << "no GLES2 pbuffer here: " << error;
+    gl::GlCallbacks callbacks;
+    callbacks.drawableSize = [&] { return context->size(); };
+    auto device = gl::GlRenderDevice::create(callbacks, {}, &error);
+    ASSERT_TRUE(device) << error;
+    auto software = sdl::SdlRenderDevice::offscreen(kSide, kSide, &error);
+    ASSERT_TRUE(software) << error;
+    const Color4B w{255, 255, 255, 255};
+    const std::vector<eng::Quad> frame = {
+        quad(-50, -50, 114, 114, w, 1),                               // an opaque picture over everything
+        quad(0, 30, 64, 50, {255, 0, 0, 160}),                        // across the clip's sides
+        quad(0, 0, 12, 64, {0, 255, 0, 255}),                         // the left bar, unclipped
+        quad(52, 0, 64, 64, {0, 0, 255, 255}, 0, BlendMode::Opaque),  // the right bar
+    };
+    const eng::FrameClip clip{2, 12, 4, 40, 50};  // rows 4 to 53
+    software->drawFrame(withHandles(frame, {software->createTexture(gradient(8, 8, 255, 128, kRange))}),
+                        clip);
+    device->drawFrame(withHandles(frame, {device->createTexture(gradient(8, 8, 255, 128, kRange))}), clip);
+    for (auto* renderer :
+         {static_cast<eng::RenderDevice*>(software.get()), static_cast<eng::RenderDevice*>(device.get())}) {
+        const eng::Image image = renderer->readPixels().value();
+        const bool gl = renderer == device.get();
+        EXPECT_EQ(pixel(image, 5, 40), (std::array<uint8_t, 4>{0, 255, 0, 255})) << gl;
+        EXPECT_EQ(pixel(image, 58, 40), (std::array<uint8_t, 4>{0, 0, 255, 255})) << gl;
+        for (int x = 12; x < 52; x += 13) {
+            EXPECT_EQ(pixel(image, x, 2)[0], 0) << "above the clip, column " << x << (gl ? " (GL)" : "");
+            EXPECT_EQ(pixel(image, x, 56)[1], 0) << "below the clip, column " << x << (gl ? " (GL)" : "");
+            EXPECT_GT(pixel(image, x, 4)[2], 0) << "the clip's top row, column " << x << (gl ? " (GL)" : "");
+            EXPECT_GT(pixel(image, x, 53)[2], 0)
+                << "the clip's bottom row, column " << x << (gl ? " (GL)" : "");
+        }
+        EXPECT_GT(pixel(image, 30, 40)[0], 150) << "the red band inside" << gl;
+    }
+    EXPECT_LE(largestDifference(software->readPixels().value(), device->readPixels().value()), kTolerance);
+}
+
 INSTANTIATE_TEST_SUITE_P(DepthBits, GlLayers, ::testing::Values(16, 0));
 
 TEST_F(GlDevice, PremultipliedAddsTheColourAsItIs) {

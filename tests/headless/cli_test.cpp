@@ -86,6 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         Failure{{"--headless", "--assets"}, "", "--assets needs a value"},
         Failure{{"--headless", "--script", "/nonexistent/script.txt"}, "", "cannot read script"},
         Failure{{"--script", "-"}, "", "--script needs --headless"},
+        Failure{{"--backdrop"}, "", "--backdrop needs --headless"},
         Failure{{"--headless"},
                 "frames 1\nshot /nonexistent/dir/x.png\n",
                 "cannot write shot /nonexistent/dir/x.png"},

@@ -31,11 +31,13 @@ constexpr Point kMenuRight{694, 762}, kHomeRight{694, 372};
 const std::array<const char*, 5> kScenes = {"LoadingScreen", "HelloWorldScene", "spa_view", "MakeUpScene",
                                             "dressup_view"};
 
-// Each scene as the headless game renders it once it has settled, at a size.
+// Each scene as the headless game renders it once it has settled, at a size,
+// with the bars drawn as the window draws them.
 std::map<std::string, eng::Image> referenceRenders(int width, int height) {
     headless::Options options = harness::testOptions();
     options.windowWidth = width;
     options.windowHeight = height;
+    options.bars = eng::BarStyle::Backdrop;
     headless::Runner r(options);
     r.launch();
     std::map<std::string, eng::Image> shots;
@@ -175,8 +177,35 @@ TEST_F(RealWindow, ClicksTakeThePlayerThroughEveryScene) {
     EXPECT_EQ(silent, 1u) << "without a sound card the game says once that it is silent:\n" << err;
 }
 
+// The bars of a screen shot: how far they are from the reference's on average
+// (0..255), and how many of their pixels are black.
+struct Bars {
+    double difference = 255;
+    size_t black = 0, pixels = 0;
+};
+
+Bars compareBars(const eng::Image& shot, const eng::Image& reference, const window::Geometry& g) {
+    Bars out;
+    if (shot.width != reference.width || shot.height != reference.height) return out;
+    const auto [x0, y0] = window::designToWindow(g, 0, 1024);
+    const auto [x1, y1] = window::designToWindow(g, 768, 0);
+    double sum = 0;
+    for (int y = 0; y < shot.height; ++y) {
+        for (int x = 0; x < shot.width; ++x) {
+            if (x >= x0 - 1 && x <= x1 && y >= y0 - 1 && y <= y1) continue;  // the design area and its edge
+            const size_t at = (static_cast<size_t>(y) * shot.width + x) * 4;
+            for (int c = 0; c < 3; ++c) sum += std::abs(shot.pixels[at + c] - reference.pixels[at + c]);
+            if (!shot.pixels[at] && !shot.pixels[at + 1] && !shot.pixels[at + 2]) ++out.black;
+            ++out.pixels;
+        }
+    }
+    out.difference = out.pixels ? sum / (3.0 * static_cast<double>(out.pixels)) : 0;
+    return out;
+}
+
 // A window stretched to another shape keeps the design area letterboxed in its
-// middle, and clicks still land on the buttons drawn there.
+// middle, with the scene's backdrop beside it, and clicks still land on the
+// buttons drawn there.
 TEST_F(RealWindow, AResizedWindowLetterboxesAndStillTakesClicks) {
     constexpr int kWide = 1000, kLow = 500;
     std::map<std::string, eng::Image> references = referenceRenders(kWide, kLow);
@@ -192,8 +221,18 @@ TEST_F(RealWindow, AResizedWindowLetterboxesAndStillTakesClicks) {
     ASSERT_EQ(geometry.width, kWide);
     ASSERT_EQ(geometry.height, kLow);
     expectScene("HelloWorldScene", references);
+    const auto expectBackdrop = [&](const char* scene) {
+        const std::optional<eng::Image> shot = screen();
+        ASSERT_TRUE(shot);
+        const Bars bars = compareBars(*shot, references.at(scene), geometry);
+        EXPECT_GT(bars.pixels, 0u);
+        EXPECT_EQ(bars.black, 0u) << scene << ": no black in the bars";
+        EXPECT_LT(bars.difference, 3) << scene << ": the bars show the scene's backdrop";
+    };
+    expectBackdrop("HelloWorldScene");
     click(kPlay);
     expectScene("spa_view", references);
+    expectBackdrop("spa_view");
 }
 
 // A session recorded in the window replays headless to the very state the
