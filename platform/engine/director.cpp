@@ -344,7 +344,18 @@ void Director::replaceScene(Scene* scene, float fadeSeconds) {
 
 // --- input --------------------------------------------------------------------------------
 
+// A finger that comes down on the bars around the design area touches nothing
+// of the game: what lies there is clipped away, so it must not be hit either.
+// Points outside the view itself (only a script can give them) go on as given.
+bool Director::beginsInBars(TouchPhase phase, Vec2 pixel) const {
+    if (phase != TouchPhase::Began || !view_) return false;
+    const Size frame = view_->frameSize();
+    const bool onView = pixel.x >= 0 && pixel.y >= 0 && pixel.x < frame.width && pixel.y < frame.height;
+    return onView && !viewportPixels().containsPoint(pixel);
+}
+
 void Director::queueTouch(TouchPhase phase, int id, Vec2 pixel) {
+    if (beginsInBars(phase, pixel)) return;
     queued_.push_back({phase, id, screenToDesign(pixel)});
 }
 

@@ -129,6 +129,7 @@ private:
     // Under the backdrop style: clips what the list holds so far to the design
     // area (whole pixels) and appends the bars' quads at this brightness.
     void fillBars(DrawContext& ctx, float brightness) const;
+    bool beginsInBars(TouchPhase phase, Vec2 pixel) const;
     void deliverTouches();
     void collectFrameWork();
     void collectFrom(Node* node);

@@ -102,6 +102,45 @@ TEST_F(DirectorTest, ShowAllScalesUniformlyAndCentresWithBars) {
     d.setView(nullptr);
 }
 
+// A finger that lands in the bars reaches nothing of the game; one that lands
+// in the design area and slides into the bars keeps going.
+TEST_F(DirectorTest, ATouchBeginningInTheBarsIsDropped) {
+    Director& d = Director::instance();
+    FixedView wide({1536, 1024});  // bars of 384 pixels left and right
+    d.setView(&wide);
+    NamedLayer* layer = nullptr;
+    d.runWithScene(NamedLayer::sceneWith("Bars", &layer));
+    std::vector<std::pair<char, Vec2>> seen;
+    TouchListener* l = TouchListener::create();
+    l->onTouchBegan = [&](Touch& t) {
+        seen.push_back({'b', t.location});
+        return true;
+    };
+    l->onTouchMoved = [&](Touch& t) { seen.push_back({'m', t.location}); };
+    l->onTouchEnded = [&](Touch& t) { seen.push_back({'e', t.location}); };
+    layer->addTouchListener(l);
+
+    d.queueTouch(TouchPhase::Began, 0, {100, 500});  // left bar
+    d.queueTouch(TouchPhase::Moved, 0, {400, 500});
+    d.queueTouch(TouchPhase::Ended, 0, {400, 500});
+    d.mainLoop(1.0 / 60);
+    EXPECT_TRUE(seen.empty());
+
+    d.queueTouch(TouchPhase::Began, 1, {384, 500});  // the design area's left edge
+    d.queueTouch(TouchPhase::Moved, 1, {100, 500});  // slides into the bar
+    d.queueTouch(TouchPhase::Ended, 1, {100, 500});
+    d.mainLoop(1.0 / 60);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].second, Vec2(0, 524));
+    EXPECT_EQ(seen[2].second, Vec2(-284, 524));
+
+    seen.clear();  // off the view altogether: only a script gives such a point
+    d.queueTouch(TouchPhase::Began, 2, {-4616, 500});
+    d.mainLoop(1.0 / 60);
+    EXPECT_EQ(seen.size(), 1u);
+    d.setView(nullptr);
+}
+
 TEST_F(DirectorTest, FrameLoopCountsFramesAndTimeUnlessStopped) {
     Director& d = Director::instance();
     frames(3);
