@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 #include "platform/engine/log.h"
@@ -85,6 +86,21 @@ std::optional<std::vector<uint8_t>> waveForMixer(const std::vector<uint8_t>& byt
     const std::optional<DecodedSound> sound = decodeMp3(bytesToDecode(bytes));
     if (!sound) return std::nullopt;
     return waveFileOf(*sound);
+}
+
+// The music as the mixer gets it. A game plays one music over and over (a
+// new run, a new device), so the last one decoded is kept for the process.
+std::shared_ptr<const std::vector<uint8_t>> musicWaveFor(const std::vector<uint8_t>& bytes) {
+    static std::mutex mutex;
+    static std::vector<uint8_t> lastBytes;
+    static std::shared_ptr<const std::vector<uint8_t>> lastWave;
+    std::lock_guard lock(mutex);
+    if (lastWave && bytes == lastBytes) return lastWave;
+    std::optional<std::vector<uint8_t>> wave = waveForMixer(bytes);
+    if (!wave) return nullptr;
+    lastBytes = bytes;
+    lastWave = std::make_shared<const std::vector<uint8_t>>(std::move(*wave));
+    return lastWave;
 }
 
 }  // namespace
@@ -244,19 +260,19 @@ void SdlAudioDevice::releaseMusic() {
     Mix_HaltMusic();
     Mix_FreeMusic(music_);
     music_ = nullptr;
-    musicBytes_.clear();
+    musicBytes_.reset();
 }
 
 bool SdlAudioDevice::playMusic(const std::string& path, const std::vector<uint8_t>& bytes, bool loop) {
     if (!open_) return false;
-    std::optional<std::vector<uint8_t>> wave = waveForMixer(bytes);
+    std::shared_ptr<const std::vector<uint8_t>> wave = musicWaveFor(bytes);
     if (!wave) return false;
     releaseMusic();
-    musicBytes_ = std::move(*wave);
-    SDL_RWops* rw = SDL_RWFromConstMem(musicBytes_.data(), static_cast<int>(musicBytes_.size()));
+    musicBytes_ = std::move(wave);
+    SDL_RWops* rw = SDL_RWFromConstMem(musicBytes_->data(), static_cast<int>(musicBytes_->size()));
     music_ = Mix_LoadMUS_RW(rw, 1);
     if (!music_) {
-        musicBytes_.clear();
+        musicBytes_.reset();
         return false;
     }
     return Mix_PlayMusic(music_, loop ? -1 : 1) == 0;
