@@ -1,5 +1,6 @@
-// Feeds arbitrary bytes to the mixer on SDL's dummy driver, as a sound effect
-// and as the music: it must load them or refuse them, never crash or hang.
+// Feeds arbitrary bytes to the sound device (its MP3 checks and decoder, then
+// the mixer) on SDL's dummy driver, as a sound effect and as the music: it must
+// load them or refuse them, never crash or hang.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>

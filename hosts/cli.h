@@ -30,7 +30,8 @@ bool parseWindowSize(const std::string& text, std::pair<int, int>* out, std::str
 bool parseCount(const std::string& name, const std::string& text, long long least, long long* out,
                 std::string* error);
 
-// An offending word as an error message quotes it: cut to a readable length.
+// An offending word as an error message quotes it: cut to a readable length,
+// its control bytes written as \xHH.
 std::string quoted(const std::string& word);
 // The same cut, without the quotes.
 std::string shortened(const std::string& word);

@@ -1,6 +1,7 @@
 #include "hosts/lifecycle.h"
 
 #include "app/game_app.h"
+#include "platform/engine/director.h"
 #include "platform/engine/events.h"
 
 namespace hosts {
@@ -22,6 +23,9 @@ bool launchApplication() {
 }
 
 void enterBackground() {
+    // Every host's fingers leave with the screen: each held touch is cancelled
+    // through the scenes' own handling before the application hears of it.
+    eng::Director::instance().cancelHeldTouches();
     recordAppEvent("background");
     if (eng::Application* app = eng::Application::current()) app->applicationDidEnterBackground();
 }

@@ -8,8 +8,10 @@ namespace hosts {
 // The start-up entry, the context attributes, then launching finished.
 // Returns what applicationDidFinishLaunching returned.
 bool launchApplication();
-// Records the event and tells the application.
+// Cancels every touch still held (through the normal input path, so the scenes'
+// cancel handling runs), then records the event and tells the application.
 void enterBackground();
+// Records the event and tells the application.
 void enterForeground();
 // Deletes the application object a launch created (tests and process end).
 void destroyApplication();

@@ -1,12 +1,19 @@
 #include "hosts/desktop/headless_run.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <tuple>
 #include <vector>
 
@@ -59,20 +66,54 @@ private:
     double cpuStart_;
 };
 
+// The script's bytes, read no further than the parser's bound (it refuses a
+// script that reaches it). A directory, a device or a read error is a failure
+// of its own, not the end of the script.
+bool readScriptText(const std::string& source, std::string* text, std::string* error) {
+    const bool standardInput = source == "-";
+    auto failure = [&](const std::string& reason) {
+        *error = "cannot read script " +
+                 (standardInput ? std::string("from standard input") : hosts::cli::shortenedPath(source)) +
+                 ": " + reason;
+        return false;
+    };
+    errno = 0;
+    const int fd = standardInput ? 0 : ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return failure(hosts::systemReason());
+    struct Closer {
+        int fd;
+        bool owned;
+        ~Closer() {
+            if (owned) ::close(fd);
+        }
+    } closer{fd, !standardInput};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return failure(hosts::systemReason());
+    if (S_ISDIR(st.st_mode)) return failure(std::strerror(EISDIR));
+    // A named script is a file or a pipe; a device (/dev/zero) holds no script.
+    if (!standardInput && !S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode) && !S_ISSOCK(st.st_mode))
+        return failure("not a file or a pipe");
+    const size_t most = headless::kLongestScript + 1;
+    text->clear();
+    std::vector<char> chunk(1 << 16);
+    while (text->size() < most) {
+        const ssize_t n = ::read(fd, chunk.data(), std::min(chunk.size(), most - text->size()));
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return failure(hosts::systemReason());
+        }
+        text->append(chunk.data(), static_cast<size_t>(n));
+    }
+    return true;
+}
+
 bool readScript(const std::string& source, std::vector<headless::Command>* commands, std::string* error,
                 bool* malformed) {
-    std::ifstream file;
-    std::istream* in = &std::cin;
-    if (source != "-") {
-        errno = 0;
-        file.open(source);
-        if (!file) {
-            *error = "cannot read script " + hosts::cli::shortenedPath(source) + ": " + hosts::systemReason();
-            return false;
-        }
-        in = &file;
-    }
-    *malformed = !headless::parseScript(*in, commands, error);
+    std::string text;
+    if (!readScriptText(source, &text, error)) return false;
+    std::istringstream in(std::move(text));
+    *malformed = !headless::parseScript(in, commands, error);
     return !*malformed;
 }
 

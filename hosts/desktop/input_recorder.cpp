@@ -137,6 +137,8 @@ bool InputRecorder::finish(std::string* error) {
     if (!failed_) {
         errno = 0;
         writeIdleFrames();
+        // The replay ends by printing its state, to compare with FILE.state.json.
+        out_ << "dump -\n";
         out_.close();
         failed_ = out_.fail();
     }

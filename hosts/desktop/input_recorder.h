@@ -6,8 +6,9 @@
 // seed, and at most one touch (or trip to the background) reaches the game per
 // frame, each written at the frame it was delivered, with `frames N` for the
 // frames between. Touches are kept in design units on a 1/64 grid, which the
-// script holds exactly. When the session ends, the game's state is written
-// beside the script (FILE.state.json) for comparing with the replay's dump.
+// script holds exactly. When the session ends, the script ends with `dump -`
+// and the game's state is written beside it (FILE.state.json): the replay's
+// standard output is that file, byte for byte.
 #pragma once
 
 #include <cstdint>

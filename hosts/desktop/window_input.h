@@ -127,25 +127,22 @@ private:
         }
     }
 
-    // Touches held when the window goes away are cancelled, as a device does.
-    void cancelHeldTouches() {
-        if (mouseDown_) queue(eng::TouchPhase::Cancelled, 0, mouse_.x, mouse_.y);
+    // Touches held when the window goes away end there: going to the
+    // background cancels them in the game (hosts::enterBackground), and the
+    // fingers are forgotten here.
+    void forgetHeldTouches() {
         mouseDown_ = false;
-        for (const auto& [sdlId, finger] : fingers_) {
-            queue(eng::TouchPhase::Cancelled, finger.id, finger.last.x, finger.last.y);
-        }
         fingers_.clear();
     }
 
     void toBackground() {
         if (background_) return;
-        cancelHeldTouches();
+        forgetHeldTouches();
         background_ = true;
         if (recorder_) {
-            recorder_->background();  // after the cancels, in frames of their own
+            recorder_->background();  // after the touches before it, in a frame of its own
             return;
         }
-        eng::Director::instance().mainLoop(0);  // deliver the cancels before the loop stops
         hosts::enterBackground();
     }
 

@@ -8,9 +8,9 @@
 #include <sstream>
 
 #include "app/globals.h"
-#include "platform/engine/decimal.h"
 #include "hosts/cli.h"
 #include "hosts/file_output.h"
+#include "platform/engine/decimal.h"
 
 namespace headless {
 namespace {
@@ -23,7 +23,7 @@ using hosts::cli::shortened;
 // the way.
 constexpr double kLargestCoordinate = 1e9;
 
-enum class Arg { Coord, Seconds, Count, Finger, Name, Integer, File };
+enum class Arg { Coord, Seconds, Count, Steps, Finger, Name, Integer, File };
 
 struct Syntax {
     const char* name;
@@ -41,7 +41,7 @@ const std::vector<Syntax>& syntaxTable() {
         {"up", {Coord, Coord, Finger}, 2},
         {"cancel", {Coord, Coord, Finger}, 2},
         {"tap", {Coord, Coord, Finger}, 2},
-        {"drag", {Coord, Coord, Coord, Coord, Count, Finger}, 5},
+        {"drag", {Coord, Coord, Coord, Coord, Steps, Finger}, 5},
         {"background", {}, 0},
         {"foreground", {}, 0},
         {"set", {Name, Integer}, 2},
@@ -82,7 +82,13 @@ bool parseDecimal(const std::string& word, double* out) {
     if (digits == 0 || dots > 1) return false;
     std::string_view number(word);
     if (number.front() == '+') number.remove_prefix(1);
-    return eng::parseDecimal(number, out) && std::isfinite(*out);
+    if (eng::parseDecimal(number, out)) return std::isfinite(*out);
+    // Out of range is all that is left: a decimal whose first significant digit
+    // lies thousands of places after the point is zero, as strtod has it.
+    const size_t significant = number.find_first_not_of("-0.");
+    if (significant == std::string_view::npos || number.find('.') > significant) return false;
+    *out = 0;
+    return true;
 }
 
 std::string countText(const Syntax& s) {
@@ -162,10 +168,14 @@ private:
                 if (value * 60 > std::numeric_limits<int>::max()) return fail("too many frames");
                 break;
             case Arg::Count:
-                if (!wholeNumber(word, &value, "a frame count")) return false;
-                if (value < 0) return fail("negative frame count");
-                if (value > std::numeric_limits<int>::max()) return fail("too many frames");
+            case Arg::Steps: {
+                const bool steps = kind == Arg::Steps;
+                if (!wholeNumber(word, &value, steps ? "a step count" : "a frame count")) return false;
+                if (value < 0) return fail(steps ? "negative step count" : "negative frame count");
+                if (value > std::numeric_limits<int>::max())
+                    return fail(steps ? "too many steps" : "too many frames");
                 break;
+            }
             case Arg::Finger:
                 if (!wholeNumber(word, &value, "a finger")) return false;
                 if (value < 0 || value > std::numeric_limits<int>::max())
@@ -233,7 +243,7 @@ bool execute(Runner& runner, const Command& c, std::ostream& out, std::string* e
         runner.foreground();
     } else if (n == "set") {
         if (!runner.set(c.text, whole(c, 0))) {
-            if (error) *error = "script:" + std::to_string(c.line) + ": unknown global '" + c.text + "'";
+            if (error) *error = "script:" + std::to_string(c.line) + ": unknown global " + quoted(c.text);
             return false;
         }
     } else if (n == "shot") {
@@ -241,10 +251,28 @@ bool execute(Runner& runner, const Command& c, std::ostream& out, std::string* e
     } else if (n == "dump") {
         return writeDump(runner, c.text, out, error);
     } else {
-        if (error) *error = "script:" + std::to_string(c.line) + ": unknown command '" + n + "'";
+        if (error) *error = "script:" + std::to_string(c.line) + ": unknown command " + quoted(n);
         return false;
     }
     return true;
+}
+
+enum class LineRead { Line, End, TooLong };
+
+// One line without its line break, read no further than the bound; *read
+// counts the bytes taken from the input.
+LineRead readLine(std::istream& in, std::string* text, size_t* read) {
+    text->clear();
+    std::streambuf* buffer = in.rdbuf();
+    if (!buffer) return LineRead::End;
+    for (bool any = false;; any = true) {
+        const int ch = buffer->sbumpc();
+        if (ch == std::char_traits<char>::eof()) return any ? LineRead::Line : LineRead::End;
+        ++*read;
+        if (ch == '\n') return LineRead::Line;
+        if (text->size() == kLongestLine) return LineRead::TooLong;
+        text->push_back(static_cast<char>(ch));
+    }
 }
 
 }  // namespace
@@ -252,7 +280,12 @@ bool execute(Runner& runner, const Command& c, std::ostream& out, std::string* e
 bool parseScript(std::istream& in, std::vector<Command>* out, std::string* error) {
     std::vector<Command> commands;
     std::string text;
-    for (int line = 1; std::getline(in, text); ++line) {
+    size_t read = 0;
+    for (int line = 1;; ++line) {
+        const LineRead got = readLine(in, &text, &read);
+        if (got == LineRead::End) break;
+        if (got == LineRead::TooLong) return LineParser(line, error).fail("line longer than 1 MiB");
+        if (read > kLongestScript) return LineParser(line, error).fail("script longer than 64 MiB");
         const std::string trimmed = trim(text);
         if (trimmed.empty() || trimmed[0] == '#') continue;
         Command command;

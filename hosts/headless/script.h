@@ -18,10 +18,14 @@ struct Command {
     std::string text;             // NAME for set, FILE for shot and dump
 };
 
+// The most a script may hold, and one line of it.
+constexpr size_t kLongestScript = size_t{64} << 20, kLongestLine = size_t{1} << 20;
+
 // Parses the whole script; on a malformed line (unknown command, wrong argument
-// count, bad number, negative or fractional frame count, fractional finger, set of
-// an unknown global or a value outside 32 bits) returns false with
-// "script:LINE: reason" in *error.
+// count, bad number, negative or fractional frame or step count, fractional
+// finger, set of an unknown global or a value outside 32 bits, a line over
+// kLongestLine, a script over kLongestScript) returns false with
+// "script:LINE: reason" in *error. It reads no more of the input than the bounds.
 bool parseScript(std::istream& in, std::vector<Command>* out, std::string* error);
 
 // Runs parsed commands; returns the process exit code (0, 1 or 3) and writes

@@ -109,8 +109,7 @@ void pageVisibility(bool hidden) {
     if (!gPlayed || hidden == gPlayed->hidden) return;
     gPlayed->hidden = hidden;
     if (hidden) {
-        gPlayed->input->cancelAll();
-        eng::Director::instance().mainLoop(0);  // deliver the cancels before the loop stops
+        gPlayed->input->cancelAll();  // its fingers forgotten; the game cancels them as it leaves
         hosts::enterBackground();
         web::WebAudioDevice::setPageHidden(true);
         emscripten_pause_main_loop();

@@ -29,7 +29,7 @@ std::string withOp(const std::string& op, const std::string& more) {
 // Why the device refused a sound, as the failure line gives it.
 std::string unusableSoundReason(const std::vector<uint8_t>& bytes) {
     std::string damage;
-    if (checkMp3Frames(bytes, &damage) == Mp3Frames::Damaged) return "damaged sound (" + damage + ")";
+    if (isDamagedMp3(bytes, &damage)) return "damaged sound (" + damage + ")";
     return "not a usable sound";
 }
 

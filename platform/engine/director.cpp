@@ -363,6 +363,11 @@ void Director::queueTouchDesign(TouchPhase phase, int id, Vec2 design) {
     queued_.push_back({phase, id, design});
 }
 
+void Director::cancelHeldTouches() {
+    deliverTouches();
+    TouchDispatcher::instance().cancelHeld();
+}
+
 void Director::reset() {
     Warmup::instance().stop();
     releaseFrameWork();  // held still when a frame ended by throwing (a strict-assets stop)

@@ -113,6 +113,9 @@ public:
     void queueTouch(TouchPhase phase, int id, Vec2 pixel);
     // Same, already in design coordinates.
     void queueTouchDesign(TouchPhase phase, int id, Vec2 design);
+    // The application leaves the screen: the touches queued so far are
+    // delivered, then every touch still held is cancelled. No frame passes.
+    void cancelHeldTouches();
 
     // Drops every scene and schedule (tests, process end).
     void reset();

@@ -1,5 +1,6 @@
 #include "platform/engine/sound_check.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -40,7 +41,10 @@ size_t firstFrame(const std::vector<uint8_t>& b) {
 
 struct LayerThreeFrame {
     size_t length = 0;    // bytes, header included
-    size_t sideInfo = 0;  // bytes after the header
+    size_t sideInfo = 0;  // bytes of side information
+    size_t checksum = 0;  // bytes of the header's checksum, between it and the side information
+    bool mpeg1 = false;
+    int channels = 0;
 };
 
 // The size of a Layer III frame from its header, or a length of 0.
@@ -58,6 +62,9 @@ LayerThreeFrame frameAt(const uint8_t* h) {
     const int bitrate = kBitrates[mpeg1 ? 0 : 1][bitrateIndex] * 1000;
     f.length = static_cast<size_t>((mpeg1 ? 144 : 72) * bitrate / rate + ((h[2] >> 1) & 1));
     f.sideInfo = mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17);
+    f.checksum = (h[1] & 1) ? 0 : 2;
+    f.mpeg1 = mpeg1;
+    f.channels = mono ? 1 : 2;
     return f;
 }
 
@@ -73,6 +80,69 @@ bool looksLikeAnEncoderName(const uint8_t* name) {
 Mp3Frames damaged(std::string* reason, const char* why) {
     if (reason) *reason = why;
     return Mp3Frames::Damaged;
+}
+
+bool fails(std::string* reason, const std::string& why) {
+    if (reason) *reason = why;
+    return false;
+}
+
+bool startsWith(const std::vector<uint8_t>& b, size_t at, const char* text) {
+    const size_t n = std::strlen(text);
+    return at + n <= b.size() && std::memcmp(&b[at], text, n) == 0;
+}
+
+// The tags an MP3 may end with: ID3 version 1, APE, Lyrics3.
+bool onlyEndTagsFrom(const std::vector<uint8_t>& b, size_t at) {
+    if (at == b.size()) return true;
+    return startsWith(b, at, "TAG") || startsWith(b, at, "APETAGEX") || startsWith(b, at, "LYRICSBEGIN");
+}
+
+// The length of an ID3 version 2 tag at `at`, header (and footer) included.
+size_t id3Length(const std::vector<uint8_t>& b, size_t at) {
+    const uint8_t* h = &b[at];
+    const size_t size = static_cast<size_t>(h[6] & 0x7F) << 21 | static_cast<size_t>(h[7] & 0x7F) << 14 |
+                        static_cast<size_t>(h[8] & 0x7F) << 7 | (h[9] & 0x7F);
+    return 10 + size + ((h[5] & 0x10) ? 10 : 0);
+}
+
+class BitReader {
+public:
+    explicit BitReader(const uint8_t* data) : data_(data) {}
+    unsigned read(int bits) {
+        unsigned value = 0;
+        for (int i = 0; i < bits; ++i, ++at_) value = value << 1 | ((data_[at_ >> 3] >> (7 - (at_ & 7))) & 1);
+        return value;
+    }
+
+private:
+    const uint8_t* data_;
+    size_t at_ = 0;
+};
+
+// The side information of one Layer III frame against the bytes of sound it
+// may draw on: those held back from earlier frames and its own. Empty when it
+// fits; else what is wrong.
+std::string sideInfoFault(const uint8_t* sideInfo, const LayerThreeFrame& f, size_t ownBytes,
+                          size_t heldBack) {
+    BitReader bits(sideInfo);
+    const size_t mainDataBegin = bits.read(f.mpeg1 ? 9 : 8);
+    if (mainDataBegin > heldBack) return "it draws on sound bytes that come before it";
+    bits.read(f.mpeg1 ? (f.channels == 1 ? 5 : 3) : (f.channels == 1 ? 1 : 2));  // private bits
+    if (f.mpeg1) bits.read(4 * f.channels);                                      // scale factor sharing
+    size_t soundBits = 0;
+    for (int granule = 0; granule < (f.mpeg1 ? 2 : 1); ++granule) {
+        for (int channel = 0; channel < f.channels; ++channel) {
+            soundBits += bits.read(12);
+            if (bits.read(9) > 288) return "a granule claims more values than it can hold";
+            bits.read(8 + (f.mpeg1 ? 4 : 9));  // gain, scale factor compression
+            const bool switched = bits.read(1);
+            if (switched && bits.read(2) == 0) return "a switched window has no block type";
+            bits.read((switched ? 20 : 22) + (f.mpeg1 ? 3 : 2));  // the rest of the granule's fields
+        }
+    }
+    if (soundBits > (mainDataBegin + ownBytes) * 8) return "it claims more sound bits than it holds";
+    return {};
 }
 
 }  // namespace
@@ -104,7 +174,51 @@ Mp3Frames checkMp3Frames(const std::vector<uint8_t>& bytes, std::string* reason,
     const size_t from = start + frame.length, to = start + musicLength;
     if (crc16(&bytes[from], to - from) != bigEndian16(&bytes[tag + 32]))
         return damaged(reason, "its frames do not match their checksum");
+    // The bytes the tag counts are the whole sound: a file that runs on is not
+    // the one its encoder wrote (a sound joined to copies or to something else).
+    if (!onlyEndTagsFrom(bytes, to))
+        return damaged(reason, "it goes on past the length its first frame gives");
     return Mp3Frames::Intact;
+}
+
+bool walkMp3Frames(const std::vector<uint8_t>& b, std::string* reason) {
+    size_t at = 0, frames = 0, heldBack = 0;
+    while (at < b.size()) {
+        if (startsWith(b, at, "ID3") && b.size() - at >= 10) {
+            const size_t length = id3Length(b, at);
+            if (length > b.size() - at) return fails(reason, "its tag claims more bytes than the file holds");
+            at += length;
+            continue;
+        }
+        if (frames > 0 && onlyEndTagsFrom(b, at)) break;
+        const LayerThreeFrame f = b.size() - at >= 4 ? frameAt(&b[at]) : LayerThreeFrame{};
+        if (f.length == 0 && frames > 0 && b.size() - at < 4) break;  // cut inside a header
+        if (f.length == 0) {
+            return fails(reason, frames == 0
+                                     ? "no MPEG audio frame where its sound should start"
+                                     : "bytes that are no MPEG audio frame at offset " + std::to_string(at));
+        }
+        if (f.length > b.size() - at) {
+            if (frames > 0) break;  // the last frame cut short: the rest still plays
+            return fails(reason, "it ends inside its first frame");
+        }
+        const size_t header = 4 + f.checksum;
+        if (f.length < header + f.sideInfo)
+            return fails(reason, "a frame too short for its own side information");
+        const size_t ownBytes = f.length - header - f.sideInfo;
+        const std::string fault = sideInfoFault(&b[at + header], f, ownBytes, heldBack);
+        if (!fault.empty()) return fails(reason, "frame " + std::to_string(frames + 1) + ": " + fault);
+        heldBack = std::min(heldBack + ownBytes, size_t{f.mpeg1 ? 511u : 255u});
+        ++frames;
+        at += f.length;
+    }
+    if (frames == 0) return fails(reason, "no MPEG audio frame in it");
+    return true;
+}
+
+bool isDamagedMp3(const std::vector<uint8_t>& bytes, std::string* reason) {
+    if (checkMp3Frames(bytes, reason) == Mp3Frames::Damaged) return true;
+    return !walkMp3Frames(bytes, reason);
 }
 
 }  // namespace eng

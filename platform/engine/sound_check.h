@@ -29,4 +29,16 @@ struct Mp3InfoFrame {
 Mp3Frames checkMp3Frames(const std::vector<uint8_t>& bytes, std::string* reason = nullptr,
                          Mp3InfoFrame* info = nullptr);
 
+// Walks every frame of an MP3 as a Layer III decoder would meet it: each frame
+// must follow the last with nothing between (tags aside), and its side
+// information must fit the frame and the bits held back for it. Frames of
+// valid headers over noise, noise after a tag or a file cut inside its first
+// frame fail here, where a decoder would play them as noise or silence and
+// complain on standard error. A last frame cut short is not a fault. False,
+// with *reason, for a stream that fails.
+bool walkMp3Frames(const std::vector<uint8_t>& bytes, std::string* reason = nullptr);
+
+// Both checks above: true, with *reason, for an MP3 the game refuses.
+bool isDamagedMp3(const std::vector<uint8_t>& bytes, std::string* reason = nullptr);
+
 }  // namespace eng

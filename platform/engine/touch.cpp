@@ -126,6 +126,16 @@ void TouchDispatcher::followUp(TouchPhase phase, int id, Vec2 location) {
     }
 }
 
+void TouchDispatcher::cancelHeld() {
+    std::vector<int> held;
+    for (const auto& [id, finger] : fingers_) held.push_back(id);
+    // One at a time: a callback may change the scene, which forgets the rest.
+    for (int id : held) {
+        auto it = fingers_.find(id);
+        if (it != fingers_.end()) followUp(TouchPhase::Cancelled, id, it->second.touch.location);
+    }
+}
+
 void TouchDispatcher::reset() {
     ++generation_;
     std::map<int, Finger> fingers;

@@ -56,6 +56,10 @@ public:
     void dispatch(TouchPhase phase, int id, Vec2 location);
     // Forgets every claimed touch (a scene change or a fade in progress).
     void reset();
+    // Cancels every touch still held, each through its listeners' cancelled
+    // callback at its last location, as a device does when the application
+    // leaves the screen under the fingers.
+    void cancelHeld();
     // Removes the node's listeners (node destroyed).
     void forgetNode(Node* node);
 

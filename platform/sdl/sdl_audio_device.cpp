@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <optional>
 
 #include "platform/engine/log.h"
 #include "platform/engine/sound_check.h"
 #include "platform/engine/warmup.h"
+#include "platform/sdl/mp3_decoder.h"
 
 namespace sdl {
 namespace {
@@ -51,24 +54,19 @@ bool isUnsafeWave(const std::vector<uint8_t>& bytes) {
     return !formatSeen;
 }
 
-// The game's sounds are MP3 (an ID3 tag or an MPEG frame first) or WAVE; other
-// formats the mixer would guess at (modules, MIDI, Ogg, FLAC, AIFF, VOC) never
-// reach its decoders.
-bool isSoundToDecode(const std::vector<uint8_t>& bytes) {
-    if (bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0) {
-        return std::memcmp(bytes.data() + 8, "WAVE", 4) == 0 && !isUnsafeWave(bytes);
-    }
-    const bool mp3 = (bytes.size() >= 3 && std::memcmp(bytes.data(), "ID3", 3) == 0) ||
-                     (bytes.size() >= 4 && bytes[0] == 0xFF && (bytes[1] & 0xE0) == 0xE0);
-    // A damaged MP3 plays as noise, with the decoder's complaints on standard
-    // error: refused before the decoder sees it, as a damaged picture is.
-    return mp3 && eng::checkMp3Frames(bytes) != eng::Mp3Frames::Damaged;
+bool isWave(const std::vector<uint8_t>& bytes) {
+    return bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 &&
+           std::memcmp(bytes.data() + 8, "WAVE", 4) == 0;
 }
 
-// What the mixer is given of a sound. An MP3 cut short still plays what is
-// there, but its first frame counts bytes that are gone, and the decoder warns
-// of that on standard error from the thread that decodes: that frame, which
-// holds no sound, is left out.
+bool isMp3(const std::vector<uint8_t>& bytes) {
+    return (bytes.size() >= 3 && std::memcmp(bytes.data(), "ID3", 3) == 0) ||
+           (bytes.size() >= 4 && bytes[0] == 0xFF && (bytes[1] & 0xE0) == 0xE0);
+}
+
+// What the decoder is given of an MP3. One cut short still plays what is
+// there; its first frame, which counts bytes that are gone and holds no sound,
+// is left out.
 std::vector<uint8_t> bytesToDecode(const std::vector<uint8_t>& bytes) {
     eng::Mp3InfoFrame info;
     if (eng::checkMp3Frames(bytes, nullptr, &info) != eng::Mp3Frames::CutShort) return bytes;
@@ -76,6 +74,33 @@ std::vector<uint8_t> bytesToDecode(const std::vector<uint8_t>& bytes) {
     rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(info.offset),
                rest.begin() + static_cast<std::ptrdiff_t>(info.offset + info.length));
     return rest;
+}
+
+// The game's sounds are MP3 or WAVE, and the mixer is only ever given WAVE: an
+// MP3 is checked frame by frame and decoded by the game's own quiet decoder
+// first. Other formats the mixer would guess at (modules, MIDI, Ogg, FLAC,
+// AIFF, VOC) never reach its decoders. Nothing for a sound that is refused.
+std::optional<std::vector<uint8_t>> waveForMixer(const std::vector<uint8_t>& bytes) {
+    if (isWave(bytes)) return isUnsafeWave(bytes) ? std::nullopt : std::optional(bytes);
+    if (!isMp3(bytes) || eng::isDamagedMp3(bytes)) return std::nullopt;
+    const std::optional<DecodedSound> sound = decodeMp3(bytesToDecode(bytes));
+    if (!sound) return std::nullopt;
+    return waveFileOf(*sound);
+}
+
+// The music as the mixer gets it. A game plays one music over and over (a
+// new run, a new device), so the last one decoded is kept for the process.
+std::shared_ptr<const std::vector<uint8_t>> musicWaveFor(const std::vector<uint8_t>& bytes) {
+    static std::mutex mutex;
+    static std::vector<uint8_t> lastBytes;
+    static std::shared_ptr<const std::vector<uint8_t>> lastWave;
+    std::lock_guard lock(mutex);
+    if (lastWave && bytes == lastBytes) return lastWave;
+    std::optional<std::vector<uint8_t>> wave = waveForMixer(bytes);
+    if (!wave) return nullptr;
+    lastBytes = bytes;
+    lastWave = std::make_shared<const std::vector<uint8_t>>(std::move(*wave));
+    return lastWave;
 }
 
 }  // namespace
@@ -146,8 +171,9 @@ double SdlAudioDevice::chunkSeconds(const Mix_Chunk* chunk) const {
 }
 
 Mix_Chunk* SdlAudioDevice::decodeChunk(const std::vector<uint8_t>& original) const {
-    if (!isSoundToDecode(original)) return nullptr;
-    const std::vector<uint8_t> bytes = bytesToDecode(original);
+    const std::optional<std::vector<uint8_t>> wave = waveForMixer(original);
+    if (!wave) return nullptr;
+    const std::vector<uint8_t>& bytes = *wave;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     // Closed here: the mixer leaks the stream of a sound it cannot decode.
     Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 0);
@@ -234,17 +260,19 @@ void SdlAudioDevice::releaseMusic() {
     Mix_HaltMusic();
     Mix_FreeMusic(music_);
     music_ = nullptr;
-    musicBytes_.clear();
+    musicBytes_.reset();
 }
 
 bool SdlAudioDevice::playMusic(const std::string& path, const std::vector<uint8_t>& bytes, bool loop) {
-    if (!open_ || !isSoundToDecode(bytes)) return false;
+    if (!open_) return false;
+    std::shared_ptr<const std::vector<uint8_t>> wave = musicWaveFor(bytes);
+    if (!wave) return false;
     releaseMusic();
-    musicBytes_ = bytesToDecode(bytes);
-    SDL_RWops* rw = SDL_RWFromConstMem(musicBytes_.data(), static_cast<int>(musicBytes_.size()));
+    musicBytes_ = std::move(wave);
+    SDL_RWops* rw = SDL_RWFromConstMem(musicBytes_->data(), static_cast<int>(musicBytes_->size()));
     music_ = Mix_LoadMUS_RW(rw, 1);
     if (!music_) {
-        musicBytes_.clear();
+        musicBytes_.reset();
         return false;
     }
     return Mix_PlayMusic(music_, loop ? -1 : 1) == 0;

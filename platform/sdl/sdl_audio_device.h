@@ -3,6 +3,7 @@
 
 #include <SDL_mixer.h>
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -68,7 +69,7 @@ private:
     std::unordered_map<unsigned, int> channelById_;
     std::vector<unsigned> idOnChannel_;  // which effect id last started on each channel
     Mix_Music* music_ = nullptr;
-    std::vector<uint8_t> musicBytes_;  // the stream reads from these while it plays
+    std::shared_ptr<const std::vector<uint8_t>> musicBytes_;  // the stream reads from these while it plays
 };
 
 // 0..1 to the mixer's 0..128, clamped.

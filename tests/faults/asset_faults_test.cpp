@@ -17,7 +17,19 @@ namespace {
 namespace fs = std::filesystem;
 using harness::Json;
 
-enum class Damage { Missing, Empty, Truncated, Noise, FlippedByte };
+enum class Damage {
+    Missing,
+    Empty,
+    Truncated,
+    Noise,
+    FlippedByte,
+    // MP3 only:
+    HeadersOverNoise,  // every frame's header kept, everything after it noise
+    TagThenNoise,      // an ID3 tag, then noise
+    FirstSixteenBytes,
+    Repeated,  // the file 200 times over
+    HugeTag,   // an ID3 tag that claims 256 MiB
+};
 
 const char* nameOf(Damage d) {
     switch (d) {
@@ -31,6 +43,16 @@ const char* nameOf(Damage d) {
             return "Noise";
         case Damage::FlippedByte:
             return "FlippedByte";
+        case Damage::HeadersOverNoise:
+            return "HeadersOverNoise";
+        case Damage::TagThenNoise:
+            return "TagThenNoise";
+        case Damage::FirstSixteenBytes:
+            return "FirstSixteenBytes";
+        case Damage::Repeated:
+            return "Repeated";
+        case Damage::HugeTag:
+            return "HugeTag";
     }
     return "?";
 }
@@ -67,6 +89,16 @@ const Case kCases[] = {
     {"BG.mp3", Damage::FlippedByte, true},
     {"Button.mp3", Damage::Noise, true},
     {"Button.mp3", Damage::FlippedByte, true},
+    {"BG.mp3", Damage::HeadersOverNoise, true},
+    {"BG.mp3", Damage::TagThenNoise, true},
+    {"BG.mp3", Damage::FirstSixteenBytes, true},
+    {"BG.mp3", Damage::Repeated, true},
+    {"BG.mp3", Damage::HugeTag, true},
+    {"Button.mp3", Damage::HeadersOverNoise, true},
+    {"Button.mp3", Damage::TagThenNoise, true},
+    {"Button.mp3", Damage::FirstSixteenBytes, true},
+    {"Button.mp3", Damage::Repeated, true},
+    {"Button.mp3", Damage::HugeTag, true},
     {"waterShowerHead_SD.plist", Damage::Missing, true},
     {"waterShowerHead_SD.plist", Damage::Empty, true},
     {"waterShowerHead_SD.plist", Damage::Truncated, true},
@@ -87,6 +119,63 @@ const char kJourney[] =
 
 std::string bytesOf(const fs::path& p) { return harness::readFile(p.string()); }
 
+// The length of the MPEG-1 Layer III frame whose header is at `at`, or 0.
+size_t frameLengthAt(const std::string& b, size_t at) {
+    static const int kBitrates[16] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0};
+    static const int kRates[4] = {44100, 48000, 32000, 0};
+    if (at + 4 > b.size() || static_cast<uint8_t>(b[at]) != 0xFF || (b[at + 1] & 0xFE) != 0xFA) return 0;
+    const int bitrate = kBitrates[static_cast<uint8_t>(b[at + 2]) >> 4] * 1000,
+              rate = kRates[(b[at + 2] >> 2) & 3];
+    if (bitrate == 0 || rate == 0) return 0;
+    return static_cast<size_t>(144 * bitrate / rate + ((b[at + 2] >> 1) & 1));
+}
+
+std::string noise(size_t length, std::mt19937& random) {
+    std::string bytes(length, '\0');
+    for (char& ch : bytes) ch = static_cast<char>(random());
+    return bytes;
+}
+
+// What each kind of damage makes of a file.
+std::string damagedBytes(const std::string& original, Damage damage) {
+    std::mt19937 random(7);
+    switch (damage) {
+        case Damage::Missing:
+        case Damage::Empty:
+            return "";
+        case Damage::Truncated:
+            return original.substr(0, original.size() / 2);
+        case Damage::Noise:
+            return noise(original.size(), random);
+        case Damage::FlippedByte: {
+            std::string damaged = original;
+            damaged[damaged.size() / 2] = static_cast<char>(damaged[damaged.size() / 2] ^ 0x40);
+            return damaged;
+        }
+        case Damage::HeadersOverNoise: {
+            std::string damaged = original;
+            for (size_t at = 0, length; (length = frameLengthAt(original, at)) != 0; at += length) {
+                const std::string body = noise(std::min(length, original.size() - at) - 4, random);
+                damaged.replace(at + 4, body.size(), body);
+            }
+            return damaged;
+        }
+        case Damage::TagThenNoise:
+            return std::string("ID3\x04\x00\x00\x00\x00\x00\x10", 10) + std::string(16, '\0') +
+                   noise(original.size(), random);
+        case Damage::FirstSixteenBytes:
+            return original.substr(0, 16);
+        case Damage::Repeated: {
+            std::string damaged;
+            for (int i = 0; i < 200; ++i) damaged += original;
+            return damaged;
+        }
+        case Damage::HugeTag:
+            return std::string("ID3\x04\x00\x00\x7f\x7f\x7f\x7f", 10) + original;
+    }
+    return original;
+}
+
 // The built assets linked into a fresh folder, with the one file damaged.
 void damagedCopy(const fs::path& dir, const Case& c) {
     const fs::path source = GLIMMER_ASSETS;
@@ -100,25 +189,8 @@ void damagedCopy(const fs::path& dir, const Case& c) {
     }
     const std::string original = bytesOf(source / c.file);
     ASSERT_FALSE(original.empty()) << c.file << " is not among the built assets";
-    std::string damaged;
-    std::mt19937 noise(7);
-    switch (c.damage) {
-        case Damage::Missing:
-            return;
-        case Damage::Empty:
-            break;
-        case Damage::Truncated:
-            damaged = original.substr(0, original.size() / 2);
-            break;
-        case Damage::Noise:
-            damaged.resize(original.size());
-            for (char& ch : damaged) ch = static_cast<char>(noise());
-            break;
-        case Damage::FlippedByte:
-            damaged = original;
-            damaged[damaged.size() / 2] = static_cast<char>(damaged[damaged.size() / 2] ^ 0x40);
-            break;
-    }
+    if (c.damage == Damage::Missing) return;
+    const std::string damaged = damagedBytes(original, c.damage);
     harness::writeFile((dir / c.file).string(), damaged);
 }
 

@@ -1,6 +1,6 @@
 // The checks of packaged files that need no decoder: a font's table checksums
-// and an MP3's frame checksums. The packaged files pass; a flipped bit is found
-// wherever it is; a file cut short is told apart from a damaged one.
+// and an MP3's frame checksums and frame walk. The packaged files pass; a flipped
+// bit is found wherever it is; a file cut short is told apart from a damaged one.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -84,6 +84,52 @@ TEST(SoundCheck, EveryPackagedSoundIsIntact) {
         std::string reason;
         EXPECT_EQ(eng::checkMp3Frames(bytesOf(file), &reason), eng::Mp3Frames::Intact)
             << file << ": " << reason;
+        EXPECT_TRUE(eng::walkMp3Frames(bytesOf(file), &reason)) << file << ": " << reason;
+    }
+}
+
+// The frame walk judges what carries no checksum: the packaged sound without
+// its tag frame, as another encoder would write it, damaged in several ways.
+TEST(SoundCheck, WalksAStreamWithoutATagFrameByFrame) {
+    const std::vector<uint8_t> tagged = bytesOf(std::string(GLIMMER_ASSETS) + "/BG.mp3");
+    eng::Mp3InfoFrame info;
+    ASSERT_EQ(eng::checkMp3Frames(tagged, nullptr, &info), eng::Mp3Frames::Intact);
+    const std::vector<uint8_t> plain(tagged.begin() + static_cast<long>(info.length), tagged.end());
+    ASSERT_EQ(eng::checkMp3Frames(plain), eng::Mp3Frames::Unchecked);
+    const size_t half = plain.size() / 2;
+    auto withNoiseFrom = [&](size_t from, size_t length) {
+        std::vector<uint8_t> damaged = plain;
+        for (size_t i = from; i < from + length; ++i)
+            damaged[i] = static_cast<uint8_t>(i * 2654435761u >> 13);
+        return damaged;
+    };
+    std::vector<uint8_t> twice = plain, cut(plain.begin(), plain.begin() + static_cast<long>(half)),
+                         junkAtTheEnd = plain, withTags = plain;
+    twice.insert(twice.end(), plain.begin(), plain.end());
+    junkAtTheEnd.insert(junkAtTheEnd.end(), 300, 0x5A);
+    withTags.insert(withTags.begin(), {'I', 'D', '3', 4, 0, 0, 0, 0, 0, 2, 0, 0});
+    withTags.insert(withTags.end(), {'T', 'A', 'G', 'x'});
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool sound;
+    };
+    const Case cases[] = {
+        {"as it is", plain, true},
+        {"twice over", twice, true},
+        {"cut in the middle of a frame", cut, true},
+        {"between tags", withTags, true},
+        {"noise over the second half", withNoiseFrom(half, plain.size() - half), false},
+        {"a frame's worth of noise inside", withNoiseFrom(half, 400), false},
+        {"junk after the last frame", junkAtTheEnd, false},
+        {"nothing", {}, false},
+    };
+    for (const Case& c : cases) {
+        std::string reason;
+        EXPECT_EQ(eng::walkMp3Frames(c.bytes, &reason), c.sound) << c.what << ": " << reason;
+        if (!c.sound) {
+            EXPECT_FALSE(reason.empty()) << c.what;
+        }
     }
 }
 

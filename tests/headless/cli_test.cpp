@@ -85,6 +85,9 @@ INSTANTIATE_TEST_SUITE_P(
         Failure{{"--headless", "--seed", "-3"}, "", "--seed wants a whole number"},
         Failure{{"--headless", "--assets"}, "", "--assets needs a value"},
         Failure{{"--headless", "--script", "/nonexistent/script.txt"}, "", "cannot read script"},
+        // What cannot hold a script is a failure, not a script that ends at once.
+        Failure{{"--headless", "--script", "/tmp"}, "", "cannot read script /tmp: Is a directory"},
+        Failure{{"--headless", "--script", "/dev/zero"}, "", "cannot read script /dev/zero: not a file"},
         Failure{{"--script", "-"}, "", "--script needs --headless"},
         Failure{{"--backdrop"}, "", "--backdrop needs --headless"},
         Failure{{"--headless"},
@@ -92,6 +95,32 @@ INSTANTIATE_TEST_SUITE_P(
                 "cannot write shot /nonexistent/dir/x.png"},
         Failure{
             {"--headless"}, "dump /nonexistent/dir/x.json\n", "cannot write dump /nonexistent/dir/x.json"}));
+
+// A script past the bounds is malformed: refused whole, by the line where it
+// went past, before anything runs, with the input read no further.
+TEST(Cli, AScriptPastItsBoundsIsRefusedBeforeAnythingRuns) {
+    harness::TempDir dir;
+    const std::string dumpFile = dir.file("d.json");
+    struct Case {
+        std::string script, error;
+    };
+    const Case cases[] = {
+        {"dump " + dumpFile + "\nwait 1 " + std::string(1 << 20, ' ') + "\n",
+         "script:2: line longer than 1 MiB\n"},
+        {"dump " + dumpFile + "\n" + std::string(64 << 20, '\n') + "wait 1\n",
+         "script:" + std::to_string((64 << 20) - static_cast<int>(("dump " + dumpFile + "\n").size()) + 2) +
+             ": script longer than 64 MiB\n"},
+    };
+    for (const Case& c : cases) {
+        harness::RunResult r = runHeadless(c.script);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.err, c.error);
+        EXPECT_FALSE(harness::fs::exists(dumpFile)) << "the first line ran";
+    }
+    harness::RunResult zeros = runHeadless(std::string(3 << 20, '\0'));
+    EXPECT_EQ(zeros.exitCode, 2);
+    EXPECT_EQ(zeros.err, "script:1: line longer than 1 MiB\n");
+}
 
 TEST(Cli, UnwritableShotStopsTheRunThere) {
     harness::RunResult r = runHeadless("dump -\nshot /nonexistent/dir/x.png\ndump -\n");

@@ -94,6 +94,19 @@ TEST_P(RecordedSession, ReplaysToTheStateItEndedIn) {
     EXPECT_EQ(recorded, replayed);
 }
 
+// The replay the script's own first lines give prints what the session ended
+// in: a diff of the two files is the check.
+TEST_P(RecordedSession, ReplayedByTheCommandItNamesPrintsTheStateFile) {
+    harness::TempDir dir;
+    const std::string script = dir.file("session.script");
+    ASSERT_TRUE(record(script).is_object());
+    const harness::RunResult replay = harness::runHeadless(
+        "", {"--seed", std::to_string(kSeed), "--window",
+             std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height), "--script", script});
+    ASSERT_EQ(replay.exitCode, 0) << replay.err;
+    EXPECT_EQ(replay.out, harness::readFile(script + ".state.json"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, RecordedSession,
                          ::testing::Values(WindowSize{720, 1280}, WindowSize{800, 1280},
                                            WindowSize{1080, 1920}, WindowSize{600, 800},

@@ -89,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Malformed{"frames -1", "script:1: negative frame count"},
                       Malformed{"wait -0.5", "script:1: negative frame count"},
                       Malformed{"wait -0.0000000001", "script:1: negative frame count"},
-                      Malformed{"drag 1 2 3 4 -2", "script:1: negative frame count"},
+                      Malformed{"drag 1 2 3 4 -2", "script:1: negative step count"},
+                      Malformed{"drag 1 2 3 4 2.5", "script:1: a step count must be a whole number, got 2.5"},
                       Malformed{"frames 1.5", "script:1: a frame count must be a whole number, got 1.5"},
                       Malformed{"tap 1 2 0.5", "script:1: a finger must be a whole number, got 0.5"},
                       Malformed{"tap 1 2 -1", "script:1: bad finger -1"},
@@ -111,9 +112,35 @@ TEST(ScriptParse, TakesCoordinatesFarOffTheScreen) {
     EXPECT_EQ(p.commands[0].numbers, (std::vector<double>{-1e9, 1e9}));
 }
 
+// Any plain decimal strtod reads, however many digits, within the bounds.
+TEST(ScriptParse, TakesDecimalsOfAnyLength) {
+    const std::string digits(5000, '5');
+    Parsed p = parse("wait 0." + digits + "\ntap 100." + digits + " -0." + std::string(5000, '0') +
+                     "1\nframes 000000000000000000000000000000000000000000000000000000000007\n");
+    ASSERT_TRUE(p.ok) << p.error.substr(0, 200);
+    EXPECT_DOUBLE_EQ(p.commands[0].numbers[0], 0.5555555555555556);
+    EXPECT_DOUBLE_EQ(p.commands[1].numbers[0], 100.55555555555556);
+    EXPECT_EQ(p.commands[1].numbers[1], 0.0) << "too small to tell from zero";
+    EXPECT_EQ(p.commands[2].numbers[0], 7.0);
+    EXPECT_EQ(parse("tap 1" + std::string(400, '0') + " 2").error.rfind("script:1: bad number '1000", 0), 0u)
+        << "larger than any double";
+}
+
+// Control bytes in an error line are written out, so that it stays one line
+// that a terminal shows as it is.
+TEST(ScriptParse, EscapesControlBytesItQuotes) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"\x1b[2J\x1b[31mwait 1", "script:1: unknown command '\\x1b[2J\\x1b[31mwait'"},
+        {std::string("tap 1\0 2", 9), "script:1: bad number '1\\x00'"},
+        {"set MUSIC\x7f 1", "script:1: unknown global 'MUSIC\\x7f'"},
+        {std::string("wait 1\x01") + "2", "script:1: bad number '1\\x012'"},
+    };
+    for (const auto& [script, error] : cases) EXPECT_EQ(parse(script).error, error);
+}
+
 // An error line quotes a cut of the offending word, however long the word.
 TEST(ScriptParse, CutsAnOffendingWordInItsMessage) {
-    const std::string huge(20'000'000, '7');
+    const std::string huge(1'000'000, '7');
     for (const std::string& script : {"tap " + huge + "x 4", "frames " + huge + ".5", "set MUSIC " + huge,
                                       "set " + huge + " 1", huge + " 1 2", "tap 1 2 " + huge}) {
         Parsed p = parse(script);

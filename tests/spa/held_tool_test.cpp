@@ -1,7 +1,8 @@
 // A held tool belongs to the finger that picked it up. Other fingers press
 // buttons but neither take, move nor release it; when the owning touch is
-// cancelled, a phase step or a scene change takes the tool away, the tool
-// goes back (or where the swap sends it), its loop stops and the eyes open.
+// cancelled (by itself or by the game going to the background), a phase step
+// or a scene change takes the tool away, the tool goes back (or where the swap
+// sends it), its loop stops and the eyes open.
 #include "tests/spa/spa_fixture.h"
 
 namespace spatest {
@@ -68,6 +69,12 @@ public:
         tap(item, 1);
     }
     void firstFingerCancelled() { runner->cancel(kOverFace.x, kOverFace.y, 0); }
+    // The finger lifts while the game is away: the device cancelled it as it left.
+    void gameGoesToTheBackground() {
+        runner->background();
+        up(kOverFace, 0);
+        runner->foreground();
+    }
 };
 
 const TakeAway kTakeAways[] = {
@@ -85,6 +92,20 @@ const TakeAway kTakeAways[] = {
      {406, 90},
      &spa_view::shower1Loop,
      [](HeldToolTakenAway& t) { t.firstFingerCancelled(); }},
+    {"BackgroundWithTheSoap",
+     1,
+     kSoap,
+     1,
+     {149, 102},
+     &spa_view::soapLoop,
+     [](HeldToolTakenAway& t) { t.gameGoesToTheBackground(); }},
+    {"BackgroundWithTheScrubber",
+     2,
+     kScrubber,
+     4,
+     {140, 80},
+     &spa_view::scrubberLoop,
+     [](HeldToolTakenAway& t) { t.gameGoesToTheBackground(); }},
     // The swap sends the shower off the desk; no twin is left behind.
     {"PhaseForwardWithTheShower",
      1,

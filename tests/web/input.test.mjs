@@ -1,7 +1,7 @@
 // The game played in the page with real input: touches through the browser's
 // own protocol (every finger its own id), and the mouse; from the loading
-// screen to the dress-up room. A second finger and a cancelled touch end as
-// they do in the native runner.
+// screen to the dress-up room. A second finger, a cancelled touch and a touch
+// held while the page is hidden end as they do in the native runner.
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { describe, test } from 'node:test';
@@ -147,6 +147,43 @@ test('a second finger and a cancelled touch end as in the native runner', { time
   const expected = JSON.parse(runNative(writeScript(dir, 'fingers.txt', native)).pop());
   assert.equal(expected.scene, 'spa_view');
   assert.deepEqual(differences(inPage, expected.fields), []);
+  await context.close();
+});
+
+// The page hidden under a finger that holds the soap: the touch is cancelled as
+// the game leaves, so the soap goes home and its loop stops, as in the native
+// runner's background; the finger's end, while hidden, reaches nothing.
+test('a touch held while the page is hidden is cancelled', { timeout: 120000 }, async () => {
+  const { context, page } = await openGame();
+  const fingers = new Fingers(page);
+  await fingers.init();
+  await waitForScene(page, 'HelloWorldScene', 2500);
+  await fingers.tap(490, 375);
+  await waitForScene(page, 'spa_view', 2500);
+  await fingers.start(1, 149, 102);
+  await page.waitForTimeout(300);
+  await fingers.move(1, 300, 400);
+  await page.waitForTimeout(300);
+  assert.equal((await state(page)).fields.activeTool, 1, 'the soap is held');
+  const setHidden = (hidden) =>
+    page.evaluate((h) => {
+      Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+      Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+  await setHidden(true);
+  await fingers.end(1);
+  await setHidden(false);
+  await page.waitForTimeout(1500);
+  const s = await state(page);
+  assert.equal(s.fields.activeTool, 0);
+  assert.deepEqual(s.audio.playing.filter((e) => e.file === 'Soap.mp3'), [], 'the soap loop stopped');
+
+  const native = ['wait 12', 'wait 2.5', 'tap 490 375', 'wait 4', 'down 149 102 1', 'wait 0.3', 'move 300 400 1',
+    'wait 0.3', 'background', 'up 300 400 1', 'foreground', 'wait 1.5', 'dump -'];
+  const expected = JSON.parse(runNative(writeScript(scratch(), 'hidden.txt', native)).pop());
+  assert.equal(expected.fields.activeTool, 0);
+  assert.deepEqual(differences(s.fields, expected.fields), []);
   await context.close();
 });
 });

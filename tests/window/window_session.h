@@ -136,12 +136,17 @@ struct Geometry {
 
 class XServer {
 public:
-    // Xvfb chooses a free display number itself and writes it to a pipe.
+    // Xvfb chooses a free display number itself and writes it to a pipe once it
+    // takes connections. An X server resets when its last client leaves, and a
+    // client that connects during the reset is dropped before it has a display:
+    // with the xdotool calls that come and go while the game starts, a loaded
+    // machine makes that likely, so this one never resets.
     bool start(const std::string& screen, const std::string& errFile) {
         int fds[2];
         if (pipe(fds) != 0) return false;
-        server_ = Child({findTool("Xvfb"), "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"}, {},
-                        errFile, fds[1]);
+        server_ = Child(
+            {findTool("Xvfb"), "-displayfd", "3", "-noreset", "-screen", "0", screen, "-nolisten", "tcp"}, {},
+            errFile, fds[1]);
         close(fds[1]);
         std::string number;
         char c = 0;

@@ -78,7 +78,8 @@ protected:
         for (const auto& [k, v] : env) all[k] = v;
         game = window::Child(argv, all, dir.file("glimmer.err"));
         ASSERT_TRUE(game.started());
-        const auto until = Clock::now() + 15s;
+        // A bound, not a pace: a sanitizer build on a loaded machine starts slowly.
+        const auto until = Clock::now() + 60s;
         while (Clock::now() < until && id.empty()) {
             std::istringstream found(window::capture(x.display(), "xdotool search --name '^Glimmer$'"));
             found >> id;
@@ -116,9 +117,24 @@ protected:
         return best;
     }
 
-    // Waits for a scene to show (the loading screen runs ten real seconds).
+    // The window stops changing: the fade and the drop-ins have ended, so that a
+    // click lands on a scene that takes it, however slowly the game runs (a
+    // frame never advances it by more than a quarter second).
+    void waitUntilStill(std::chrono::seconds patience = 20s) {
+        std::optional<eng::Image> before = screen();
+        const auto until = Clock::now() + patience;
+        while (Clock::now() < until && game.running()) {
+            std::this_thread::sleep_for(400ms);
+            std::optional<eng::Image> now = screen();
+            if (before && now && window::blockDifference(*before, *now) < 1) return;
+            before = now;
+        }
+    }
+
+    // Waits for a scene to show (the loading screen runs ten real seconds). The
+    // patience is a bound, not a pace: the wait ends as soon as the scene shows.
     void expectScene(const std::string& expected, const std::map<std::string, eng::Image>& references,
-                     std::chrono::seconds patience = 20s) {
+                     std::chrono::seconds patience = 60s) {
         std::pair<std::string, double> seen;
         const auto until = Clock::now() + patience;
         do {
@@ -130,6 +146,7 @@ protected:
             << "closest at " << seen.second << "; " << harness::readFile(dir.file("glimmer.err"));
         EXPECT_LT(seen.second, 12);
         std::this_thread::sleep_for(1700ms);  // the fade in and the drop-ins end
+        waitUntilStill();                     // and on a slow machine, the rest of them
         scenesSeen.push_back(expected);
     }
 
@@ -153,18 +170,19 @@ TEST_F(RealWindow, ClicksTakeThePlayerThroughEveryScene) {
     ASSERT_EQ(geometry.width, kWidth);
     ASSERT_EQ(geometry.height, kHeight);
 
-    expectScene("LoadingScreen", references, 5s);
+    expectScene("LoadingScreen", references);
     expectScene("HelloWorldScene", references);
     click(kPlay);
     expectScene("spa_view", references);
     click(kSpaForward);
-    expectScene("LoadingScreen", references, 5s);
+    expectScene("LoadingScreen", references);
     expectScene("MakeUpScene", references);
     click(kMakeupForward);
-    expectScene("LoadingScreen", references, 5s);
+    expectScene("LoadingScreen", references);
     expectScene("dressup_view", references);
     click(kMenuRight);
     std::this_thread::sleep_for(700ms);  // the toolbar unfolds
+    waitUntilStill();
     click(kHomeRight);
     expectScene("HelloWorldScene", references);
 
@@ -213,7 +231,7 @@ TEST_F(RealWindow, AResizedWindowLetterboxesAndStillTakesClicks) {
     // Into the corner first, so that the wider window stays on the screen.
     window::capture(x.display(), "xdotool windowmove " + id + " 0 0 windowsize " + id + " " +
                                      std::to_string(kWide) + " " + std::to_string(kLow));
-    const auto until = Clock::now() + 5s;
+    const auto until = Clock::now() + 30s;
     while (Clock::now() < until && (geometry.width != kWide || geometry.height != kLow || geometry.x != 0)) {
         std::this_thread::sleep_for(100ms);
         readGeometry();
@@ -242,9 +260,9 @@ TEST_F(RealWindow, ARecordedSessionReplaysHeadlessToTheSameState) {
     const std::string script = dir.file("session.script");
     startGame({"--record", script, "--seed", "4242", "--assets", GLIMMER_ASSETS},
               {{"SDL_AUDIODRIVER", "dummy"}});
-    expectScene("HelloWorldScene", references, 40s);  // a recorded frame is never shorter than 1/60 s
+    expectScene("HelloWorldScene", references);  // a recorded frame is never shorter than 1/60 s
     click(kPlay);
-    expectScene("spa_view", references, 20s);
+    expectScene("spa_view", references);
     // Pick up the soap and lather with real pointer moves.
     const auto [sx, sy] = window::designToWindow(geometry, 149, 102);
     std::string drag = "xdotool mousemove " + std::to_string(geometry.x + sx) + " " +
@@ -263,8 +281,8 @@ TEST_F(RealWindow, ARecordedSessionReplaysHeadlessToTheSameState) {
     EXPECT_NE(recorded.find("--seed 4242 --window 600x800"), std::string::npos) << recorded;
     EXPECT_NE(recorded.find("\nmove "), std::string::npos) << "the drag was recorded";
     harness::Json seen = harness::Json::parse(harness::readFile(script + ".state.json"));
-    const harness::RunResult replay = harness::runHeadless(
-        recorded + "dump -\n", {"--seed", "4242", "--window", "600x800", "--assets", GLIMMER_ASSETS});
+    const harness::RunResult replay =
+        harness::runHeadless(recorded, {"--seed", "4242", "--window", "600x800", "--assets", GLIMMER_ASSETS});
     ASSERT_EQ(replay.exitCode, 0) << replay.err;
     harness::Json replayed = harness::lastDump(replay.out);
     EXPECT_EQ(seen["scene"], "spa_view");
