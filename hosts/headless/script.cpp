@@ -164,7 +164,7 @@ private:
                 break;
             case Arg::Seconds:
                 if (!parseDecimal(word, &value)) return fail("bad number " + quoted(word));
-                if (value < 0) return fail("negative frame count");
+                if (value < 0) return fail("negative time");
                 if (value * 60 > std::numeric_limits<int>::max()) return fail("too many frames");
                 break;
             case Arg::Count:
