@@ -62,9 +62,9 @@ describe('sound under the real rules', { concurrency: true }, () => {
     assert.equal(sound.context, 'running');
     const music = (await heard(page)).find((h) => h.loop);
     assert.ok(music, 'the music is heard');
-    // The whole 24 s of BG.mp3 and nothing more (no decoder padding), looping
-    // over every sample of the buffer: no gap at the seam.
-    assert.equal(music.length, Math.round(24 * music.sampleRate));
+    // The whole 96 s of BG.mp3 (48 bars) and nothing more (no decoder padding),
+    // looping over every sample of the buffer: no gap at the seam.
+    assert.equal(music.length, Math.round(96 * music.sampleRate));
     assert.equal(music.loopStart, 0);
     assert.ok(music.loopEnd === 0 || Math.abs(music.loopEnd - music.duration) < 1 / music.sampleRate, `loopEnd ${music.loopEnd}`);
 
