@@ -150,6 +150,7 @@ void Director::mainLoop(double dt) {
     Audio::instance().tick(time_);
     AutoreleasePool::instance().drain();
     Warmup::instance().adoptReady(kWarmupBudgetMs);
+    TextureCache::instance().uploadTaken();
 }
 
 void Director::deliverTouches() {
