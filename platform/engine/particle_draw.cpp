@@ -11,8 +11,7 @@ namespace {
 
 constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 
-// std::clamp's result (NaN stays NaN), without its branches.
-float clamp01(float v) { return std::min(std::max(v, 0.0f), 1.0f); }
+float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 }  // namespace
 
@@ -24,8 +23,7 @@ using detail::emitterTextureHandle;
 
 namespace {
 
-// lround's result for 0..255, without the call; NaN gives 0, as it does there.
-uint8_t toByte(float v) { return roundedByte(std::min(std::max(0.0f, v), 1.0f) * 255.0f); }
+uint8_t toByte(float v) { return static_cast<uint8_t>(std::lround(clamp01(v) * 255.0f)); }
 
 }  // namespace
 
@@ -42,7 +40,6 @@ void ParticleSystem::draw(DrawContext& ctx) {
     const bool premultiply = blend == BlendMode::Premultiplied;
     const float sizeScale = std::sqrt(std::abs(local.a * local.d - local.b * local.c));
 
-    ctx.quads.reserve(ctx.quads.size() + particles_.size());
     for (const Particle& p : particles_) {
         float a = clamp01(p.color.a) * opacity;
         uint8_t alpha = toByte(a);
@@ -61,14 +58,16 @@ void ParticleSystem::draw(DrawContext& ctx) {
         Vec2 ax(std::cos(turn) * half, std::sin(turn) * half);
         Vec2 ay(-ax.y, ax.x);
 
-        const Vec2 p0 = toScreen.apply(centre - ax + ay), p1 = toScreen.apply(centre - ax - ay);
-        const Vec2 p2 = toScreen.apply(centre + ax + ay), p3 = toScreen.apply(centre + ax - ay);
-        ctx.quads.push_back(Quad{handle,
-                                 blend,
-                                 {{p0.x, p0.y, 0, 0, r, g, b, alpha},
-                                  {p1.x, p1.y, 0, 1, r, g, b, alpha},
-                                  {p2.x, p2.y, 1, 0, r, g, b, alpha},
-                                  {p3.x, p3.y, 1, 1, r, g, b, alpha}}});
+        Quad q;
+        q.texture = handle;
+        q.blend = blend;
+        const Vec2 corners[4] = {centre - ax + ay, centre - ax - ay, centre + ax + ay, centre + ax - ay};
+        const float us[4] = {0, 0, 1, 1}, vs[4] = {0, 1, 0, 1};
+        for (int i = 0; i < 4; ++i) {
+            Vec2 at = toScreen.apply(corners[i]);
+            q.v[i] = Vertex{at.x, at.y, us[i], vs[i], r, g, b, alpha};
+        }
+        ctx.quads.push_back(q);
     }
 }
 

@@ -203,15 +203,6 @@ void ParticleSystem::initParticle(Particle& p) {
 }
 
 void ParticleSystem::advanceParticles(float dt) {
-    // One loop for each mode: the mode is the emitter's, not the particle's.
-    if (config_.mode == EmitterMode::Gravity)
-        advanceEach(dt, [this](Particle& p, float t) { moveByGravity(p, t); });
-    else
-        advanceEach(dt, [this](Particle& p, float t) { moveByRadius(p, t); });
-}
-
-template <typename Move>
-void ParticleSystem::advanceEach(float dt, Move move) {
     for (size_t i = 0; i < particles_.size();) {
         Particle& p = particles_[i];
         p.timeToLive -= dt;
@@ -221,7 +212,10 @@ void ParticleSystem::advanceEach(float dt, Move move) {
             particles_.pop_back();
             continue;
         }
-        move(p, dt);
+        if (config_.mode == EmitterMode::Gravity)
+            moveByGravity(p, dt);
+        else
+            moveByRadius(p, dt);
         p.color = {p.color.r + p.deltaColor.r * dt, p.color.g + p.deltaColor.g * dt,
                    p.color.b + p.deltaColor.b * dt, p.color.a + p.deltaColor.a * dt};
         p.size = std::max(p.size + p.deltaSize * dt, 0.0f);

@@ -64,8 +64,6 @@ private:
     float emissionRate() const;
     void emitFor(float dt);
     void advanceParticles(float dt);
-    template <typename Move>
-    void advanceEach(float dt, Move move);
     void moveByGravity(Particle& p, float dt) const;
     void moveByRadius(Particle& p, float dt) const;
     void leaveParent();
