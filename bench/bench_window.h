@@ -58,6 +58,8 @@ public:
     const gl::GlFrameStats* glStats() const;
     // Waits until the rasteriser has finished the frame: reads one pixel back.
     void finishFrame();
+    // The window itself, for a benchmark that draws through GL on its own.
+    SDL_Window* sdlWindow() const { return window_.view ? window_.view->window() : nullptr; }
 
 private:
     WindowPath path_;

@@ -44,7 +44,9 @@ def ms(b):
     return b["real_time"] * unit
 
 
-ENGINE_NS_PER_SPRITE = 40
+ENGINE_NS_PER_SPRITE = 30
+ENGINE_NS_PER_PARTICLE = 25
+WINDOW_OVER_LIMIT = 1.05
 JOURNEY_FRAME_MS = 0.5
 CREATION_FRAME_MS = 2.0
 COLD_OVER_DECODE = 1.1
@@ -77,6 +79,13 @@ def repetitions(runs, prefix, figure=frame_ms):
         name = run
         out[r.get("repetition_index", len(out))] = figure(r)
     return out
+
+
+def repetitions_of(runs, name, figure):
+    """Each repetition's figure of the benchmark with exactly this name."""
+    return {r.get("repetition_index", i): figure(r) for i, r in enumerate(runs)
+            if r.get("run_type") != "aggregate" and not r.get("error_occurred")
+            and r.get("run_name", r["name"]) == name}
 
 
 def cpu_ms(r):
@@ -123,6 +132,15 @@ def window_goals(runs, say):
             r, lo, hi = ratio
             say(f"   engine / best peer ({best}) = {r:.3f} (turns {lo:.3f}-{hi:.3f}; "
                 f"goal <= 0.9: {verdict(r <= 0.9)}{'' if r <= 0.9 else f' by {r - 0.9:.3f}'})")
+        limit = repetitions(runs, f"BM_StressGlLimit/{n}/")
+        floor = paired_ratio(gl, limit) if limit else None
+        if floor:
+            r, lo, hi = floor
+            say(f"   engine / one-draw-call limit ({median(list(limit.values())):.2f} ms) = {r:.3f} "
+                f"(turns {lo:.3f}-{hi:.3f}; goal <= {WINDOW_OVER_LIMIT}: {verdict(r <= WINDOW_OVER_LIMIT)}"
+                f"{'' if r <= WINDOW_OVER_LIMIT else f' by {r - WINDOW_OVER_LIMIT:.3f}'})")
+        else:
+            say(f"   engine / one-draw-call limit: MISSED (no limit run)")
         pattern = peers[best].format(n=n)
         cpu = paired_ratio(repetitions(runs, f"BM_StressEngine/gl/{n}/", cpu_ms), repetitions(runs, pattern, cpu_ms))
         if cpu and cpu[0] > 0:
@@ -193,20 +211,36 @@ def main():
         say("window runs that failed (name:exit code): " + ", ".join(failed))
     window_goals(merged["benchmarks"], say)
     say("")
-    say("1b. Engine work per sprite on the stress scene, without a device (the scene's own pose schedule left out)")
+    say("1b. Engine work per sprite on the stress scene, without a device (the scene's own pose schedule left out);")
+    say("    the median of interleaved repetitions")
+    loads = [r.get("context", {}).get("load_avg") for r in runs if r.get("context", {}).get("load_avg")]
+    if loads:
+        say("    load average while the runs started: " + "; ".join(" ".join(f"{x:.1f}" for x in l) for l in loads))
+    per_sprite = lambda r: r["engine_ns_per_sprite"]
     for count in (1000, 10000, 50000):
+        reps = repetitions_of(merged["benchmarks"], f"BM_StressEngineCpu/{count}", per_sprite)
         cpu = find(b, f"BM_StressEngineCpu/{count}")
-        if not cpu:
+        if not reps or not cpu:
             continue
-        per = cpu["engine_ns_per_sprite"]
+        per = median(list(reps.values()))
         goal = f" (goal <= {ENGINE_NS_PER_SPRITE:.0f}: {verdict(per <= ENGINE_NS_PER_SPRITE, per)})" \
             if count >= 10000 else ""
-        say(f"   {count:6d} sprites: {per:6.1f} ns/sprite{goal}; frame {ms(cpu):.3f} ms "
-            f"(update {cpu['update_ms']:.3f}, draw list {cpu['build_ms']:.3f}, of which game {cpu['game_ms']:.3f})")
+        say(f"   {count:6d} sprites: {per:6.1f} ns/sprite (turns {min(reps.values()):.1f}-{max(reps.values()):.1f}){goal}; "
+            f"frame {ms(cpu):.3f} ms (update {cpu['update_ms']:.3f}, draw list {cpu['build_ms']:.3f}, "
+            f"of which game {cpu['game_ms']:.3f})")
     for count in (10000, 50000):
-        still = find(b, f"BM_StressEngineCpuStill/{count}")
-        if still:
-            say(f"   {count:6d} sprites held still: {still['engine_ns_per_sprite']:.1f} ns/sprite")
+        reps = repetitions_of(merged["benchmarks"], f"BM_StressEngineCpuStill/{count}", per_sprite)
+        if reps:
+            say(f"   {count:6d} sprites held still: {median(list(reps.values())):.1f} ns/sprite")
+    per_particle = lambda r: r["engine_ns_per_particle"]
+    for count in (4000, 20000):
+        reps = repetitions_of(merged["benchmarks"], f"BM_ParticlesEngineCpu/{count}", per_particle)
+        if not reps:
+            continue
+        per = median(list(reps.values()))
+        say(f"   {count:6d} particles: {per:6.1f} ns per live particle (turns {min(reps.values()):.1f}-"
+            f"{max(reps.values()):.1f}; goal <= {ENGINE_NS_PER_PARTICLE}: "
+            f"{verdict(per <= ENGINE_NS_PER_PARTICLE, per)})")
 
     say("")
     say("1c. Scene-graph work in bulk (linear in the count)")

@@ -1,13 +1,15 @@
-// The browser build's benchmark, in one headless Chromium: the sprite stress
-// scene against PixiJS (interleaved rounds, the ratio's median and spread), the
-// journey's heaviest frame per scene and its engine work against the native
-// build's, the time to the first frame, the download and the memory. Prints a
+// The browser build's benchmark, in one headless Chromium of its own (and a
+// server on a free port): the sprite stress scene against PixiJS's
+// ParticleContainer and Sprites at 10,000 and 50,000 (interleaved rounds, each
+// ratio's median and spread), the journey's heaviest frame per scene timed to
+// finished pixels and its engine work against the native build's, the time to the first frame, the download and the memory. Prints a
 // summary that checks every goal it names (MISSED where one is missed) and
 // writes it to build/bench-web-summary.txt.
-//   node bench/web/run.mjs [--rounds N] [--frames N]
+//   node bench/web/run.mjs [--rounds N] [--frames N] [--only stress|journey]
 import { spawnSync } from 'node:child_process';
 import { readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { loadavg } from 'node:os';
 import { gzipSync } from 'node:zlib';
 import { serve } from '../../hosts/web/serve.mjs';
 import { launchBrowser, nativeBin, repo, runInPage, webDir } from '../../tests/web/support.mjs';
@@ -16,7 +18,10 @@ const option = (name, fallback) => {
   const at = process.argv.indexOf(name);
   return at >= 0 ? Number(process.argv[at + 1]) : fallback;
 };
-const rounds = option('--rounds', 5), framesPerRound = option('--frames', 240);
+// --only stress|journey runs one part (default: all).
+const only = process.argv.includes('--only') ? process.argv[process.argv.indexOf('--only') + 1] : 'all';
+const want = (part) => only === 'all' || only === part;
+const rounds = option('--rounds', 5), framesPerRound = option('--frames', 120);
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const lines = [];
 const say = (line) => {
@@ -40,48 +45,96 @@ const server = await serve(webDir, {
   },
 });
 const browser = await launchBrowser();
+say(`load average at the start: ${loadavg().map((x) => x.toFixed(1)).join(' ')}`);
 
+if (want('stress')) {
 // --- the stress scene ----------------------------------------------------------
-async function stressPage(file) {
-  const page = await browser.newPage({ viewport: { width: 768, height: 1024 } });
-  await page.goto(server.address + 'stress/' + file);
-  await page.waitForFunction(() => window.stressReady === true, null, { timeout: 60000 });
+// Three pages at 10,000 and at 50,000 sprites: the engine, PixiJS's
+// ParticleContainer (its own tool for many moving sprites; the peer the goals
+// name) and plain PixiJS Sprites. Each round, each page in turn runs a timed
+// pass (every animation frame: the frame's CPU work, then a one-pixel read for
+// its finished pixels) and a free pass (no read: the frames the browser shows
+// in a fixed time, and the interval between animation frames).
+const pages = [
+  ['engine', 'stress.html'],
+  ['ParticleContainer', 'pixi.html?kind=particle'],
+  ['Sprite', 'pixi.html?kind=sprite'],
+];
+async function stressPage(file, count) {
+  const page = await browser.newPage({ viewport: { width: 768, height: 1024 }, deviceScaleFactor: 1 });
+  await page.goto(server.address + 'stress/' + file + (file.includes('?') ? '&' : '?') + 'count=' + count);
+  await page.waitForFunction(() => window.stressReady === true, null, { timeout: 120000 });
   return page;
 }
-// Median frame time of one round, one frame an animation frame.
-const round = (page, frames) =>
+const timedPass = (page, frames) =>
   page.evaluate(async (n) => {
-    const times = [];
+    const cpu = [], pixels = [];
     for (let i = 0; i < n; ++i) {
       await new Promise((r) => requestAnimationFrame(r));
-      times.push(window.stressFrame());
+      const start = performance.now();
+      cpu.push(window.stressFrame());
+      window.stressPixels();
+      pixels.push(performance.now() - start);
     }
-    times.sort((a, b) => a - b);
-    return times[Math.floor(n / 2)];
+    const mid = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+    return { cpuMs: mid(cpu), pixelsMs: mid(pixels) };
   }, frames);
-
-const engine = await stressPage('stress.html');
-const pixi = await stressPage('pixi.html');
-await round(engine, 60);
-await round(pixi, 60); // warm both
-const ratios = [], engineMs = [], pixiMs = [];
-for (let r = 0; r < rounds; ++r) {
-  const e = await round(engine, framesPerRound);
-  const p = await round(pixi, framesPerRound);
-  engineMs.push(e);
-  pixiMs.push(p);
-  ratios.push(e / p);
+const freePass = (page, ms) =>
+  page.evaluate(async (span) => {
+    const stamps = [];
+    const end = performance.now() + span;
+    while (performance.now() < end) {
+      stamps.push(await new Promise((r) => requestAnimationFrame(r)));
+      window.stressFrame();
+    }
+    const gaps = stamps.slice(1).map((t, i) => t - stamps[i]).sort((a, b) => a - b);
+    return { shown: stamps.length, intervalMs: gaps[Math.floor(gaps.length / 2)] };
+  }, ms);
+const spread = (xs) => `${Math.min(...xs).toFixed(3)}-${Math.max(...xs).toFixed(3)}`;
+for (const count of [10000, 50000]) {
+  const open = [];
+  for (const [name, file] of pages) open.push([name, await stressPage(file, count)]);
+  for (const [, page] of open) await timedPass(page, 30); // warm every page
+  const results = Object.fromEntries(open.map(([name]) => [name, []]));
+  for (let r = 0; r < rounds; ++r) {
+    for (const [name, page] of open) {
+      const timed = await timedPass(page, framesPerRound);
+      const free = await freePass(page, 2000);
+      results[name].push({ ...timed, ...free });
+    }
+  }
+  const engineWork = await open[0][1].evaluate(() => window.stressEngineMs());
+  say(`stress scene, ${count.toLocaleString('en')} sprites, ${rounds} interleaved rounds (${framesPerRound} timed frames, 2 s free):`);
+  for (const [name] of open) {
+    const rs = results[name];
+    say(`  ${name.padEnd(17)} CPU ${median(rs.map((x) => x.cpuMs)).toFixed(2)} ms/frame, to pixels ` +
+        `${median(rs.map((x) => x.pixelsMs)).toFixed(2)} ms, ${median(rs.map((x) => x.shown))} frames shown in 2 s, ` +
+        `animation frames ${median(rs.map((x) => x.intervalMs)).toFixed(2)} ms apart`);
+  }
+  say(`  (engine work of the last engine frame ${engineWork.toFixed(2)} ms)`);
+  const ratio = (peer, key) => results.engine.map((x, i) => x[key] / results[peer][i][key]);
+  for (const peer of ['ParticleContainer', 'Sprite']) {
+    const cpu = ratio(peer, 'cpuMs'), pixels = ratio(peer, 'pixelsMs'), shown = ratio(peer, 'shown');
+    if (peer === 'ParticleContainer') {
+      goal(`  ${count}: CPU per frame, engine / ${peer}`, median(cpu), 0.8, 'x', `, spread ${spread(cpu)}`);
+      goal(`  ${count}: time to pixels, engine / ${peer}`, median(pixels), 1.0, 'x', `, spread ${spread(pixels)}`);
+      // Frames shown equal: the engine shows at least as many (one frame of slack in 2 s).
+      const fewer = results[peer].map((x, i) => x.shown - results.engine[i].shown);
+      goal(`  ${count}: frames shown, ${peer} minus engine`, median(fewer), 1, ' frames',
+           ` (ratio ${median(shown).toFixed(3)}, spread ${spread(shown)})`);
+    } else {
+      say(`         ${count}: engine / ${peer}: CPU ${median(cpu).toFixed(3)}x (${spread(cpu)}), to pixels ` +
+          `${median(pixels).toFixed(3)}x (${spread(pixels)}), frames shown ${median(shown).toFixed(3)}x`);
+    }
+  }
+  for (const [, page] of open) await page.close();
 }
-const engineWork = await engine.evaluate(() => window.stressEngineMs());
-say(`stress scene, 10,000 sprites, ${rounds} interleaved rounds of ${framesPerRound} frames:`);
-say(`  engine ${median(engineMs).toFixed(2)} ms/frame (engine work ${engineWork.toFixed(2)} ms), PixiJS 8 ${median(pixiMs).toFixed(2)} ms/frame`);
-goal('engine / PixiJS frame time', median(ratios), 1.0, 'x',
-     `, spread ${Math.min(...ratios).toFixed(3)}-${Math.max(...ratios).toFixed(3)}`);
-await engine.close();
-await pixi.close();
 
+}
+
+if (want('journey')) {
 // --- the journey ----------------------------------------------------------------
-const page = await browser.newPage({ viewport: { width: 384, height: 512 } });
+const page = await browser.newPage({ viewport: { width: 384, height: 512 }, deviceScaleFactor: 1 });
 const memory = [];
 const sampler = setInterval(async () => {
   try {
@@ -95,20 +148,35 @@ const sampler = setInterval(async () => {
   }
 }, 250);
 const run = await runInPage(page, server.address, '/journey/journey.txt', 1, 300000);
-const costs = await page.evaluate(() => window.glimmer.frameCosts);
 clearInterval(sampler);
 if (run.exitCode !== 0) throw new Error('the journey failed in the browser: ' + run.error);
 // The same journey timed frame by frame needs ?stats=1.
 await page.goto(`${server.address}index.html?script=${encodeURIComponent('/journey/journey.txt')}&seed=1&stats=1`);
 await page.waitForFunction(() => window.glimmer && window.glimmer.done, null, { timeout: 300000, polling: 200 });
-const timed = await page.evaluate(() => window.glimmer.frameCosts);
-say('journey in the browser, each frame drawn through WebGL and finished:');
+const frameLog = await page.evaluate(() => window.glimmer.frameLog || []);
+// By scene: each frame's CPU time (engine and submission) and its time to pixels.
+const timed = {};
+frameLog.forEach(([scene, engineMs, submitMs, waitMs], i) => {
+  const c = (timed[scene] = timed[scene] || { frames: 0, engineMs: 0, maxEngineMs: 0, maxCpuMs: 0, maxFrameMs: 0, over: 0, all: [] });
+  const cpu = engineMs + submitMs, pixels = cpu + waitMs;
+  c.frames += 1;
+  c.engineMs += engineMs;
+  c.maxEngineMs = Math.max(c.maxEngineMs, engineMs);
+  c.maxCpuMs = Math.max(c.maxCpuMs, cpu);
+  c.maxFrameMs = Math.max(c.maxFrameMs, pixels);
+  if (pixels > 16.7) c.over += 1;
+  c.all.push({ frame: i + 1, cpuMs: cpu, pixelsMs: pixels });
+});
+for (const c of Object.values(timed)) c.heaviest = c.all.sort((a, b) => b.pixelsMs - a.pixelsMs).slice(0, 3);
+say('journey in the browser at a pixel ratio of 1, each frame timed to its finished pixels (a one-pixel read):');
 let frames = 0, engineTotal = 0;
-for (const [scene, c] of Object.entries(timed || costs || {})) {
+for (const [scene, c] of Object.entries(timed)) {
   if (!scene) continue;
   frames += c.frames;
   engineTotal += c.engineMs;
-  goal(`  heaviest ${scene} frame`, c.maxFrameMs, 16.7, ' ms', ` (engine ${c.maxEngineMs.toFixed(2)} ms, ${c.frames} frames)`);
+  const top = c.heaviest.map((h) => `#${h.frame} ${h.pixelsMs.toFixed(1)} ms (CPU ${h.cpuMs.toFixed(1)})`).join(', ');
+  goal(`  heaviest ${scene} frame to pixels`, c.maxFrameMs, 16.7, ' ms',
+       ` (CPU at most ${c.maxCpuMs.toFixed(2)} ms, engine ${c.maxEngineMs.toFixed(2)} ms, ${c.over} of ${c.frames} frames over; ${top})`);
 }
 const nativeStats = spawnSync(nativeBin, ['--headless', '--script', join(repo, 'bench/journey.txt'), '--stats'], {
   encoding: 'utf8',
@@ -139,7 +207,10 @@ const walk = (dir) => readdirSync(dir).reduce((sum, name) => {
 }, 0);
 goal('whole download', walk(webDir) / 1048576, 15, ' MB');
 
+}
+
 await browser.close();
 await server.close();
+say(`load average at the end: ${loadavg().map((x) => x.toFixed(1)).join(' ')}`);
 say(missed ? `${missed} goal(s) MISSED` : 'every goal met');
 writeFileSync(join(repo, 'build/bench-web-summary.txt'), lines.join('\n') + '\n');

@@ -1,7 +1,9 @@
-// The sprite stress scene in the browser: the same 10,000 sprites as the
-// desktop benchmark's, moved by a schedule and drawn through the engine's GL
-// renderer on a 768 x 1024 canvas. The benchmark page calls stress_frame() once
-// an animation frame and times it against the same sprites drawn with PixiJS.
+// The sprite stress scene in the browser: the same sprites as the desktop
+// benchmark's (10,000 unless the page's ?count= says otherwise), moved by a
+// schedule and drawn through the engine's GL renderer on a 768 x 1024 canvas.
+// The benchmark page calls stress_frame() once an animation frame (the CPU's
+// part of it), then stress_pixels() to wait for the frame's finished pixels,
+// and times both against the same sprites drawn with PixiJS.
 #include <GLES2/gl2.h>
 #include <emscripten.h>
 
@@ -21,6 +23,7 @@ constexpr double kFrame = 1.0 / 60;
 struct Stress {
     web::CanvasView view{"#canvas"};
     std::unique_ptr<gl::GlRenderDevice> renderer;
+    explicit Stress(int count) : model(count) {}
     bench::StressModel model;
     eng::TexturePtr pictures[bench::StressModel::kPictures];
     std::vector<eng::Sprite*> sprites;
@@ -29,7 +32,7 @@ struct Stress {
 
     void move() {
         const auto t = static_cast<float>(eng::Director::instance().gameTime());
-        for (int i = 0; i < bench::StressModel::kCount; ++i) {
+        for (int i = 0; i < model.count(); ++i) {
             const bench::StressPose p = model.at(i, t);
             eng::Sprite* s = sprites[static_cast<size_t>(i)];
             s->setPosition(p.x, p.y);
@@ -42,8 +45,8 @@ Stress* gStress = nullptr;
 
 }  // namespace
 
-// One frame: the engine's work, then the draw to the end of the GPU's work.
-// Returns the whole frame in milliseconds; stress_engine_ms() its engine part.
+// One frame: the engine's work, then its submission through WebGL. Returns
+// the CPU time of the frame in milliseconds; stress_engine_ms() its engine part.
 extern "C" EMSCRIPTEN_KEEPALIVE double stress_frame() {
     const double start = emscripten_get_now();
     eng::Director& director = eng::Director::instance();
@@ -53,14 +56,24 @@ extern "C" EMSCRIPTEN_KEEPALIVE double stress_frame() {
     director.buildDrawList(gStress->ctx);
     gStress->engineMs = emscripten_get_now() - start;
     gStress->renderer->drawFrame(gStress->ctx.quads);
-    glFinish();
     return emscripten_get_now() - start;
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE double stress_engine_ms() { return gStress->engineMs; }
 
+// Waits for the last frame's pixels: a one-pixel read has to (glFinish only
+// flushes in a browser).
+extern "C" EMSCRIPTEN_KEEPALIVE void stress_pixels() {
+    uint8_t pixel[4];
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+}
+
 int main() {
-    gStress = new Stress;  // lives as long as the page
+    const int count = EM_ASM_INT({
+        const n = Number(new URLSearchParams(location.search).get('count'));
+        return n > 0 ? n : 10000;
+    });
+    gStress = new Stress(count);  // lives as long as the page
     gStress->view.setFixedSize(768, 1024);
     if (!web::createGlContext(
             "#canvas", [] {}, [] {}))
@@ -79,7 +92,7 @@ int main() {
     eng::Scene* scene = eng::Scene::create();
     eng::Layer* layer = eng::Layer::create();
     scene->addChild(layer);
-    for (int i = 0; i < bench::StressModel::kCount; ++i) {
+    for (int i = 0; i < gStress->model.count(); ++i) {
         gStress->sprites.push_back(
             eng::Sprite::createWithTexture(gStress->pictures[gStress->model.pictureOf(i)]));
         layer->addChild(gStress->sprites.back());

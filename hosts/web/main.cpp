@@ -169,7 +169,9 @@ protected:
 headless::Runner* gScripted = nullptr;
 
 // What each frame of a scripted run costs, by scene: the engine's work (the
-// frame itself) and drawing it through WebGL to the end of the GPU's work.
+// frame itself and whatever ran since the last one), its submission through
+// WebGL, and the wait for its finished pixels (a one-pixel read: glFinish only
+// flushes in a browser). Timed runs only: the read stalls the pipeline.
 class FrameTimer {
 public:
     explicit FrameTimer(webhost::Devices& devices) : devices_(devices), last_(emscripten_get_now()) {}
@@ -177,11 +179,14 @@ public:
     void afterFrame() {
         const double framed = emscripten_get_now();
         drawFrame(devices_);
-        glFinish();
+        const double submitted = emscripten_get_now();
+        uint8_t pixel[4];
+        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
         const double drawn = emscripten_get_now();
         eng::Scene* scene = eng::Director::instance().getRunningScene();
         eng::Layer* layer = scene ? scene->gameLayer() : nullptr;
-        webhost::reportFrameCost(layer ? layer->className() : "", framed - last_, drawn - framed);
+        webhost::reportFrameCost(layer ? layer->className() : "", framed - last_, submitted - framed,
+                                 drawn - submitted);
         last_ = emscripten_get_now();
     }
 

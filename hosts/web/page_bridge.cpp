@@ -18,20 +18,14 @@ void reportFirstFrame() {
     });
 }
 
-void reportFrameCost(const char* scene, double engineMs, double drawMs) {
+void reportFrameCost(const char* scene, double engineMs, double submitMs, double pixelsMs) {
     EM_ASM(
         {
             if (!window.glimmer) return;
-            const costs = (window.glimmer.frameCosts = window.glimmer.frameCosts || {});
-            const name = UTF8ToString($0);
-            const c =
-                (costs[name] = costs[name] || {frames : 0, engineMs : 0, maxEngineMs : 0, maxFrameMs : 0});
-            c.frames += 1;
-            c.engineMs += $1;
-            c.maxEngineMs = Math.max(c.maxEngineMs, $1);
-            c.maxFrameMs = Math.max(c.maxFrameMs, $1 + $2);
+            const log = (window.glimmer.frameLog = window.glimmer.frameLog || []);
+            log.push([ UTF8ToString($0), $1, $2, $3 ]);
         },
-        scene, engineMs, drawMs);
+        scene, engineMs, submitMs, pixelsMs);
 }
 
 void reportFailure(const std::string& line) {

@@ -10,7 +10,9 @@ namespace webhost {
 void reportStarted();
 void reportFirstFrame();
 // One scripted frame's cost in milliseconds, under the scene that ran it.
-void reportFrameCost(const char* scene, double engineMs, double drawMs);
+// One timed frame of a scripted run, in window.glimmer.frameLog as
+// [scene, engine ms, submission ms, wait for the pixels ms].
+void reportFrameCost(const char* scene, double engineMs, double submitMs, double pixelsMs);
 // A failure the player should see instead of a frozen picture.
 void reportFailure(const std::string& line);
 void reportDump(const std::string& json);

@@ -72,5 +72,5 @@ add_executable(glimmer_stress bench/web/stress.cpp)
 target_include_directories(glimmer_stress PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(glimmer_stress PRIVATE glimmer_web glimmer_engine)
 target_link_options(glimmer_stress PRIVATE -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1
-  -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1 "-sEXPORTED_FUNCTIONS=['_main','_stress_frame','_stress_engine_ms']")
+  -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1 "-sEXPORTED_FUNCTIONS=['_main','_stress_frame','_stress_engine_ms','_stress_pixels']")
 set_target_properties(glimmer_stress PROPERTIES SUFFIX ".js")

@@ -145,8 +145,11 @@ void Director::mainLoop(double dt) {
     ++frames_;
     time_ += dt;
     // One walk of the tree finds the nodes with work; it is made again only
-    // when a phase changes the tree or gives work to a node it left out.
-    collectFrameWork();
+    // when something changes the tree or gives work to a node it left out.
+    if (frameNodesKept_ && !detail::framePass().workMoved)
+        holdFrameWork();
+    else
+        collectFrameWork();
     runSchedules(dt);
     if (detail::framePass().workMoved) collectFrameWork();
     runActions(dt);
@@ -157,6 +160,7 @@ void Director::mainLoop(double dt) {
     Audio::instance().tick(time_);
     AutoreleasePool::instance().drain();
     Warmup::instance().adoptReady(kWarmupBudgetMs);
+    TextureCache::instance().uploadTaken();
 }
 
 void Director::deliverTouches() {
@@ -176,27 +180,43 @@ void Director::deliverTouches() {
 // phases run: callbacks may remove (and so free) nodes meanwhile.
 void Director::collectFrameWork() {
     releaseFrameWork();
-    detail::framePass().workMoved = false;
+    frameNodes_.clear();
+    auto& pass = detail::framePass();
+    pass.workMoved = false;
+    ++pass.walk;
     if (running_) collectFrom(running_);
     if (next_) collectFrom(next_);
+    frameNodesHeld_ = frameNodesKept_ = true;
+}
+
+void Director::holdFrameWork() {
+    for (Node* n : frameNodes_) n->retain();
+    frameNodesHeld_ = true;
 }
 
 void Director::collectFrom(Node* node) {
     if (node->hasFrameWork()) {
         node->retain();
-        node->inFrameList_ = true;
+        node->walk_ = detail::framePass().walk;
         frameNodes_.push_back(node);
     }
     if (node->children_.empty()) return;
     for (Node* child : node->getChildren()) collectFrom(child);
 }
 
+// The list stays for the next frame: a node it holds that this frees marks
+// the walk stale (see ~Node), so it is never reached again.
 void Director::releaseFrameWork() {
-    for (Node* n : frameNodes_) {
-        n->inFrameList_ = false;
-        n->release();
-    }
+    if (!frameNodesHeld_) return;
+    frameNodesHeld_ = false;
+    for (Node* n : frameNodes_) n->release();
+}
+
+void Director::dropFrameWork() {
+    releaseFrameWork();
     frameNodes_.clear();
+    frameNodesKept_ = false;
+    ++detail::framePass().walk;
 }
 
 // Each phase takes the nodes that have its kind of work when it starts: work
@@ -370,7 +390,7 @@ void Director::cancelHeldTouches() {
 
 void Director::reset() {
     Warmup::instance().stop();
-    releaseFrameWork();  // held still when a frame ended by throwing (a strict-assets stop)
+    dropFrameWork();  // held still when a frame ended by throwing (a strict-assets stop)
     queued_.clear();
     TouchDispatcher::instance().reset();
     Scene* incoming = next_;

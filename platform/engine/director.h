@@ -136,7 +136,11 @@ private:
     void deliverTouches();
     void collectFrameWork();
     void collectFrom(Node* node);
+    // Retains the kept walk's nodes for one more frame.
+    void holdFrameWork();
     void releaseFrameWork();
+    // Forgets the kept walk (the scenes are going away).
+    void dropFrameWork();
     void runSchedules(double dt);
     void runActions(double dt);
     void runUpdates(double dt);
@@ -165,7 +169,11 @@ private:
     };
     std::vector<QueuedTouch> queued_;
     std::vector<QueuedTouch> delivering_;
-    std::vector<Node*> frameNodes_;  // retained for the frame's phases
+    // The last walk's nodes with work, kept across frames until work moves
+    // (see FramePass::workMoved), and retained while a frame runs.
+    std::vector<Node*> frameNodes_;
+    bool frameNodesHeld_ = false;
+    bool frameNodesKept_ = false;
     std::vector<Node*> phaseNodes_;
 };
 

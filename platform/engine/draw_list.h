@@ -2,6 +2,7 @@
 // sub-rectangles and the quads collected while the scene tree is visited.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "base.h"
@@ -13,7 +14,11 @@ namespace eng {
 struct Affine {
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
     Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
-    Affine operator*(const Affine& r) const;  // this after r
+    // This after r.
+    Affine operator*(const Affine& r) const {
+        return {a * r.a + c * r.b, b * r.a + d * r.b,        a * r.c + c * r.d,
+                b * r.c + d * r.d, a * r.tx + c * r.ty + tx, b * r.tx + d * r.ty + ty};
+    }
     Affine inverse() const;
     // Bit for bit the same six numbers (-0 and 0 differ).
     bool sameAs(const Affine& o) const;
@@ -38,7 +43,34 @@ struct UvRect {
 void appendQuad(DrawContext& ctx, const Affine& nodeToDesign, const Rect& rect, TextureHandle texture,
                 const UvRect& uv, Color4B color, BlendMode blend);
 // The same through a node-to-screen transform that already holds designToScreen.
-void appendScreenQuad(DrawContext& ctx, const Affine& nodeToScreen, const Rect& rect, TextureHandle texture,
-                      const UvRect& uv, Color4B color, BlendMode blend);
+inline void appendScreenQuad(DrawContext& ctx, const Affine& m, const Rect& rect, TextureHandle texture,
+                             const UvRect& uv, Color4B color, BlendMode blend) {
+    if (color.a == 0 || rect.size.width == 0 || rect.size.height == 0) return;
+    // Each corner is (a x + c y) + tx, (b x + d y) + ty, as Affine::apply
+    // computes it; the four corners share their products.
+    const float x0 = rect.minX(), x1 = rect.maxX(), y0 = rect.minY(), y1 = rect.maxY();
+    const float ax0 = m.a * x0, ax1 = m.a * x1, cy0 = m.c * y0, cy1 = m.c * y1;
+    const float bx0 = m.b * x0, bx1 = m.b * x1, dy0 = m.d * y0, dy1 = m.d * y1;
+    const uint8_t r = color.r, g = color.g, b = color.b, a = color.a;
+    // Built whole in place: no zeroing first.
+    ctx.quads.push_back(Quad{texture,
+                             blend,
+                             {{ax0 + cy1 + m.tx, bx0 + dy1 + m.ty, uv.u0, uv.v0, r, g, b, a},
+                              {ax0 + cy0 + m.tx, bx0 + dy0 + m.ty, uv.u0, uv.v1, r, g, b, a},
+                              {ax1 + cy1 + m.tx, bx1 + dy1 + m.ty, uv.u1, uv.v0, r, g, b, a},
+                              {ax1 + cy0 + m.tx, bx1 + dy0 + m.ty, uv.u1, uv.v1, r, g, b, a}}});
+}
+
+// Rounds half away from zero, as lround does, for 0 <= x < 2^23: there the
+// fraction x - trunc(x) is exact.
+inline uint8_t roundedByte(float x) {
+    const int whole = static_cast<int>(x);
+    return static_cast<uint8_t>(x - static_cast<float>(whole) >= 0.5f ? whole + 1 : whole);
+}
+
+namespace detail {
+// Changes whenever the designToScreen of a visit does.
+inline uint64_t g_screenVersion = 0;
+}  // namespace detail
 
 }  // namespace eng

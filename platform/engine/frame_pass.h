@@ -12,9 +12,13 @@ struct FramePass {
     uint64_t schedules = 0;  // number of the current (or last) schedule pass
     bool inActions = false;
     bool inSchedules = false;
-    // Set when the tree changes shape or order, a scene starts, or a node the
-    // frame's walk left out gets work: the walk must be made again.
+    // Set when the tree changes shape or order, a scene starts, a node the
+    // last walk left out gets work, or a node it holds is destroyed: the walk
+    // must be made again.
     bool workMoved = false;
+    // The number of the director's last walk (0 = none); a node that walk
+    // found carries it.
+    uint64_t walk = 0;
 };
 
 FramePass& framePass();

@@ -51,11 +51,11 @@ uint64_t nextWorldVersion() { return ++g_lastWorldVersion; }
 
 // The designToScreen of the last visit, and a version for it.
 Affine g_lastScreen;
-uint64_t g_screenVersion = 0;
 void noteScreen(const Affine& screen) {
-    if (g_screenVersion == 0 || !screen.sameAs(g_lastScreen)) {
+    uint64_t& version = detail::g_screenVersion;
+    if (version == 0 || !screen.sameAs(g_lastScreen)) {
         g_lastScreen = screen;
-        ++g_screenVersion;
+        ++version;
     }
 }
 
@@ -80,17 +80,6 @@ bool mayBeQuarterTurn(float degrees, float cosR, float sinR) {
 
 // --- Affine -------------------------------------------------------------------
 
-Affine Affine::operator*(const Affine& r) const {
-    Affine m;
-    m.a = a * r.a + c * r.b;
-    m.b = b * r.a + d * r.b;
-    m.c = a * r.c + c * r.d;
-    m.d = b * r.c + d * r.d;
-    m.tx = a * r.tx + c * r.ty + tx;
-    m.ty = b * r.tx + d * r.ty + ty;
-    return m;
-}
-
 bool Affine::sameAs(const Affine& o) const { return std::memcmp(this, &o, sizeof(Affine)) == 0; }
 
 Affine Affine::inverse() const {
@@ -111,22 +100,6 @@ void appendQuad(DrawContext& ctx, const Affine& nodeToDesign, const Rect& rect, 
                 const UvRect& uv, Color4B color, BlendMode blend) {
     if (color.a == 0 || rect.size.width == 0 || rect.size.height == 0) return;
     appendScreenQuad(ctx, ctx.designToScreen * nodeToDesign, rect, texture, uv, color, blend);
-}
-
-void appendScreenQuad(DrawContext& ctx, const Affine& m, const Rect& rect, TextureHandle texture,
-                      const UvRect& uv, Color4B color, BlendMode blend) {
-    if (color.a == 0 || rect.size.width == 0 || rect.size.height == 0) return;
-    auto vertex = [&](float x, float y, float u, float v) {
-        const Vec2 p = m.apply({x, y});
-        return Vertex{p.x, p.y, u, v, color.r, color.g, color.b, color.a};
-    };
-    Quad& q = ctx.quads.emplace_back();
-    q.texture = texture;
-    q.blend = blend;
-    q.v[0] = vertex(rect.minX(), rect.maxY(), uv.u0, uv.v0);
-    q.v[1] = vertex(rect.minX(), rect.minY(), uv.u0, uv.v1);
-    q.v[2] = vertex(rect.maxX(), rect.maxY(), uv.u1, uv.v0);
-    q.v[3] = vertex(rect.maxX(), rect.minY(), uv.u1, uv.v1);
 }
 
 // --- Node ---------------------------------------------------------------------
@@ -162,7 +135,11 @@ Node* Node::create() {
     return n;
 }
 
+bool Node::inFrameList() const { return walk_ != 0 && walk_ == detail::framePass().walk; }
+
 Node::~Node() {
+    // The director's kept walk must not reach a freed node.
+    if (inFrameList()) detail::framePass().workMoved = true;
     stopAllActions();
     unscheduleAll();
     removeListeners();
@@ -176,26 +153,11 @@ Node::~Node() {
 }
 
 void Node::setUpdatesEachFrame(bool on) {
-    if (on && !inFrameList_) detail::framePass().workMoved = true;
+    if (on && !inFrameList()) detail::framePass().workMoved = true;
     updatesEachFrame_ = on;
 }
 
 void Node::setOpacity(int o) { opacity_ = std::clamp(o, 0, 255); }
-
-namespace {
-// Rounds half away from zero, as lround does, for 0 <= x < 2^23: there the
-// fraction x - trunc(x) is exact.
-uint8_t roundedByte(float x) {
-    const int whole = static_cast<int>(x);
-    return static_cast<uint8_t>(x - static_cast<float>(whole) >= 0.5f ? whole + 1 : whole);
-}
-}  // namespace
-
-Color4B Node::displayedColor() const {
-    Color4B c = color_;
-    c.a = roundedByte(std::clamp(displayedOpacity_, 0.0f, 1.0f) * color_.a);
-    return c;
-}
 
 // --- tree -----------------------------------------------------------------------
 
@@ -361,15 +323,6 @@ const Affine& Node::nodeToParentTransform() const {
     return m;
 }
 
-const Affine& Node::screenTransform(const DrawContext& ctx) {
-    if (screenWorldSeen_ != worldVersion_ || screenSeen_ != g_screenVersion) {
-        screenTransform_ = ctx.designToScreen * drawTransform_;
-        screenWorldSeen_ = worldVersion_;
-        screenSeen_ = g_screenVersion;
-    }
-    return screenTransform_;
-}
-
 Affine Node::nodeToWorldTransform() const {
     Affine m = nodeToParentTransform();
     for (const Node* p = parent_; p; p = p->parent_) m = p->nodeToParentTransform() * m;
@@ -420,7 +373,7 @@ Action* Node::runAction(Action* action) {
     actions_.push_back(RunningAction{action, actionPassNow()});
     ++liveActions_;
     noteAttached(this, action->owner_, action->ownerEntries_, action->onSeveralNodes_);
-    if (!inFrameList_) detail::framePass().workMoved = true;
+    if (!inFrameList()) detail::framePass().workMoved = true;
     return action;
 }
 
@@ -563,6 +516,7 @@ void Node::scheduleOnce(std::function<void(float)> fn, float delay, const std::s
 
 void Node::addSchedule(std::shared_ptr<ScheduleEntry> e) {
     if (!schedules_) schedules_ = std::make_unique<ScheduleTable>();
+    if (!inFrameList()) detail::framePass().workMoved = true;
     schedules_->byKey[e->key] = e.get();
     schedules_->entries.push_back(std::move(e));
 }
@@ -702,6 +656,11 @@ inline void Node::visitTree(DrawContext& ctx, const Node& parent, float parentOp
 
 void Node::visitSelfAndChildren(DrawContext& ctx, float parentOpacity) {
     displayedOpacity_ = parentOpacity * static_cast<float>(opacity_) / 255.0f;
+    // Most nodes that draw have no children: nothing to sort or walk.
+    if (children_.empty()) {
+        draw(ctx);
+        return;
+    }
     const float childOpacity = cascadeOpacity_ ? displayedOpacity_ : 1.0f;
     if (childrenDirty_ || childGaps_ != 0) sortChildren();
     size_t i = 0;

@@ -5,6 +5,7 @@
 // moves: a still node costs no trigonometry and no matrix products a frame.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -183,7 +184,14 @@ public:
     float displayedOpacity() const { return displayedOpacity_; }
     // drawTransform() followed by the context's designToScreen, computed again
     // only when either changes.
-    const Affine& screenTransform(const DrawContext& ctx);
+    const Affine& screenTransform(const DrawContext& ctx) {
+        if (screenWorldSeen_ != worldVersion_ || screenSeen_ != detail::g_screenVersion) {
+            screenTransform_ = ctx.designToScreen * drawTransform_;
+            screenWorldSeen_ = worldVersion_;
+            screenSeen_ = detail::g_screenVersion;
+        }
+        return screenTransform_;
+    }
 
 protected:
     Node();
@@ -193,7 +201,11 @@ protected:
     // Makes the director call update() every frame while the node runs.
     void setUpdatesEachFrame(bool on);
     // The node's colour with the displayed opacity as alpha.
-    Color4B displayedColor() const;
+    Color4B displayedColor() const {
+        Color4B c = color_;
+        c.a = roundedByte(std::clamp(displayedOpacity_, 0.0f, 1.0f) * color_.a);
+        return c;
+    }
 
 private:
     struct RunningAction {
@@ -216,6 +228,9 @@ private:
     // Drops the entries of stopped actions (left as gaps while stepping).
     void closeActionGaps();
     bool hasActions() const { return liveActions_ != 0; }
+    // The director's last walk holds this node (it is kept across frames until
+    // something moves work).
+    bool inFrameList() const;
     bool hasSchedules() const;
     bool hasFrameWork() const {
         return liveActions_ != 0 || updatesEachFrame_ || (schedules_ && hasSchedules());
@@ -234,7 +249,7 @@ private:
     unsigned nextArrival_ = 0;
     bool orderDirty_ = false;  // this node was added or reordered since the parent's last sort
     bool running_ = false;
-    bool inFrameList_ = false;  // the director's walk of this frame holds it
+    uint64_t walk_ = 0;  // the number of the director's walk that found it
     bool steppingActions_ = false;
     std::vector<TouchListener*> listeners_;
     std::vector<RunningAction> actions_;

@@ -22,6 +22,7 @@ void Sprite::setTexture(const std::string& file) { setTexture(TextureCache::inst
 
 void Sprite::setTexture(TexturePtr texture) {
     texture_ = std::move(texture);
+    shapeKnown_ = false;
     setContentSize(texture_ ? texture_->size : Size());
 }
 
@@ -30,8 +31,7 @@ const std::string& Sprite::getPictureFile() const {
     return texture_ ? texture_->file : none;
 }
 
-void Sprite::draw(DrawContext& ctx) {
-    if (!texture_) return;
+void Sprite::updateShape() {
     const Size size = getContentSize();
     Rect shown = texture_->partIn(size);
     UvRect uv;
@@ -43,8 +43,21 @@ void Sprite::draw(DrawContext& ctx) {
         std::swap(uv.v0, uv.v1);
         if (texture_->trimmed()) shown.origin.y = size.height - shown.maxY();
     }
-    appendScreenQuad(ctx, screenTransform(ctx), shown, TextureCache::instance().handleFor(*texture_), uv,
-                     displayedColor(), blend_);
+    shown_ = shown;
+    uv_ = uv;
+    shapeSize_ = size;
+    shapeKnown_ = true;
+}
+
+void Sprite::draw(DrawContext& ctx) {
+    if (!texture_) return;
+    const Size size = getContentSize();
+    if (!shapeKnown_ || size.width != shapeSize_.width || size.height != shapeSize_.height) updateShape();
+    const Color4B color = displayedColor();
+    if (color.a == 0) return;
+    const TextureHandle handle =
+        texture_->handle ? texture_->handle : TextureCache::instance().handleFor(*texture_);
+    appendScreenQuad(ctx, screenTransform(ctx), shown_, handle, uv_, color, blend_);
 }
 
 }  // namespace eng

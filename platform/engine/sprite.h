@@ -24,8 +24,14 @@ public:
     // The flat file name of the current picture ("" for generated textures).
     const std::string& getPictureFile() const;
 
-    void setFlippedX(bool f) { flipX_ = f; }
-    void setFlippedY(bool f) { flipY_ = f; }
+    void setFlippedX(bool f) {
+        flipX_ = f;
+        shapeKnown_ = false;
+    }
+    void setFlippedY(bool f) {
+        flipY_ = f;
+        shapeKnown_ = false;
+    }
     void setBlendMode(BlendMode m) { blend_ = m; }
 
     void draw(DrawContext& ctx) override;
@@ -35,6 +41,15 @@ protected:
     TexturePtr texture_;
     bool flipX_ = false, flipY_ = false;
     BlendMode blend_ = BlendMode::Alpha;
+
+private:
+    // The part of the node the picture covers and its texture corners, worked
+    // out again only when the picture, the size or a flip changes.
+    void updateShape();
+    bool shapeKnown_ = false;
+    Size shapeSize_;
+    Rect shown_;
+    UvRect uv_;
 };
 
 }  // namespace eng

@@ -157,16 +157,36 @@ Image TextureCache::placeholderImage() {
 
 TexturePtr TextureCache::get(const std::string& file) {
     auto it = byName_.find(file);
+    TexturePtr t;
     if (it != byName_.end()) {
-        // A picture decoded ahead goes to the device when a node first takes it.
-        handleFor(*it->second);
-        return it->second;
+        t = it->second;
+    } else {
+        t = load(file);
+        byName_.emplace(file, t);
     }
-    TexturePtr t = load(file);
-    byName_.emplace(file, t);
-    // Upload while the scene is being built, not in the first frame that shows it.
-    handleFor(*t);
+    // Uploaded between the frames that follow, a slice at a time, or by the
+    // first frame that draws it, whichever comes first.
+    if (device_ && !t->handle) taken_.push_back(t);
     return t;
+}
+
+void TextureCache::uploadTaken(size_t mostPixels) {
+    size_t pixels = 0;
+    while (nextTaken_ < taken_.size() && (pixels == 0 || pixels < mostPixels)) {
+        TexturePtr t = taken_[nextTaken_++].lock();
+        if (!t || t->handle || !device_) continue;
+        const size_t size = t->image ? t->image->pixels.size() / 4 : 0;
+        if (pixels != 0 && pixels + size > mostPixels) {
+            --nextTaken_;  // the next frame's
+            break;
+        }
+        handleFor(*t);
+        pixels += std::max<size_t>(size, 1);
+    }
+    if (nextTaken_ == taken_.size()) {
+        taken_.clear();
+        nextTaken_ = 0;
+    }
 }
 
 // A failure is cached as the placeholder, so each file is reported once.
@@ -312,6 +332,8 @@ void TextureCache::clear() {
     Warmup::instance().stop();
     for (auto& [name, t] : byName_) discard(*t);
     byName_.clear();
+    taken_.clear();
+    nextTaken_ = 0;
     pictureBytes_ = 0;
 }
 

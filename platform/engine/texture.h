@@ -74,6 +74,16 @@ public:
     RenderDevice* device() const { return device_; }
     // Uploads (if needed) and returns the device handle.
     TextureHandle handleFor(Texture& t) { return t.handle || !device_ ? t.handle : upload(t); }
+    // What the frame loop uploads between frames, at most (one picture at
+    // least): a scene made before a fade has its pictures on the device by
+    // the time the fade shows it, without one frame paying for them all.
+    static constexpr size_t kUploadPixelsPerFrame = size_t{1} << 20;
+    // Uploads pictures that nodes took (get) and no frame has drawn yet, in
+    // the order they were taken, up to `mostPixels` (at least one). A picture
+    // drawn before its turn is uploaded by that frame (handleFor).
+    void uploadTaken(size_t mostPixels = kUploadPixelsPerFrame);
+    // Pictures taken and not yet uploaded (some may have been let go).
+    size_t uploadsWaiting() const { return taken_.size() - nextTaken_; }
     // Frees the device copy of a texture nobody draws any more (labels re-render).
     void discard(Texture& t);
     // The edge colours of the picture uploaded under this handle, or null.
@@ -110,6 +120,9 @@ private:
     // Pictures made from pixels (labels, particles): the cache does not own
     // them, but their device copies go stale with the device as well.
     std::vector<std::weak_ptr<Texture>> generated_;
+    // Pictures taken by nodes, waiting for uploadTaken (from nextTaken_ on).
+    std::vector<std::weak_ptr<Texture>> taken_;
+    size_t nextTaken_ = 0;
     size_t generatedAlive_ = 0;  // entries left by the last sweep
     MediaDecoder* decoder_ = nullptr;
     RenderDevice* device_ = nullptr;

@@ -240,6 +240,9 @@ struct GlRenderDevice::State {
     bool clipping = false;  // the quads being added belong to the clipped part
     bool scissorOn = false;
     int frameWidth = 0, frameHeight = 0;
+    // The drawing buffer still holds the last frame: nothing presented it
+    // (a browser shows the canvas only once the frame's task returns).
+    bool frameInBuffer = false;
     GlFrameStats stats;
     // GL state as last set, to skip calls that change nothing.
     GLuint boundTexture = 0;
@@ -928,6 +931,7 @@ void GlRenderDevice::drawFrame(const std::vector<eng::Quad>& quads, const eng::F
     }
     if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), s.vertices.data());
     s.render();
+    s.frameInBuffer = !s.callbacks.present;
     if (s.callbacks.present) s.callbacks.present();
 }
 
@@ -935,8 +939,10 @@ std::optional<eng::Image> GlRenderDevice::readPixels() {
     State& s = *s_;
     if (!s.ready) return std::nullopt;
     // What was presented is gone: the last frame is drawn again (its vertices are
-    // still in the buffer) and read before anything presents it.
-    s.render();
+    // still in the buffer) and read before anything presents it. Where the
+    // host presents by itself the frame is still there: one clear and one
+    // draw a frame, read back as it is.
+    if (!s.frameInBuffer) s.render();
     if (s.frameWidth <= 0 || s.frameHeight <= 0) return std::nullopt;
     eng::Image image;
     image.width = s.frameWidth;
@@ -964,6 +970,7 @@ eng::Size GlRenderDevice::targetSize() const {
 
 void GlRenderDevice::contextLost() {
     State& s = *s_;
+    s.frameInBuffer = false;
     for (auto& [handle, p] : s.pictures) p.name = 0;
     for (Page& page : s.pages) page.name = 0;
     s.filters.clear();

@@ -92,10 +92,14 @@ eng::Size CanvasView::frameSize() const {
     return {static_cast<float>(w), static_cast<float>(h)};
 }
 
+double CanvasView::backingRatio() {
+    return std::clamp(emscripten_get_device_pixel_ratio(), 1.0, kMostPixelsPerCssPixel);
+}
+
 bool CanvasView::fitToWindow() {
     double cssW = 0, cssH = 0;
     emscripten_get_element_css_size(selector_.c_str(), &cssW, &cssH);
-    const double ratio = emscripten_get_device_pixel_ratio();
+    const double ratio = backingRatio();
     const int w = std::max(1, static_cast<int>(std::lround(cssW * ratio)));
     const int h = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
     int oldW = 0, oldH = 0;

@@ -1,5 +1,5 @@
 // The page the game runs in: its canvas (sized to the window at the device's
-// pixel ratio), the WebGL context on it, and the fingers and the mouse on it.
+// pixel ratio, up to a budget), the WebGL context on it, and the fingers and the mouse on it.
 // What these mean to the game is the host's business:
 // each reports through a callback.
 #pragma once
@@ -24,7 +24,16 @@ public:
     const std::string& title() const override { return title_; }
     const std::string& selector() const { return selector_; }
 
-    // Sizes the drawing buffer to the canvas's CSS size times devicePixelRatio;
+    // The drawing buffer's budget: at most two pixels a CSS pixel on each axis.
+    // The pictures are drawn for a 768 x 1024 design, which a phone's screen
+    // shows at about two device pixels a CSS pixel already: a buffer at a
+    // ratio of 3 would fill 2.25 times the pixels for detail the pictures do
+    // not have. Text and edges come from those pictures, so they stay as
+    // crisp; the browser scales the buffer the rest of the way.
+    static constexpr double kMostPixelsPerCssPixel = 2;
+    // devicePixelRatio within the budget (and at least 1).
+    static double backingRatio();
+    // Sizes the drawing buffer to the canvas's CSS size times backingRatio();
     // true if it changed.
     bool fitToWindow();
     // A fixed drawing buffer (scripted runs draw at the simulated screen's size).

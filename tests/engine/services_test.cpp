@@ -107,6 +107,38 @@ private:
     TextureHandle next_;
 };
 
+// A scene made before a fade (five pictures of 0.5 Mpx): its pictures reach
+// the device between the frames that follow, about 1 Mpx a frame, before the
+// fade shows it; one drawn before its turn is uploaded by that frame.
+TEST_F(EngineTest, PicturesOfANewSceneReachTheDeviceASliceAFrame) {
+    CountingDevice device(1);
+    TextureCache::instance().setDevice(&device);
+    Layer* layer = runScene();
+    Scene* next = Scene::create();
+    Layer* nextLayer = Layer::create();
+    next->addChild(nextLayer);
+    for (int i = 0; i < 5; ++i)
+        nextLayer->addChild(Sprite::create(picture(512, 1024, "big" + std::to_string(i) + ".png")));
+    EXPECT_EQ(device.held, 0) << "creation uploads nothing";
+    Director::instance().replaceScene(next, 1.0f);
+    std::vector<int> held;
+    for (int i = 0; i < 3; ++i) {
+        frames(1);
+        held.push_back(device.held);
+    }
+    EXPECT_EQ(held, (std::vector<int>{2, 4, 5}));
+    EXPECT_EQ(TextureCache::instance().uploadsWaiting(), 0u);
+
+    // Drawn at once: the frame that draws it uploads it.
+    Sprite* late = Sprite::create(picture(64, 64, "late.png"));
+    layer->addChild(late);
+    DrawContext ctx;
+    Director::instance().buildDrawList(ctx);
+    EXPECT_NE(late->getTexture()->handle, 0u);
+    EXPECT_EQ(device.held, 6);
+    TextureCache::instance().setDevice(nullptr);
+}
+
 TEST_F(LabelTest, FollowsTheTextureCacheToANewDevice) {
     writeFile("font.ttf", "font bytes");
     CountingDevice first(100), second(200);

@@ -55,13 +55,16 @@ class GlDevice : public ::testing::Test {
 protected:
     void SetUp() override { open({}); }
 
-    void open(gl::GlOptions options) {
+    // presents: the owner shows each frame (a window swapping buffers), so a
+    // read-back has to draw the frame again; without, the frame stays put.
+    void open(gl::GlOptions options, bool presents = false) {
         device_.reset();
         std::string error;
         if (!context_) context_ = gltest::EglPbuffer::open(kSide, kSide, &error);
         if (!context_) GTEST_SKIP() << "no GLES2 pbuffer here: " << error;
         gl::GlCallbacks callbacks;
         callbacks.drawableSize = [this] { return context_->size(); };
+        if (presents) callbacks.present = [] {};
         device_ = gl::GlRenderDevice::create(callbacks, options, &error);
         ASSERT_TRUE(device_) << error;
     }
@@ -371,12 +374,21 @@ TEST_F(GlDevice, DestroyedAndEmptyPicturesDrawNothing) {
     EXPECT_EQ(device_->textureCount(), 0u);
     const eng::Image image = draw({quad(0, 0, 64, 64, {255, 255, 255, 255}, t)});
     EXPECT_EQ(pixel(image, 10, 10), (std::array<uint8_t, 4>{0, 0, 0, 255}));
-    // Destroyed after the frame that shows it, before the frame is read back.
-    const eng::TextureHandle big = device_->createTexture(gradient(300, 300, 255));
-    device_->drawFrame(
-        {quad(0, 0, 64, 64, {255, 255, 255, 255}), quad(0, 0, 300, 300, {255, 255, 255, 255}, big)});
-    device_->destroyTexture(big);
-    EXPECT_EQ(pixel(device_->readPixels().value(), 10, 10), (std::array<uint8_t, 4>{255, 255, 255, 255}));
+    // Destroyed after the frame that shows it, before the frame is read back:
+    // a frame drawn again leaves it out; a frame still in the buffer is read
+    // as it was drawn, with no second clear and draw.
+    for (const bool presents : {true, false}) {
+        open({}, presents);
+        const eng::TextureHandle big = device_->createTexture(gradient(300, 300, 255));
+        device_->drawFrame(
+            {quad(0, 0, 64, 64, {255, 255, 255, 255}), quad(0, 0, 300, 300, {255, 255, 255, 255}, big)});
+        device_->destroyTexture(big);
+        const auto seen = pixel(device_->readPixels().value(), 10, 10);
+        if (presents)
+            EXPECT_EQ(seen, (std::array<uint8_t, 4>{255, 255, 255, 255}));
+        else
+            EXPECT_LT(seen[0], 50) << "the gradient's dark corner, as drawn";
+    }
 }
 
 // A frame that shows two pictures made before the loss and one made during it.
