@@ -77,9 +77,7 @@ void dressup_view::shoe_out() { drawers.empty(Shoe); }
 
 void dressup_view::openFromIcon(int drawer) {
     activity::playEffect("Bottoms.mp3");
-    const float m = meanScale();
-    icons[drawer]->runAction(
-        eng::Sequence::create({eng::ScaleTo::create(0.1f, m * 1.2f), eng::ScaleTo::create(0.1f, m)}));
+    wobble(icons[drawer]);
     desk_in();
     drawers.openAlone(drawer);
 }

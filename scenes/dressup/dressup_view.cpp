@@ -107,7 +107,7 @@ bool dressup_view::init() {
     createFigure();
     drawers.addThumbnails(this, scaleFactorX, scaleFactorY);
     createIconsAndButtons();
-    buildToolbar(scaleFactorX, scaleFactorY);
+    buildToolbar();
     applyCarriedOverFace();
     return true;
 }

@@ -9,13 +9,9 @@
 #include "platform/engine/engine.h"
 #include "scenes/activity/activity_layer.h"
 #include "scenes/activity/drawer_column.h"
-#include "scenes/toolbar/scene_toolbar.h"
 
-class dressup_view : public ActivityLayer, public SceneToolbar<dressup_view> {
+class dressup_view : public ActivityLayer {
 public:
-    static constexpr float kToolbarColumnX = 310;
-    static constexpr ToolbarSound kToolbarSound = ToolbarSound::VolumeOnly;
-
     static dressup_view* create();
     static eng::Scene* createScene();
 
@@ -121,6 +117,8 @@ public:
     std::vector<eng::Sprite*> worn = std::vector<eng::Sprite*>(drawers.size());
 
 private:
+    eng::Scene* createSameScene() const override { return createScene(); }
+
     // Creation.
     void createFigure();
     void createIconsAndButtons();

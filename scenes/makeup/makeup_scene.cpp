@@ -53,7 +53,7 @@ bool MakeUpScene::init() {
     addButtonsAndDrawerFrame();
     addThumbnails();
     addToolPages();
-    buildToolbar(scaleFactorX, scaleFactorY);
+    buildToolbar();
     return true;
 }
 

@@ -14,12 +14,9 @@
 #include "platform/engine/engine.h"
 #include "scenes/activity/activity_layer.h"
 #include "scenes/activity/drawer_column.h"
-#include "scenes/toolbar/scene_toolbar.h"
 
-class MakeUpScene : public ActivityLayer, public SceneToolbar<MakeUpScene> {
+class MakeUpScene : public ActivityLayer {
 public:
-    static constexpr float kToolbarColumnX = 310;
-    static constexpr ToolbarSound kToolbarSound = ToolbarSound::VolumeOnly;
     static constexpr int kPageCount = 4;
 
     // The rows of the category table, in its order.
@@ -120,6 +117,8 @@ public:
     eng::Weak<eng::ParticleSystem> effectEmitter2;
 
 private:
+    eng::Scene* createSameScene() const override { return createScene(); }
+
     // Creation.
     void resetState();
     void addMoreButton();
