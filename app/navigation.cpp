@@ -4,7 +4,6 @@
 
 #include "app/globals.h"
 #include "platform/engine/director.h"
-#include "scenes/activity/activity_layer.h"
 #include "scenes/dressup/dressup_view.h"
 #include "scenes/loading/loading_screen.h"
 #include "scenes/makeup/makeup_scene.h"
@@ -19,7 +18,7 @@ namespace {
 void replaceWith(eng::Scene* scene, float fadeSeconds) {
     auto& director = eng::Director::instance();
     if (eng::Scene* running = director.getRunningScene()) {
-        if (auto* activity = dynamic_cast<ActivityLayer*>(running->gameLayer())) activity->willLeave();
+        if (eng::Layer* layer = running->gameLayer()) layer->willLeave();
     }
     director.replaceScene(scene, fadeSeconds);
 }
@@ -37,6 +36,6 @@ void openTitle(float fadeSeconds) { replaceWith(HelloWorldScene::createScene(), 
 void openSpa(float fadeSeconds) { replaceWith(spa_view::createScene(), fadeSeconds); }
 void openMakeUp(float fadeSeconds) { replaceWith(MakeUpScene::createScene(), fadeSeconds); }
 void openDressUp(float fadeSeconds) { replaceWith(dressup_view::createScene(), fadeSeconds); }
-void openAgain(eng::Scene* (*createScene)(), float fadeSeconds) { replaceWith(createScene(), fadeSeconds); }
+void openAgain(eng::Scene* scene, float fadeSeconds) { replaceWith(scene, fadeSeconds); }
 
 }  // namespace game

@@ -25,7 +25,7 @@ void openTitle(float fadeSeconds = kSceneFade);
 void openSpa(float fadeSeconds = kSceneFade);
 void openMakeUp(float fadeSeconds = kSceneFade);
 void openDressUp(float fadeSeconds = kSceneFade);
-// A new scene of the running scene's own class (the toolbar's reset).
-void openAgain(eng::Scene* (*createScene)(), float fadeSeconds = kSceneFade);
+// `scene`, a new one of the running scene's own class (the toolbar's reset).
+void openAgain(eng::Scene* scene, float fadeSeconds = kSceneFade);
 
 }  // namespace game

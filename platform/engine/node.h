@@ -296,6 +296,8 @@ public:
     virtual const char* className() const { return "Layer"; }
     // Integer and boolean state fields for the dump.
     virtual void describeFields(FieldSink&) const {}
+    // Called just before another scene replaces this layer's scene.
+    virtual void willLeave() {}
 
 protected:
     Layer();

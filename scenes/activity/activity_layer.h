@@ -1,7 +1,9 @@
 // What the three activity scenes (spa, makeup table, dress-up room) share: the
 // screen geometry and its design coordinates, one way to add a scaled sprite,
-// the hit test, the parking points, the sound-gated effect, particle bursts and
-// the registration of the scene's single-touch listener.
+// the hit test, the parking points, the sound-gated effect, particle bursts,
+// the registration of the scene's single-touch listener, and the four-item
+// toolbar (menu folds and unfolds the column, reset rebuilds the scene, sound
+// switches all sound, home goes to the title screen).
 #pragma once
 
 #include <string>
@@ -38,13 +40,41 @@ public:
     float scaleFactorY = 0;
     eng::TouchListener* touchListener = nullptr;
 
-    // Called just before another scene replaces this one: the touches of
-    // this scene end with no callback, so what a finger holds goes back.
-    virtual void willLeave() {}
-    // Called after the toolbar's sound item has switched sound on or off.
-    virtual void soundSwitched() {}
+    eng::MenuItemImage* menuItem = nullptr;
+    eng::MenuItemImage* resetItem = nullptr;
+    eng::MenuItemImage* soundItem = nullptr;
+    eng::MenuItemImage* homeItem = nullptr;
+    eng::Menu* toolbarMenu = nullptr;
+    bool toolbarClosed = true;
+
+    // The toolbar items' callbacks.
+    void menu_method();
+    void reset_method();
+    void sound_method();
+    void home_method();
 
 protected:
+    // The toolbar's hooks: the x of its column relative to the screen centre,
+    // the new scene reset opens, and the sound rule at creation.
+    enum class ToolbarSound {
+        VolumeOnly,  // sets only the music volume (1.0 on, 0 off)
+        Spa,         // plays "BG.mp3" and sets the effects volume (5.0 on, 0 off)
+    };
+    virtual float toolbarColumnX() const { return 310; }
+    virtual eng::Scene* createSameScene() const = 0;
+    virtual ToolbarSound toolbarSound() const { return ToolbarSound::VolumeOnly; }
+    // Called after the sound item has switched sound on or off.
+    virtual void soundSwitched() {}
+
+    // Builds the menu into this layer at z 150, folds it and matches the
+    // sound state to MUSIC; called once during creation.
+    void buildToolbar();
+    // First step of the scene's touch-began handler: folds an unfolded
+    // toolbar silently, without the menu item's wobble.
+    void foldOnTouch();
+    // A uniform scale to 1.2 times the mean factor and back, 0.1 s each.
+    void wobble(eng::Node* node) const;
+
     // The spa asks the engine for the visible size, the makeup table and the
     // dress-up room for the window size; under the show-all policy both are
     // the design size.
@@ -81,4 +111,12 @@ protected:
             touchListener->onTouchCancelled = [scene, cancelled](eng::Touch& t) { (scene->*cancelled)(t); };
         addTouchListener(touchListener);
     }
+
+private:
+    eng::Vec2 toolbarPlace(float y) const;
+    eng::MenuItemImage* makeToolbarItem(const char* picture, const char* name, float y,
+                                        void (ActivityLayer::*method)());
+    void matchSoundState();
+    void foldToolbar();
+    void unfoldToolbar();
 };

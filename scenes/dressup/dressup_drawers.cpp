@@ -1,193 +1,83 @@
-// The desk and its drawers: opening from an icon, pages of the item column and
-// the two arrows.
-#include <iterator>
+// The room's six drawers, one row each, and what the desk does with them:
+// opening from an icon and the two arrows. A new drawer is a new row here,
+// with its pictures.
+#include <vector>
 
 #include "scenes/dressup/dressup_view.h"
 
 namespace {
 
-// Every slot stands at x 40. Four slots are 135 apart, five are 100 apart.
-constexpr float kSlotX = 40;
-constexpr float kFourSlotTop = 735, kFourSlotStep = 135;
-constexpr float kFiveSlotTop = 730, kFiveSlotStep = 100;
+using V = dressup_view;
+using activity::kFiveSlots;
+using activity::kFourSlots;
+using activity::kTwoPages;
+
+// The dress drawer sounds on every tap of the down arrow, twice when it
+// reaches its last page; the bag and shoe drawers stay silent past theirs.
+constexpr activity::ScrollRule kSoundingPages{activity::Paging::Counted, true, 2};
+constexpr activity::ScrollRule kQuietPages{activity::Paging::Counted};
 
 constexpr int kOpaque = 255, kDimmed = 100;
 
-constexpr float kDeskMove = 0.1f;
+// clang-format off
+const V::WardrobeRow kWardrobe[] = {
+    // drawer: field  thumbnail              count slots       paging
+    //   icon           worn            sound          large picture           shown  burst
+    {{"dress",    "small_dress_%d.png",     10, kFourSlots, kSoundingPages},
+       &V::dressIcon,    &V::dressBig,    "Dress.mp3",   "big_dress_%d.png",     false,
+       {"small_change_part3.plist", 350, 400}},
+    {{"necklace", "small_neackless_%d.png", 10, kFiveSlots, kTwoPages},
+       &V::necklaceIcon, &V::necklaceBig, "Shoes.mp3",   "big_neackless_%d.png", true,
+       {"small_change_part.plist", 360, 712}},
+    {{"bracelet", "small_bracelet_%d.png",  10, kFiveSlots, kTwoPages},
+       &V::braceletIcon, &V::braceletBig, "T-Shirt.mp3", "big_bracelet_%d.png",  true,
+       {"small_change_part.plist", 240, 510}},
+    {{"glasses",  "small_gogals_%d.png",    10, kFiveSlots, kTwoPages},
+       &V::glassesIcon,  &V::glassesBig,  "Purse.mp3",   "big_gogals_%d.png",    true,
+       {"small_change_part.plist", 362, 805}},
+    {{"bag",      "small_bag_%d.png",       10, kFourSlots, kQuietPages},
+       &V::bagIcon,      &V::bagBig,      "Purse.mp3",   "big_bags_%d.png",      true,
+       {"small_change_part2.plist", 500, 611}},
+    {{"shoe",     "small_shoo_%d.png",      9,  kFourSlots, kQuietPages},
+       &V::shoeIcon,     &V::shoeBig,     "Shoes.mp3",   "big_shoo_%d.png",      true,
+       {"small_change_part2.plist", 360, 76}},
+};
+// clang-format on
 
 }  // namespace
 
-dressup_view::Drawer dressup_view::drawer(DrawerId id) {
-    switch (id) {
-        case DrawerId::Dress:
-            return {dressOpen, dressItems, 4, dressIcon};
-        case DrawerId::Necklace:
-            return {necklaceOpen, necklaceItems, 5, necklaceIcon};
-        case DrawerId::Bracelet:
-            return {braceletOpen, braceletItems, 5, braceletIcon};
-        case DrawerId::Glasses:
-            return {glassesOpen, glassesItems, 5, glassesIcon};
-        case DrawerId::Bag:
-            return {bagOpen, bagItems, 4, bagIcon};
-        case DrawerId::Shoe:
-            break;
-    }
-    return {shoeOpen, shoeItems, 4, shoeIcon};
-}
+std::span<const dressup_view::WardrobeRow> dressup_view::wardrobe() { return kWardrobe; }
 
-bool dressup_view::findOpenDrawer(DrawerId* id) const {
-    const int flags[] = {dressOpen, necklaceOpen, braceletOpen, glassesOpen, bagOpen, shoeOpen};
-    for (size_t i = 0; i < std::size(flags); ++i) {
-        if (flags[i] == 1) {
-            *id = kDrawerOrder[i];
-            return true;
-        }
-    }
-    return false;
-}
-
-void dressup_view::setArrowOpacities(int down, int up) {
-    scrollDownButton->setOpacity(down);
-    scrollUpButton->setOpacity(up);
-}
-
-// Page p (0-based) fills the slots from slot 1 with its share of the items;
-// every other item of the drawer is parked.
-void dressup_view::showPage(DrawerId id, int page) {
-    const Drawer d = drawer(id);
-    const bool fourSlots = d.slotsPerPage == 4;
-    const float top = fourSlots ? kFourSlotTop : kFiveSlotTop;
-    const float step = fourSlots ? kFourSlotStep : kFiveSlotStep;
-    for (size_t i = 0; i < d.items.size(); ++i) {
-        const int slot = static_cast<int>(i) - page * d.slotsPerPage;
-        if (slot >= 0 && slot < d.slotsPerPage) {
-            d.items[i]->setPosition(at(kSlotX, top - step * static_cast<float>(slot)));
-        } else {
-            d.items[i]->setPosition(activity::kParkedItems);
-        }
-    }
-}
-
-void dressup_view::openDrawer(DrawerId id) {
-    setArrowOpacities(kOpaque, kDimmed);
-    showPage(id, 0);
-}
-
-void dressup_view::closeDrawer(DrawerId id) {
-    for (eng::Sprite* item : drawer(id).items) item->setPosition(activity::kParkedItems);
+std::vector<activity::DrawerRow> dressup_view::drawerRows() {
+    std::vector<activity::DrawerRow> rows;
+    for (const WardrobeRow& row : kWardrobe) rows.push_back(row.drawer);
+    return rows;
 }
 
 void dressup_view::desk_in() {
     scrollPage = 0;
-    setArrowOpacities(kOpaque, kDimmed);
-    drawerPanel->runAction(eng::MoveTo::create(kDeskMove, at(50, 530)));
-    scrollDownButton->runAction(eng::MoveTo::create(kDeskMove, at(40, 235)));
-    scrollUpButton->runAction(eng::MoveTo::create(kDeskMove, at(40, 825)));
+    drawers.setArrowOpacities(kOpaque, kDimmed);
+    drawers.slideIn();
 }
 
-void dressup_view::desk_out() {
-    drawerPanel->runAction(eng::MoveTo::create(kDeskMove, at(-60, 530)));
-    scrollDownButton->runAction(eng::MoveTo::create(kDeskMove, at(-40, 235)));
-    scrollUpButton->runAction(eng::MoveTo::create(kDeskMove, at(-40, 825)));
-}
+void dressup_view::desk_out() { drawers.slideOut(); }
 
-void dressup_view::dress_in() { openDrawer(DrawerId::Dress); }
-void dressup_view::dress_out() { closeDrawer(DrawerId::Dress); }
-void dressup_view::nackless_in() { openDrawer(DrawerId::Necklace); }
-void dressup_view::nackless_out() { closeDrawer(DrawerId::Necklace); }
-void dressup_view::bracelet_in() { openDrawer(DrawerId::Bracelet); }
-void dressup_view::bracelet_out() { closeDrawer(DrawerId::Bracelet); }
-void dressup_view::gogal_in() { openDrawer(DrawerId::Glasses); }
-void dressup_view::gogal_out() { closeDrawer(DrawerId::Glasses); }
-void dressup_view::bag_in() { openDrawer(DrawerId::Bag); }
-void dressup_view::bag_out() { closeDrawer(DrawerId::Bag); }
-void dressup_view::shoe_in() { openDrawer(DrawerId::Shoe); }
-void dressup_view::shoe_out() { closeDrawer(DrawerId::Shoe); }
+void dressup_view::dress_in() { drawers.fill(Dress); }
+void dressup_view::dress_out() { drawers.empty(Dress); }
+void dressup_view::nackless_in() { drawers.fill(Necklace); }
+void dressup_view::nackless_out() { drawers.empty(Necklace); }
+void dressup_view::bracelet_in() { drawers.fill(Bracelet); }
+void dressup_view::bracelet_out() { drawers.empty(Bracelet); }
+void dressup_view::gogal_in() { drawers.fill(Glasses); }
+void dressup_view::gogal_out() { drawers.empty(Glasses); }
+void dressup_view::bag_in() { drawers.fill(Bag); }
+void dressup_view::bag_out() { drawers.empty(Bag); }
+void dressup_view::shoe_in() { drawers.fill(Shoe); }
+void dressup_view::shoe_out() { drawers.empty(Shoe); }
 
-void dressup_view::openFromIcon(DrawerId id) {
+void dressup_view::openFromIcon(int drawer) {
     activity::playEffect("Bottoms.mp3");
-    eng::Sprite* icon = drawer(id).icon;
-    const float m = meanScale();
-    icon->runAction(
-        eng::Sequence::create({eng::ScaleTo::create(0.1f, m * 1.2f), eng::ScaleTo::create(0.1f, m)}));
-    for (DrawerId other : kDrawerOrder) drawer(other).open = other == id ? 1 : 0;
+    wobble(icons[drawer]);
     desk_in();
-    openDrawer(id);
-    for (DrawerId other : kDrawerOrder) {
-        if (other != id) closeDrawer(other);
-    }
-}
-
-// The dress drawer sounds on every tap, twice when it reaches its last page;
-// the bag and shoe drawers stay silent past their last page. The necklace,
-// bracelet and glasses drawers have two pages and keep no page count.
-void dressup_view::scrollDown() {
-    DrawerId id;
-    if (!findOpenDrawer(&id)) return;
-    switch (id) {
-        case DrawerId::Dress:
-            ++scrollPage;
-            activity::playEffect("touch.mp3");
-            if (scrollPage == 1) {
-                setArrowOpacities(kOpaque, kOpaque);
-                showPage(id, 1);
-            } else if (scrollPage == 2) {
-                activity::playEffect("touch.mp3");
-                setArrowOpacities(kDimmed, kOpaque);
-                showPage(id, 2);
-            } else {
-                scrollPage = 2;
-            }
-            break;
-        case DrawerId::Necklace:
-        case DrawerId::Bracelet:
-        case DrawerId::Glasses:
-            activity::playEffect("touch.mp3");
-            setArrowOpacities(kDimmed, kOpaque);
-            showPage(id, 1);
-            break;
-        case DrawerId::Bag:
-        case DrawerId::Shoe:
-            ++scrollPage;
-            if (scrollPage == 1) {
-                activity::playEffect("touch.mp3");
-                setArrowOpacities(kOpaque, kOpaque);
-                showPage(id, 1);
-            } else if (scrollPage == 2) {
-                activity::playEffect("touch.mp3");
-                setArrowOpacities(kDimmed, kOpaque);
-                showPage(id, 2);
-            } else {
-                scrollPage = 2;
-            }
-            break;
-    }
-}
-
-void dressup_view::scrollUp() {
-    DrawerId id;
-    if (!findOpenDrawer(&id)) return;
-    switch (id) {
-        case DrawerId::Dress:
-        case DrawerId::Bag:
-        case DrawerId::Shoe:
-            --scrollPage;
-            if (scrollPage == 0) {
-                activity::playEffect("touch.mp3");
-                openDrawer(id);
-            } else if (scrollPage == 1) {
-                activity::playEffect("touch.mp3");
-                setArrowOpacities(kOpaque, kOpaque);
-                showPage(id, 1);
-            } else {
-                scrollPage = 0;
-            }
-            break;
-        case DrawerId::Necklace:
-        case DrawerId::Bracelet:
-        case DrawerId::Glasses:
-            activity::playEffect("touch.mp3");
-            openDrawer(id);
-            break;
-    }
+    drawers.openAlone(drawer);
 }

@@ -6,28 +6,6 @@
 #include "platform/ads/ad_bridge.h"
 #include "scenes/dressup/dressup_view.h"
 
-namespace {
-
-// What choosing an item of a drawer does to the figure.
-struct Wearing {
-    const char* sound;
-    eng::Sprite* dressup_view::*worn;
-    const char* bigPattern;
-    void (dressup_view::*burst)();
-};
-
-// In drawer order: dress, necklace, bracelet, glasses, bag, shoe.
-const Wearing kWearing[] = {
-    {"Dress.mp3", &dressup_view::dressBig, "big_dress_%d.png", &dressup_view::dress_prt},
-    {"Shoes.mp3", &dressup_view::necklaceBig, "big_neackless_%d.png", &dressup_view::nackless_prt},
-    {"T-Shirt.mp3", &dressup_view::braceletBig, "big_bracelet_%d.png", &dressup_view::bracelet_prt},
-    {"Purse.mp3", &dressup_view::glassesBig, "big_gogals_%d.png", &dressup_view::gogals_prt},
-    {"Purse.mp3", &dressup_view::bagBig, "big_bags_%d.png", &dressup_view::bag_prt},
-    {"Shoes.mp3", &dressup_view::shoeBig, "big_shoo_%d.png", &dressup_view::shoe_prt},
-};
-
-}  // namespace
-
 // Every step runs for every touch; a hit in one step does not stop the next.
 bool dressup_view::onTouchBegan(eng::Touch& touch) {
     const eng::Vec2 p = touch.getLocation();
@@ -39,9 +17,9 @@ bool dressup_view::onTouchBegan(eng::Touch& touch) {
     if (activity::hit(backButton, p)) goBackToMakeUp();
     openIconAt(p);
     if (activity::hit(scrollDownButton, p)) {
-        scrollDown();
+        drawers.scroll(scrollPage, +1);
     } else if (activity::hit(scrollUpButton, p)) {
-        scrollUp();
+        drawers.scroll(scrollPage, -1);
     }
     selectItemAt(p);
     return true;
@@ -66,47 +44,38 @@ void dressup_view::goBackToMakeUp() {
 }
 
 void dressup_view::openIconAt(eng::Vec2 p) {
-    for (DrawerId id : kDrawerOrder) {
-        if (activity::hit(drawer(id).icon, p)) {
-            openFromIcon(id);
+    for (size_t d = 0; d < icons.size(); ++d) {
+        if (activity::hit(icons[d], p)) {
+            openFromIcon(static_cast<int>(d));
             return;
         }
     }
 }
 
 void dressup_view::selectItemAt(eng::Vec2 p) {
-    for (DrawerId id : kDrawerOrder) {
-        const Drawer d = drawer(id);
-        if (d.open != 1) continue;
-        for (size_t i = 0; i < d.items.size(); ++i) {
-            if (activity::hit(d.items[i], p)) {
-                wearItem(id, static_cast<int>(i) + 1);
-                break;
-            }
-        }
-    }
+    drawers.chooseAt(p, [this](int drawer, int number) { wearItem(drawer, number); });
 }
 
-void dressup_view::wearItem(DrawerId id, int number) {
-    const Wearing& w = kWearing[static_cast<int>(id)];
-    eng::Sprite* worn = this->*w.worn;
-    activity::playEffect(w.sound);
-    if (id != DrawerId::Dress) worn->setOpacity(255);
-    (this->*w.burst)();
-    worn->setTexture(eng::format(w.bigPattern, number));
+void dressup_view::wearItem(int drawer, int number) {
+    const WardrobeRow& row = wardrobe()[drawer];
+    activity::playEffect(row.sound);
+    if (row.shownOnWearing) worn[drawer]->setOpacity(255);
+    startBurst(row.burst);
+    worn[drawer]->setTexture(eng::format(row.picture, number));
 }
 
 // The previous burst plays on by itself; only the newest one is kept.
-void dressup_view::startBurst(const char* plist, float x, float y) {
+void dressup_view::startBurst(const Burst& burst) {
     if (eng::ParticleSystem* previous = effectEmitter.get()) previous->setName("");
-    eng::ParticleSystem* emitter = addBurst(plist, at(x, y), scaleFactorX, scaleFactorY, 25);
+    eng::ParticleSystem* emitter =
+        addBurst(burst.plist, at(burst.x, burst.y), scaleFactorX, scaleFactorY, 25);
     emitter->setName("effectEmitter");
     effectEmitter = emitter;
 }
 
-void dressup_view::dress_prt() { startBurst("small_change_part3.plist", 350, 400); }
-void dressup_view::nackless_prt() { startBurst("small_change_part.plist", 360, 712); }
-void dressup_view::bracelet_prt() { startBurst("small_change_part.plist", 240, 510); }
-void dressup_view::gogals_prt() { startBurst("small_change_part.plist", 362, 805); }
-void dressup_view::bag_prt() { startBurst("small_change_part2.plist", 500, 611); }
-void dressup_view::shoe_prt() { startBurst("small_change_part2.plist", 360, 76); }
+void dressup_view::dress_prt() { startBurst(wardrobe()[Dress].burst); }
+void dressup_view::nackless_prt() { startBurst(wardrobe()[Necklace].burst); }
+void dressup_view::bracelet_prt() { startBurst(wardrobe()[Bracelet].burst); }
+void dressup_view::gogals_prt() { startBurst(wardrobe()[Glasses].burst); }
+void dressup_view::bag_prt() { startBurst(wardrobe()[Bag].burst); }
+void dressup_view::shoe_prt() { startBurst(wardrobe()[Shoe].burst); }

@@ -3,7 +3,6 @@
 #include "scenes/dressup/dressup_view.h"
 
 #include <cstdint>
-#include <iterator>
 #include <string>
 
 #include "app/button_wobbles.h"
@@ -11,14 +10,10 @@
 #include "app/scene_scaffold.h"
 #include "platform/ads/ad_bridge.h"
 
-namespace {
-
-using SpriteField = eng::Sprite* dressup_view::*;
-
-// A sprite made at creation: where it stands, its z and its start opacity.
-// The more button is the one sprite with a uniform scale of its own.
-struct SpriteRow {
-    SpriteField field;
+// Where a sprite made at creation stands, its z and its start opacity. The
+// more button is the one sprite with a uniform scale of its own.
+struct dressup_view::SpriteRow {
+    eng::Sprite* dressup_view::*field;
     const char* name;
     const char* file;
     float x, y;
@@ -27,7 +22,12 @@ struct SpriteRow {
     bool moreButtonScale = false;
 };
 
-// Figure, worn items, face pieces, arrows and desk, bottom to top.
+namespace {
+
+using SpriteField = eng::Sprite* dressup_view::*;
+using SpriteRow = dressup_view::SpriteRow;
+
+// Figure, worn items and face pieces, bottom to top.
 const SpriteRow kFigureRows[] = {
     {&dressup_view::background, "background", "bg of dressup section.png", 384, 512, 0, 255},
     {&dressup_view::body, "body", "body_DU.png", 380, 450, 0, 255},
@@ -46,7 +46,10 @@ const SpriteRow kFigureRows[] = {
     {&dressup_view::hairBig, "hairBig", "Du_hair_1.png", 331, 755, 0, 255},
     {&dressup_view::earringsBig, "earringsBig", "Du_Earings_1.png", 353, 758, 0, 255},
     {&dressup_view::bagBig, "bagBig", "big_bags_1.png", 493, 596, 0, 0},
-    // The desk and its arrows start left of the screen; desk_in slides them in.
+};
+
+// The desk and its arrows start left of the screen; desk_in slides them in.
+const SpriteRow kDeskRows[] = {
     {&dressup_view::scrollDownButton, "scrollDownButton", "down_btn.png", -40, 235, 10, 255},
     {&dressup_view::scrollUpButton, "scrollUpButton", "up_btn.png", -40, 825, 10, 100},
     {&dressup_view::drawerPanel, "drawerPanel", "desk dressup objects.png", -60, 530, 0, 255},
@@ -63,18 +66,6 @@ const SpriteRow kIconAndButtonRows[] = {
     // Dimmed, and nothing in the scene tests it.
     {&dressup_view::forwardButton, "forwardButton", "Prew_btn.png", 730, 860, 150, 100},
     {&dressup_view::backButton, "backButton", "next_btn.png", 660, 860, 150, 255},
-};
-
-// The small pictures of each drawer, numbered from 1, in creation order.
-struct ItemRow {
-    const char* arrayName;
-    const char* filePattern;
-};
-
-const ItemRow kItemRows[] = {
-    {"dressItems", "small_dress_%d.png"},       {"necklaceItems", "small_neackless_%d.png"},
-    {"braceletItems", "small_bracelet_%d.png"}, {"glassesItems", "small_gogals_%d.png"},
-    {"bagItems", "small_bag_%d.png"},           {"shoeItems", "small_shoo_%d.png"},
 };
 
 // One face piece that follows a makeup choice. Values outside 1..last leave
@@ -109,57 +100,58 @@ dressup_view::~dressup_view() = default;
 bool dressup_view::init() {
     if (!eng::Layer::init()) return false;
     listenToTouches(&dressup_view::onTouchBegan, &dressup_view::onTouchMoved, &dressup_view::onTouchEnded);
-    dressOpen = necklaceOpen = braceletOpen = glassesOpen = bagOpen = shoeOpen = 0;
+    for (size_t d = 0; d < drawers.size(); ++d) drawers[d].open = 0;
     scrollPage = 0;
     ads::AdBridge::showAdMobInterstitial();
     readGeometry(SizeSource::Window, LogFactors::Yes);
     createFigure();
-    createDrawerItems();
+    drawers.addThumbnails(this, scaleFactorX, scaleFactorY);
     createIconsAndButtons();
-    buildToolbar(scaleFactorX, scaleFactorY);
+    buildToolbar();
     applyCarriedOverFace();
     return true;
 }
 
 void dressup_view::describeFields(eng::FieldSink& sink) const {
     sink.field("scrollPage", scrollPage);
-    sink.field("dressOpen", dressOpen);
-    sink.field("necklaceOpen", necklaceOpen);
-    sink.field("braceletOpen", braceletOpen);
-    sink.field("glassesOpen", glassesOpen);
-    sink.field("bagOpen", bagOpen);
-    sink.field("shoeOpen", shoeOpen);
+    drawers.describe(sink);
     sink.field("toolbarClosed", toolbarClosed);
 }
 
-void dressup_view::createFigure() {
-    for (const SpriteRow& row : kFigureRows) {
+void dressup_view::addRows(std::span<const SpriteRow> rows) {
+    for (const SpriteRow& row : rows) {
         eng::Sprite* sprite = addSprite(this, row.name, row.file, at(row.x, row.y), row.z);
         if (row.moreButtonScale) sprite->setScale(meanScale() * 0.7f);
         if (row.opacity != 255) sprite->setOpacity(row.opacity);
         this->*row.field = sprite;
     }
+}
+
+// A row's own sprite, or one it places itself, named "<field><suffix>".
+eng::Sprite* dressup_view::rowSprite(const WardrobeRow& row, eng::Sprite* dressup_view::*field,
+                                     const Placement& place, const char* suffix) {
+    if (field) return this->*field;
+    const std::string name = std::string(row.drawer.field) + suffix;
+    return addSprite(this, name, place.file, at(place.x, place.y), 0);
+}
+
+void dressup_view::createFigure() {
+    addRows(kFigureRows);
+    const auto rows = wardrobe();
+    for (size_t d = 0; d < rows.size(); ++d) {
+        worn[d] = rowSprite(rows[d], rows[d].worn, rows[d].wornAt, "Big");
+        if (!rows[d].worn) worn[d]->setOpacity(0);
+    }
+    addRows(kDeskRows);
+    drawers.setFrame(visibleSize, drawerPanel, scrollDownButton, scrollUpButton);
     startMoreButtonIdleWobble();
 }
 
-void dressup_view::createDrawerItems() {
-    for (size_t d = 0; d < std::size(kItemRows); ++d) {
-        const ItemRow& row = kItemRows[d];
-        std::span<eng::Sprite*> items = drawer(kDrawerOrder[d]).items;
-        for (size_t i = 0; i < items.size(); ++i) {
-            const std::string file = eng::format(row.filePattern, static_cast<int>(i + 1));
-            const std::string name = eng::format("%s[%zu]", row.arrayName, i);
-            items[i] = addSprite(this, name, file, activity::kParkedItems, 0);
-        }
-    }
-}
-
 void dressup_view::createIconsAndButtons() {
-    for (const SpriteRow& row : kIconAndButtonRows) {
-        eng::Sprite* sprite = addSprite(this, row.name, row.file, at(row.x, row.y), row.z);
-        if (row.opacity != 255) sprite->setOpacity(row.opacity);
-        this->*row.field = sprite;
-    }
+    addRows(kIconAndButtonRows);
+    const auto rows = wardrobe();
+    for (size_t d = 0; d < rows.size(); ++d)
+        icons[d] = rowSprite(rows[d], rows[d].icon, rows[d].iconAt, "Icon");
 }
 
 // Every second or so the more button squashes and stretches to draw the eye.

@@ -4,16 +4,14 @@
 #pragma once
 
 #include <span>
+#include <vector>
 
 #include "platform/engine/engine.h"
 #include "scenes/activity/activity_layer.h"
-#include "scenes/toolbar/scene_toolbar.h"
+#include "scenes/activity/drawer_column.h"
 
-class dressup_view : public ActivityLayer, public SceneToolbar<dressup_view> {
+class dressup_view : public ActivityLayer {
 public:
-    static constexpr float kToolbarColumnX = 310;
-    static constexpr ToolbarSound kToolbarSound = ToolbarSound::VolumeOnly;
-
     static dressup_view* create();
     static eng::Scene* createScene();
 
@@ -81,64 +79,64 @@ public:
     eng::Sprite* scrollDownButton = nullptr;
     int scrollPage = 0;
 
-    eng::Sprite* dressItems[10] = {};
-    int dressOpen = 0;
-    eng::Sprite* necklaceItems[10] = {};
     eng::Sprite* moreButton = nullptr;
-    int necklaceOpen = 0;
-    eng::Sprite* braceletItems[10] = {};
-    int braceletOpen = 0;
-    eng::Sprite* glassesItems[10] = {};
-    int glassesOpen = 0;
-    eng::Sprite* bagItems[10] = {};
-    int bagOpen = 0;
-    eng::Sprite* shoeItems[9] = {};
-    int shoeOpen = 0;
 
     eng::Sprite* forwardButton = nullptr;
     eng::Sprite* backButton = nullptr;
     eng::Weak<eng::ParticleSystem> effectEmitter;
 
-private:
-    // The six drawers in the order every test and every close runs them.
-    enum class DrawerId { Dress, Necklace, Bracelet, Glasses, Bag, Shoe };
-    static constexpr DrawerId kDrawerOrder[] = {DrawerId::Dress,   DrawerId::Necklace, DrawerId::Bracelet,
-                                                DrawerId::Glasses, DrawerId::Bag,      DrawerId::Shoe};
+    // The rows of the wardrobe (dressup_drawers.cpp), in the order every test
+    // and every close runs them.
+    enum Drawer { Dress, Necklace, Bracelet, Glasses, Bag, Shoe };
 
-    // What one drawer is made of: its flag, its items, its column and its icon.
-    struct Drawer {
-        int& open;
-        std::span<eng::Sprite*> items;
-        int slotsPerPage;
-        eng::Sprite* icon;
+    using Placement = activity::Placement;
+    struct Burst {
+        const char* plist;
+        float x, y;
     };
-    Drawer drawer(DrawerId id);
+    // One drawer: its column, its icon, and what wearing its item N does.
+    struct WardrobeRow {
+        activity::DrawerRow drawer;
+        eng::Sprite* dressup_view::*icon;  // null: iconAt places one after the others
+        eng::Sprite* dressup_view::*worn;  // null: wornAt places one, hidden, under the desk
+        const char* sound;
+        const char* picture;  // the worn picture of item N, with %d for N
+        bool shownOnWearing;  // made opaque first: it starts hidden
+        Burst burst;
+        Placement iconAt{};
+        Placement wornAt{};
+    };
+    static std::span<const WardrobeRow> wardrobe();
+    // A sprite made at creation (dressup_view.cpp).
+    struct SpriteRow;
+
+    // Each drawer's flag and items, its icon and its worn sprite, by row.
+    static std::vector<activity::DrawerRow> drawerRows();
+    activity::DrawerColumn drawers{drawerRows()};
+    std::vector<eng::Sprite*> icons = std::vector<eng::Sprite*>(drawers.size());
+    std::vector<eng::Sprite*> worn = std::vector<eng::Sprite*>(drawers.size());
+
+private:
+    eng::Scene* createSameScene() const override { return createScene(); }
 
     // Creation.
     void createFigure();
-    void createDesk();
-    void createDrawerItems();
     void createIconsAndButtons();
+    void addRows(std::span<const SpriteRow> rows);
+    eng::Sprite* rowSprite(const WardrobeRow& row, eng::Sprite* dressup_view::*field, const Placement& place,
+                           const char* suffix);
     void startMoreButtonIdleWobble();
     void applyCarriedOverFace();
 
-    // Drawers and paging.
-    void openFromIcon(DrawerId id);
-    void openDrawer(DrawerId id);
-    void closeDrawer(DrawerId id);
-    void showPage(DrawerId id, int page);
-    void setArrowOpacities(int down, int up);
-    bool findOpenDrawer(DrawerId* id) const;
-    void scrollDown();
-    void scrollUp();
+    void openFromIcon(int drawer);
 
     // Touch.
     void wobbleMoreButton();
     void goBackToMakeUp();
     void openIconAt(eng::Vec2 p);
     void selectItemAt(eng::Vec2 p);
-    void wearItem(DrawerId id, int number);
-    void startBurst(const char* plist, float x, float y);
+    void wearItem(int drawer, int number);
+    void startBurst(const Burst& burst);
 
     float meanScale() const { return (scaleFactorX + scaleFactorY) / 2; }
 };

@@ -7,36 +7,21 @@
 
 #include "platform/engine/base.h"
 #include "scenes/activity/activity_layer.h"
+#include "scenes/activity/drawer_column.h"
 #include "scenes/makeup/makeup_scene.h"
 
 namespace makeup {
 
 // One tool page, in design units: the distance a page layer slides.
 constexpr float kPageWidth = 750;
-constexpr eng::Vec2 kThumbnailParking = activity::kParkedItems;
 constexpr eng::Vec2 kTipParking = activity::kParkedMarkers;
 
-// How the scroll buttons page a category's drawer.
-enum class Scroll {
-    None,        // one page: both buttons dimmed and doing nothing
-    SecondPage,  // two pages; down shows page 2 (again), up shows page 1 (again)
-    Counted,     // pages counted by scrollPage, which stops at the first and the last
-};
-
-// A picture a row places itself, in design coordinates.
-struct Placement {
-    const char* file = nullptr;
-    float x = 0, y = 0;
-};
+using activity::Placement;
 
 // One category of items: its thumbnails and drawer, the tool that opens it,
 // and what choosing item N does to the face.
 struct CategoryRow {
-    const char* field;      // "lashes": the dump's "lashesOpen" and "lashesItems[i]"
-    const char* thumbnail;  // file of item N, with %d for N
-    int count;
-    std::span<const float> rows;  // design y of each slot of a drawer page, at x 40
-    Scroll scroll;
+    activity::DrawerRow drawer;  // field "lashes": the dump's "lashesOpen" and "lashesItems[i]"
 
     int page;                           // the tool page holding its opener
     eng::Sprite* MakeUpScene::*opener;  // tapped, it opens the drawer; null: openerAt places one

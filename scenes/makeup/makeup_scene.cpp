@@ -10,7 +10,6 @@
 namespace {
 
 using makeup::kPageWidth;
-using makeup::kThumbnailParking;
 using makeup::kTipParking;
 
 struct FacePicture {
@@ -54,15 +53,12 @@ bool MakeUpScene::init() {
     addButtonsAndDrawerFrame();
     addThumbnails();
     addToolPages();
-    buildToolbar(scaleFactorX, scaleFactorY);
+    buildToolbar();
     return true;
 }
 
 void MakeUpScene::describeFields(eng::FieldSink& sink) const {
-    const auto rows = makeup::categories();
-    for (size_t c = 0; c < rows.size(); ++c) {
-        sink.field((std::string(rows[c].field) + "Open").c_str(), drawers[c].open);
-    }
+    drawers.describe(sink);
     sink.field("toolPage", toolPage);
     sink.field("toolPageIndex", toolPageIndex);
     sink.field("scrollPage", scrollPage);
@@ -71,7 +67,7 @@ void MakeUpScene::describeFields(eng::FieldSink& sink) const {
 }
 
 void MakeUpScene::resetState() {
-    for (Drawer& drawer : drawers) drawer.open = 0;
+    for (size_t c = 0; c < drawers.size(); ++c) drawers[c].open = 0;
     toolPageIndex = 0;
     activeTool = 0;
     scrollPage = 0;
@@ -94,13 +90,13 @@ void MakeUpScene::addFacePictures() {
     for (size_t c = 0; c < rows.size(); ++c) {
         const makeup::CategoryRow& row = rows[c];
         if (row.face) {
-            drawers[c].face = this->*row.face;
+            faces[c] = this->*row.face;
             continue;
         }
-        eng::Sprite* sprite = addSprite(this, std::string(row.field) + "Big", row.faceAt.file,
+        eng::Sprite* sprite = addSprite(this, std::string(row.drawer.field) + "Big", row.faceAt.file,
                                         at(row.faceAt.x, row.faceAt.y), 0);
         sprite->setOpacity(0);
-        drawers[c].face = sprite;
+        faces[c] = sprite;
     }
     deskSprite = addSprite(this, "deskSprite", "desk.png", at(384, 82), 0);
 }
@@ -120,18 +116,10 @@ void MakeUpScene::addButtonsAndDrawerFrame() {
     scrollUpButton = addSprite(this, "scrollUpButton", "up_btn.png", at(-40, 825), 10);
     scrollUpButton->setOpacity(100);
     drawerPanel = addSprite(this, "drawerPanel", "desk small objects.png", at(-60, 530), 0);
+    drawers.setFrame(visibleSize, drawerPanel, scrollDownButton, scrollUpButton);
 }
 
-void MakeUpScene::addThumbnails() {
-    const auto rows = makeup::categories();
-    for (size_t c = 0; c < rows.size(); ++c) {
-        for (int i = 0; i < rows[c].count; ++i) {
-            const std::string name = eng::format("%sItems[%d]", rows[c].field, i);
-            drawers[c].items.push_back(
-                addSprite(this, name, eng::format(rows[c].thumbnail, i + 1), kThumbnailParking, 0));
-        }
-    }
-}
+void MakeUpScene::addThumbnails() { drawers.addThumbnails(this, scaleFactorX, scaleFactorY); }
 
 eng::Layer* MakeUpScene::addToolLayer(int page, const char* name) {
     eng::Layer* layer = eng::Layer::create();
@@ -175,9 +163,9 @@ void MakeUpScene::addToolPages() {
     const auto rows = makeup::categories();
     for (size_t c = 0; c < rows.size(); ++c) {
         const makeup::CategoryRow& row = rows[c];
-        drawers[c].opener = row.opener ? this->*row.opener
-                                       : addSprite(toolLayer(row.page), std::string(row.field) + "Tool",
-                                                   row.openerAt.file, at(row.openerAt.x, row.openerAt.y), 10);
+        openers[c] = row.opener ? this->*row.opener
+                                : addSprite(toolLayer(row.page), std::string(row.drawer.field) + "Tool",
+                                            row.openerAt.file, at(row.openerAt.x, row.openerAt.y), 10);
     }
 }
 

@@ -5,32 +5,22 @@
 // face to bring the chosen picture in.
 //
 // The item categories (eyelashes, eyeliner, ...) are rows of one table
-// (makeup_categories.cpp); the scene keeps one Drawer per row.
+// (makeup_categories.cpp); the shared drawer keeps each row's flag and
+// thumbnails, the scene each row's opener and face picture.
 #pragma once
 
 #include <vector>
 
 #include "platform/engine/engine.h"
 #include "scenes/activity/activity_layer.h"
-#include "scenes/toolbar/scene_toolbar.h"
+#include "scenes/activity/drawer_column.h"
 
-class MakeUpScene : public ActivityLayer, public SceneToolbar<MakeUpScene> {
+class MakeUpScene : public ActivityLayer {
 public:
-    static constexpr float kToolbarColumnX = 310;
-    static constexpr ToolbarSound kToolbarSound = ToolbarSound::VolumeOnly;
     static constexpr int kPageCount = 4;
 
     // The rows of the category table, in its order.
     enum Category { Lashes, Eyeliner, Eyebrow, Blush, Lips, Shadow, Hair, Earrings };
-
-    // One category's drawer: 1 while its thumbnails fill the drawer, and its
-    // thumbnails (element i shows item i + 1).
-    struct Drawer {
-        int open = 0;
-        std::vector<eng::Sprite*> items;
-        eng::Sprite* opener = nullptr;  // the tool that opens it
-        eng::Sprite* face = nullptr;    // the face picture that shows the choice
-    };
 
     static MakeUpScene* create();
     static eng::Scene* createScene();
@@ -90,9 +80,12 @@ public:
     eng::Sprite* scrollUpButton = nullptr;
     eng::Sprite* drawerPanel = nullptr;
 
-    // One per row of the category table, in its order.
-    static size_t categoryCount();
-    std::vector<Drawer> drawers = std::vector<Drawer>(categoryCount());
+    // One per row of the category table, in its order: the drawer, the tool
+    // that opens it and the face picture that shows the choice.
+    static std::vector<activity::DrawerRow> drawerRows();
+    activity::DrawerColumn drawers{drawerRows()};
+    std::vector<eng::Sprite*> openers = std::vector<eng::Sprite*>(drawers.size());
+    std::vector<eng::Sprite*> faces = std::vector<eng::Sprite*>(drawers.size());
 
     // Tool pages and their tools.
     eng::Layer* toolLayer1 = nullptr;
@@ -124,6 +117,8 @@ public:
     eng::Weak<eng::ParticleSystem> effectEmitter2;
 
 private:
+    eng::Scene* createSameScene() const override { return createScene(); }
+
     // Creation.
     void resetState();
     void addMoreButton();
@@ -134,14 +129,7 @@ private:
     eng::Layer* addToolLayer(int page, const char* name);
     eng::Layer* toolLayer(int page) const;
 
-    // Drawers.
-    void fillDrawer(int category);
-    void emptyDrawer(int category);
-    void showDrawerPage(int category, int page);
-    void setScrollHints(int downOpacity, int upOpacity);
-    int firstOpenScrolling() const;
-    void scrollDownStep();
-    void scrollUpStep();
+    // Tool pages.
     bool toolPagesSliding() const;
     void slidePage(eng::Layer* layer, float direction);
     void leavePage(int page);

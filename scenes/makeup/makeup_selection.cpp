@@ -1,7 +1,6 @@
 // Taps on the makeup table: buttons, tools of the page on screen, scroll
 // buttons and thumbnails, in that order; choices and their effects.
 #include <string>
-#include <vector>
 
 #include "app/button_wobbles.h"
 #include "app/globals.h"
@@ -34,9 +33,9 @@ bool MakeUpScene::onTouchBegan(eng::Touch& touch) {
     if (hit(toolsPrevButton, location)) pageBackStep();
     tapToolsOfPage(location, touch.id);
     if (hit(scrollDownButton, location)) {
-        scrollDownStep();
+        drawers.scroll(scrollPage, +1);
     } else if (hit(scrollUpButton, location)) {
-        scrollUpStep();
+        drawers.scroll(scrollPage, -1);
     }
     tapThumbnails(location);
     return true;
@@ -66,7 +65,7 @@ void MakeUpScene::tapToolsOfPage(eng::Vec2 location, int finger) {
     for (size_t c = 0; c < rows.size(); ++c) {
         const makeup::CategoryRow& row = rows[c];
         if (row.page != toolPage) continue;
-        if (hit(drawers[c].opener, location)) {
+        if (hit(openers[c], location)) {
             openFromTool(static_cast<int>(c), finger);
             return;
         }
@@ -84,36 +83,21 @@ void MakeUpScene::openFromTool(int category, int finger) {
     const makeup::CategoryRow& row = rows[category];
     crown();
     if (row.opensWith != 0) pickUp(row.opensWith, finger);
-    if (row.scroll == makeup::Scroll::Counted) scrollPage = 0;
-    for (size_t c = 0; c < rows.size(); ++c) {
-        if (rows[c].page == row.page) drawers[c].open = static_cast<int>(c) == category ? 1 : 0;
-    }
+    if (row.drawer.scroll.paging == activity::Paging::Counted) scrollPage = 0;
     desk_in();
-    for (size_t c = 0; c < rows.size(); ++c) {
-        if (rows[c].page == row.page && static_cast<int>(c) != category) emptyDrawer(static_cast<int>(c));
-    }
-    fillDrawer(category);
+    drawers.openAlone(category, [&](int c) { return rows[c].page == row.page; });
 }
 
 // At most one thumbnail per open category is chosen: the first hit in number order.
 void MakeUpScene::tapThumbnails(eng::Vec2 location) {
-    for (size_t c = 0; c < drawers.size(); ++c) {
-        if (drawers[c].open != 1) continue;
-        const std::vector<eng::Sprite*>& items = drawers[c].items;
-        for (size_t i = 0; i < items.size(); ++i) {
-            if (hit(items[i], location)) {
-                choose(static_cast<int>(c), static_cast<int>(i) + 1);
-                break;
-            }
-        }
-    }
+    drawers.chooseAt(location, [this](int category, int n) { choose(category, n); });
 }
 
 // Records item n and shows it on the face: at once, or blank until painted.
 void MakeUpScene::choose(int category, int n) {
     const makeup::CategoryRow& row = makeup::categories()[category];
     if (row.choice) *row.choice = n;
-    eng::Sprite* face = drawers[category].face;
+    eng::Sprite* face = faces[category];
     // The base eyebrows come back until the chosen ones are painted.
     if (category == Eyebrow) baseEyebrowSprite->setOpacity(255);
     if (row.faceOpacity >= 0) face->setOpacity(row.faceOpacity);

@@ -62,7 +62,7 @@ bool spa_view::init() {
 
     startMoreButtonIdleWobble();
     // Also matches the music, the sound item and the effects volume to MUSIC.
-    buildToolbar(scaleFactorX, scaleFactorY);
+    buildToolbar();
     return true;
 }
 

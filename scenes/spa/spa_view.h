@@ -5,13 +5,9 @@
 
 #include "platform/engine/engine.h"
 #include "scenes/activity/activity_layer.h"
-#include "scenes/toolbar/scene_toolbar.h"
 
-class spa_view : public ActivityLayer, public SceneToolbar<spa_view> {
+class spa_view : public ActivityLayer {
 public:
-    static constexpr float kToolbarColumnX = -300;
-    static constexpr ToolbarSound kToolbarSound = ToolbarSound::Spa;
-
     static constexpr int kHairCount = 8;
     static constexpr int kPimpleCount = 10;
     static constexpr int kDropCount = 10;
@@ -163,6 +159,11 @@ public:
     static const ToolRule& toolRule(int tool);
 
 private:
+    // The toolbar stands on the left and its sound rule plays the spa music.
+    float toolbarColumnX() const override { return -300; }
+    eng::Scene* createSameScene() const override { return createScene(); }
+    ToolbarSound toolbarSound() const override { return ToolbarSound::Spa; }
+
     // layout
     eng::ParticleSystem* addSpray(const char* name);
     void createFaceNodes();
