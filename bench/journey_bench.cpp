@@ -43,7 +43,7 @@ std::vector<FrameCost> recordJourney() {
         lastNext = director.getNextScene();
         eng::DrawContext ctx;
         const double start = bench::nowMs();
-        director.buildDrawList(ctx);
+        eng::buildFrame(ctx);
         f.buildMs = bench::nowMs() - start;
         f.scene = bench::drawnSceneName();
         f.overdraw = bench::overdraw(ctx.quads, eng::Size(768, 1024));
@@ -150,7 +150,7 @@ JourneyMemory journeyMemory() {
     headless::Runner runner(bench::benchOptions());
     runner.setFrameObserver([&] {
         eng::DrawContext ctx;
-        eng::Director::instance().buildDrawList(ctx);  // uploads what the frame shows
+        eng::buildFrame(ctx);  // uploads what the frame shows
         SceneMemory& m = out.scenes[bench::drawnSceneName()];
         m.sceneTexturesMiB = std::max(m.sceneTexturesMiB, bench::sceneTextureBytes() / 1048576.0);
         m.peakMiB = std::max(m.peakMiB, bench::residentMiB());

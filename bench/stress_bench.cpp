@@ -88,9 +88,7 @@ public:
         const double start = bench::nowMs();
         director.mainLoop(kFrame);
         const double updated = bench::nowMs();
-        ctx.quads.clear();
-        ctx.designToScreen = director.designToScreen();
-        director.buildDrawList(ctx);
+        eng::buildFrame(ctx);
         *updateMs += updated - start;
         *buildMs += bench::nowMs() - updated;
     }

@@ -35,7 +35,7 @@ const std::map<std::string, HeaviestFrame>& heaviestFrames() {
         runner.setFrameObserver([&] {
             ++frame;
             eng::DrawContext ctx;
-            eng::Director::instance().buildDrawList(ctx);
+            eng::buildFrame(ctx);
             const double overdraw = bench::overdraw(ctx.quads, kScreen);
             HeaviestFrame& heaviest = out[bench::drawnSceneName()];
             if (overdraw > heaviest.overdraw) heaviest = {frame, overdraw};
@@ -59,7 +59,7 @@ public:
     ~WindowDeviceSwap() {
         eng::TextureCache::instance().setDevice(headless_);
         eng::DrawContext ctx;
-        eng::Director::instance().buildDrawList(ctx);
+        eng::buildFrame(ctx);
     }
     WindowDeviceSwap(const WindowDeviceSwap&) = delete;
     WindowDeviceSwap& operator=(const WindowDeviceSwap&) = delete;
@@ -78,9 +78,7 @@ void pumpEvents() {
 // driver; reading one pixel back waits until the rasteriser has finished it.
 void drawHeldFrame(bench::BenchWindow& window, eng::DrawContext& ctx) {
     pumpEvents();
-    ctx.quads.clear();
-    eng::Director::instance().buildDrawList(ctx);
-    window.device()->drawFrame(ctx.quads);
+    eng::drawFrame(ctx, *window.device());
     window.finishFrame();
 }
 
@@ -108,7 +106,7 @@ void BM_WindowScene(benchmark::State& state, const std::string& scene, bench::Wi
     size_t quads = 0;
     runner.setFrameObserver([&] {
         eng::DrawContext ctx;
-        eng::Director::instance().buildDrawList(ctx);  // what the game's own frame uploads
+        eng::buildFrame(ctx);  // what the game's own frame uploads
         if (++frame != target) return;
         measured = true;
         overdraw = bench::overdraw(ctx.quads, kScreen);

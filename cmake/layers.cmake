@@ -1,11 +1,31 @@
 # Layers, bottom up: the engine core; its backends and the ad bridge; the game
-# (app/ and scenes/); the hosts that run it. Each target's include root holds
-# links to the folders it may use and no others, so an include that runs up a
-# layer (a scene including SDL, the engine including app/, a backend including a
-# scene) does not compile. tests/, bench/, soak/ and fuzz/ see the whole tree.
-function(glimmer_layer target)
+# (app/ and scenes/); the hosts that run it. scripts/check-layers owns the table
+# of which folders each layer may include; the build reads it from there. Each
+# library's include root holds links to the folders its layer may use and no
+# others, so an include that runs up a layer (a scene including SDL, the engine
+# including app/, a backend including a scene) does not compile. tests/, bench/,
+# soak/ and fuzz/ see the whole tree.
+set(GLIMMER_LAYER_SCRIPT ${CMAKE_SOURCE_DIR}/scripts/check-layers)
+set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${GLIMMER_LAYER_SCRIPT})
+execute_process(COMMAND ${GLIMMER_LAYER_SCRIPT} --cmake
+                OUTPUT_VARIABLE glimmer_layer_table RESULT_VARIABLE glimmer_layer_status)
+if(NOT glimmer_layer_status EQUAL 0)
+  message(FATAL_ERROR "scripts/check-layers --cmake failed (${glimmer_layer_status})")
+endif()
+string(REPLACE "\n" ";" glimmer_layer_rows "${glimmer_layer_table}")
+foreach(row ${glimmer_layer_rows})
+  separate_arguments(row)
+  list(POP_FRONT row layer)
+  set(GLIMMER_LAYER_USES_${layer} ${row})
+endforeach()
+
+# glimmer_layer(target layer): the target's sources lie in `layer` (a row of the table).
+function(glimmer_layer target layer)
+  if(NOT DEFINED GLIMMER_LAYER_USES_${layer})
+    message(FATAL_ERROR "scripts/check-layers has no layer ${layer}")
+  endif()
   set(root ${CMAKE_BINARY_DIR}/layers/${target})
-  foreach(dir ${ARGN})
+  foreach(dir ${GLIMMER_LAYER_USES_${layer}})
     get_filename_component(parent ${root}/${dir} DIRECTORY)
     file(MAKE_DIRECTORY ${parent})
     if(NOT EXISTS ${root}/${dir})

@@ -51,9 +51,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE double stress_frame() {
     const double start = emscripten_get_now();
     eng::Director& director = eng::Director::instance();
     director.mainLoop(kFrame);
-    gStress->ctx.quads.clear();
-    gStress->ctx.designToScreen = director.designToScreen();
-    director.buildDrawList(gStress->ctx);
+    eng::buildFrame(gStress->ctx);
     gStress->engineMs = emscripten_get_now() - start;
     gStress->renderer->drawFrame(gStress->ctx.quads);
     return emscripten_get_now() - start;

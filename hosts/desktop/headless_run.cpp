@@ -1,27 +1,15 @@
 #include "hosts/desktop/headless_run.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <fstream>
-#include <iostream>
 #include <memory>
-#include <sstream>
-#include <tuple>
-#include <vector>
+#include <optional>
+#include <string>
 
-#include "hosts/cli.h"
 #include "hosts/desktop/report.h"
-#include "hosts/file_output.h"
-#include "hosts/headless/runner.h"
-#include "hosts/headless/script.h"
+#include "hosts/headless/scripted_run.h"
 #include "platform/ads/ad_bridge.h"
 #include "platform/engine/engine.h"
 
@@ -66,89 +54,26 @@ private:
     double cpuStart_;
 };
 
-// The script's bytes, read no further than the parser's bound (it refuses a
-// script that reaches it). A directory, a device or a read error is a failure
-// of its own, not the end of the script.
-bool readScriptText(const std::string& source, std::string* text, std::string* error) {
-    const bool standardInput = source == "-";
-    auto failure = [&](const std::string& reason) {
-        *error = "cannot read script " +
-                 (standardInput ? std::string("from standard input") : hosts::cli::shortenedPath(source)) +
-                 ": " + reason;
-        return false;
-    };
-    errno = 0;
-    const int fd = standardInput ? 0 : ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return failure(hosts::systemReason());
-    struct Closer {
-        int fd;
-        bool owned;
-        ~Closer() {
-            if (owned) ::close(fd);
-        }
-    } closer{fd, !standardInput};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) return failure(hosts::systemReason());
-    if (S_ISDIR(st.st_mode)) return failure(std::strerror(EISDIR));
-    // A named script is a file or a pipe; a device (/dev/zero) holds no script.
-    if (!standardInput && !S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode) && !S_ISSOCK(st.st_mode))
-        return failure("not a file or a pipe");
-    const size_t most = headless::kLongestScript + 1;
-    text->clear();
-    std::vector<char> chunk(1 << 16);
-    while (text->size() < most) {
-        const ssize_t n = ::read(fd, chunk.data(), std::min(chunk.size(), most - text->size()));
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return failure(hosts::systemReason());
-        }
-        text->append(chunk.data(), static_cast<size_t>(n));
-    }
-    return true;
-}
-
-bool readScript(const std::string& source, std::vector<headless::Command>* commands, std::string* error,
-                bool* malformed) {
-    std::string text;
-    if (!readScriptText(source, &text, error)) return false;
-    std::istringstream in(std::move(text));
-    *malformed = !headless::parseScript(in, commands, error);
-    return !*malformed;
-}
-
 }  // namespace
 
-int runHeadless(const CommandLine& cl) {
-    std::vector<headless::Command> commands;
-    std::string error;
-    bool malformed = false;
-    if (!readScript(cl.script.value_or("-"), &commands, &error, &malformed)) {
-        if (malformed) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            return 2;
-        }
-        printError(error);
-        return 1;
+int runHeadless(const hosts::CommandLine& cl) {
+    headless::ScriptedRun run;
+    run.script = cl.script.value_or("-");
+    run.options = headless::optionsFrom(cl);
+    std::optional<RunStats> stats;  // from the moment the parsed script starts its run
+    run.makeBackend = [&stats](const headless::Options& o) {
+        ads::AdBridge::setBackend(std::make_unique<ads::SilentAdBackend>());
+        stats.emplace();
+        return headless::makeSdlBackend(o.windowWidth, o.windowHeight);
+    };
+    const headless::ScriptOutcome outcome = headless::runScripted(run);
+    if (outcome.code == 2) {
+        std::fprintf(stderr, "%s\n", outcome.error.c_str());
+    } else if (outcome.code != 0) {
+        printError(outcome.error);
     }
-    headless::Options options;
-    options.assetsDir = cl.assets;
-    options.strictAssets = cl.strictAssets;
-    if (cl.backdrop) options.bars = eng::BarStyle::Backdrop;
-    options.seed = cl.seed.value_or(1);
-    if (cl.window) std::tie(options.windowWidth, options.windowHeight) = *cl.window;
-    ads::AdBridge::setBackend(std::make_unique<ads::SilentAdBackend>());
-    try {
-        const RunStats stats;
-        headless::Runner runner(options);
-        const int code = headless::runCommands(runner, commands, &error);
-        if (code != 0) printError(error);
-        if (cl.stats) stats.print();
-        return code;
-    } catch (const std::exception& e) {
-        printError(e.what());
-        return 1;
-    }
+    if (cl.stats && outcome.ran) stats->print();
+    return outcome.code;
 }
 
 }  // namespace desktop

@@ -2,10 +2,10 @@
 // outcome as an exit code (and, with --stats, what the run cost).
 #pragma once
 
-#include "hosts/desktop/command_line.h"
+#include "hosts/command_line.h"
 
 namespace desktop {
 
-int runHeadless(const CommandLine& cl);
+int runHeadless(const hosts::CommandLine& cl);
 
 }  // namespace desktop

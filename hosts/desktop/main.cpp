@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "hosts/desktop/command_line.h"
+#include "hosts/command_line.h"
 #include "hosts/desktop/headless_run.h"
 #include "hosts/desktop/report.h"
 #include "hosts/desktop/window_run.h"
@@ -34,14 +34,14 @@ void makeOutputFailuresReportable() {
 
 int main(int argc, char** argv) {
     makeOutputFailuresReportable();
-    desktop::CommandLine cl;
+    hosts::CommandLine cl;
     std::string error;
-    if (!desktop::parseCommandLine(argc, argv, &cl, &error)) {
+    if (!hosts::parseCommandLine(argc, argv, &cl, &error)) {
         desktop::printError(error);
         return 1;
     }
     if (cl.help) {
-        std::fputs(desktop::kHelp, stdout);
+        std::fputs(hosts::kHelp, stdout);
         return 0;
     }
     return cl.headless ? desktop::runHeadless(cl) : desktop::runWindow(cl);

@@ -46,12 +46,7 @@ void runFrames(WindowInput& input, eng::RenderDevice& renderer, desktop::InputRe
         } else {
             director.mainLoop(dt);
         }
-        if (!input.inBackground() && director.isAnimating()) {
-            ctx.quads.clear();
-            ctx.designToScreen = director.designToScreen();
-            director.buildDrawList(ctx);
-            renderer.drawFrame(ctx.quads, ctx.clip);
-        }
+        if (!input.inBackground() && director.isAnimating()) eng::drawFrame(ctx, renderer);
         // Holds the frame rate when vsync does not (or runs faster than it).
         const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / ticksPerSecond;
         const double rest = director.getAnimationInterval() - spent;
@@ -75,7 +70,7 @@ bool showsOnScreen(const char* driver) {
 
 }  // namespace
 
-int runWindow(const CommandLine& cl) {
+int runWindow(const hosts::CommandLine& cl) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SdlVideo video;
     if (!video.up) {

@@ -111,11 +111,8 @@ bool Runner::set(const std::string& name, int value) {
 }
 
 std::optional<eng::Image> Runner::renderImage() {
-    eng::Director& director = eng::Director::instance();
     eng::DrawContext ctx;
-    ctx.designToScreen = director.designToScreen();
-    director.buildDrawList(ctx);
-    backend_->renderer().drawFrame(ctx.quads, ctx.clip);
+    eng::drawFrame(ctx, backend_->renderer());
     return backend_->renderer().readPixels();
 }
 

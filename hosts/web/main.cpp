@@ -1,8 +1,8 @@
 // The game in a web page. The page's script (page.js) fetches the packaged
 // assets into the module's file system, has the browser decode the short
-// sounds, and then calls main() with a command line:
+// sounds, and then calls main() with the game's command line (hosts/command_line):
 //   (none)                      the game, played with fingers or the mouse
-//   --script FILE [--seed N] [--strict-assets]
+//   --headless --script FILE [--seed N] [--stats] [--strict-assets] ...
 //                               the headless runner's script on the virtual
 //                               clock, each dump handed to the page
 // In every mode the page can read the live state (glimmer_dump).
@@ -11,16 +11,12 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
-#include <vector>
 
-#include "hosts/cli.h"
-#include "hosts/headless/runner.h"
-#include "hosts/headless/script.h"
+#include "hosts/command_line.h"
+#include "hosts/headless/scripted_run.h"
 #include "hosts/headless/state_dump.h"
 #include "hosts/lifecycle.h"
 #include "hosts/session.h"
@@ -32,32 +28,7 @@
 
 namespace {
 
-constexpr const char* kAssets = "/assets";
 constexpr double kLongestFrame = 0.25;  // a stalled tab is not replayed at once
-
-struct Arguments {
-    std::string script;
-    uint32_t seed = 1;
-    bool stats = false;  // a scripted run draws every frame and times it
-    bool strictAssets = false;
-};
-
-bool parseArguments(int argc, char** argv, Arguments* out, std::string* error) {
-    namespace cli = hosts::cli;
-    return cli::parse(
-        argc, argv,
-        {{"--script", true,
-          [out](const std::string& v, std::string*) {
-              out->script = v;
-              return true;
-          }},
-         {"--seed", true,
-          [out](const std::string& v, std::string* e) { return cli::parseSeed(v, &out->seed, e); }},
-         {"--stats", false, [out](const std::string&, std::string*) { return out->stats = true; }},
-         {"--strict-assets", false,
-          [out](const std::string&, std::string*) { return out->strictAssets = true; }}},
-        error);
-}
 
 // --- the game, played ---------------------------------------------------------
 
@@ -73,14 +44,9 @@ struct PlayedGame {
 };
 PlayedGame* gPlayed = nullptr;
 
+// The frame on the canvas; none while the director is paused.
 void drawFrame(webhost::Devices& devices) {
-    eng::Director& director = eng::Director::instance();
-    if (!director.isAnimating()) return;
-    eng::DrawContext& ctx = devices.drawContext();
-    ctx.quads.clear();
-    ctx.designToScreen = director.designToScreen();
-    director.buildDrawList(ctx);
-    devices.renderer().drawFrame(ctx.quads, ctx.clip);
+    if (eng::Director::instance().isAnimating()) eng::drawFrame(devices.drawContext(), devices.renderer());
 }
 
 void playFrame() {
@@ -121,7 +87,7 @@ void pageVisibility(bool hidden) {
     }
 }
 
-int play() {
+int play(const hosts::CommandLine& cl) {
     gPlayed = new PlayedGame;  // lives as long as the page
     gPlayed->view.fitToWindow();
     gPlayed->view.readSafeArea();
@@ -131,7 +97,7 @@ int play() {
         return 1;
     }
     hosts::SessionOptions options;
-    options.assetsDir = kAssets;
+    options.assetsDir = cl.assets;
     options.eventLimit = 1000;  // nobody reads the history of a played session
     options.bars = eng::BarStyle::Backdrop;
     gPlayed->session =
@@ -166,7 +132,8 @@ protected:
     }
 };
 
-headless::Runner* gScripted = nullptr;
+// The runner of a scripted run: its state stays for the page to read.
+std::unique_ptr<headless::Runner> gScripted;
 
 // What each frame of a scripted run costs, by scene: the engine's work (the
 // frame itself and whatever ran since the last one), its submission through
@@ -195,43 +162,33 @@ private:
     double last_;
 };
 
-int runScript(const Arguments& args) {
-    // Every way out ends the run for the page too (done, exitCode), as the
-    // runner's exit does for its caller.
-    const auto end = [](int code, const std::string& error) {
-        if (code != 0) webhost::reportScriptError(error);
-        webhost::reportDone(code);
-        return code;
+// The headless runner's scripted run over the page's WebGL backend. Every way
+// out ends the run for the page too (done, exitCode), as the exit code does for
+// glimmer --headless.
+int runScript(const hosts::CommandLine& cl) {
+    PageDumpBuffer buffer;
+    std::ostream dumps(&buffer);
+    webhost::Devices* devices = nullptr;
+    headless::ScriptedRun run;
+    run.script = cl.script.value_or("-");
+    run.options = headless::optionsFrom(cl);
+    run.makeBackend = [&devices](const headless::Options& o) {
+        auto backend = webhost::scriptBackend(o.windowWidth, o.windowHeight);
+        devices = &webhost::devicesOf(*backend);
+        return backend;
     };
-    std::ifstream in(args.script);
-    if (!in) return end(1, "cannot read script " + args.script);
-    std::vector<headless::Command> commands;
-    std::string error;
-    if (!headless::parseScript(in, &commands, &error)) return end(2, error);
-    // Every dump reaches the page, whatever file the script names.
-    for (headless::Command& c : commands) {
-        if (c.name == "dump") c.text = "-";
+    run.dumps = &dumps;
+    run.everyDumpThere = true;  // every dump reaches the page, whatever file the script names
+    if (cl.stats) {
+        run.started = [&devices](headless::Runner& runner) {
+            auto* timer = new FrameTimer(*devices);  // lives as long as the page
+            runner.setFrameObserver([timer] { timer->afterFrame(); });
+        };
     }
-    headless::Options options;
-    options.assetsDir = kAssets;
-    options.seed = args.seed;
-    options.strictAssets = args.strictAssets;
-    int code = 1;
-    try {
-        auto backend = webhost::scriptBackend(options.windowWidth, options.windowHeight);
-        webhost::Devices& devices = webhost::devicesOf(*backend);
-        gScripted = new headless::Runner(options, std::move(backend));
-        if (args.stats) {
-            auto* timer = new FrameTimer(devices);  // lives as long as the page
-            gScripted->setFrameObserver([timer] { timer->afterFrame(); });
-        }
-        PageDumpBuffer buffer;
-        std::ostream out(&buffer);
-        code = headless::runCommands(*gScripted, commands, out, &error);
-    } catch (const std::exception& e) {
-        error = e.what();
-    }
-    return end(code, error);
+    const headless::ScriptOutcome outcome = headless::runScripted(run, &gScripted);
+    if (outcome.code != 0) webhost::reportScriptError(outcome.error);
+    webhost::reportDone(outcome.code);
+    return outcome.code;
 }
 
 }  // namespace
@@ -248,12 +205,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* glimmer_dump() {
 }
 
 int main(int argc, char** argv) {
-    Arguments args;
+    hosts::CommandLine cl;
     std::string error;
-    if (!parseArguments(argc, argv, &args, &error)) {
-        webhost::reportFailure(error);
+    if (!hosts::parseCommandLine(argc, argv, &cl, &error) || cl.help || cl.record) {
+        webhost::reportFailure(cl.help || cl.record ? "the page takes no --help or --record" : error);
         webhost::reportDone(1);
         return 1;
     }
-    return args.script.empty() ? play() : runScript(args);
+    return cl.headless ? runScript(cl) : play(cl);
 }

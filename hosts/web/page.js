@@ -320,7 +320,7 @@
       } catch (e) {
         return endScript(e.message, 1);
       }
-      args.push('--script', '/script.txt', '--seed', params.get('seed') || '1');
+      args.push('--headless', '--script', '/script.txt', '--seed', params.get('seed') || '1');
       if (params.get('stats')) args.push('--stats');
       if (params.get('strict-assets')) args.push('--strict-assets');
     }

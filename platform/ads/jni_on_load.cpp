@@ -2,7 +2,7 @@
 // the Java thread that loaded the library, where FindClass sees the app's class
 // loader: the one moment the platform's ad class can be resolved for every
 // thread, so the JNI carrier is installed here. Built only where jni.h is
-// available; the library must keep this object (link the ad bridge whole).
+// available; the library takes this object whole (the glimmer_jni_onload objects).
 #ifdef GLIMMER_HAVE_JNI
 
 #include <jni.h>

@@ -8,6 +8,7 @@
 #include "director.h"
 #include "events.h"
 #include "field_sink.h"
+#include "frame_draw.h"
 #include "label.h"
 #include "log.h"
 #include "menu.h"

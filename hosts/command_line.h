@@ -1,4 +1,5 @@
-// The glimmer executable's command line: its options, their checks and --help.
+// The game's command line, the same for the glimmer executable and the
+// browser's page: its options, their checks and --help.
 #pragma once
 
 #include <cstdint>
@@ -6,7 +7,7 @@
 #include <string>
 #include <utility>
 
-namespace desktop {
+namespace hosts {
 
 struct CommandLine {
     bool help = false;
@@ -26,4 +27,4 @@ extern const char kHelp[];
 // False with *error on an unknown option, a bad value or options that do not go together.
 bool parseCommandLine(int argc, const char* const* argv, CommandLine* cl, std::string* error);
 
-}  // namespace desktop
+}  // namespace hosts

@@ -1,12 +1,10 @@
-#include "hosts/desktop/command_line.h"
+#include "hosts/command_line.h"
 
 #include <vector>
 
 #include "hosts/cli.h"
 
-namespace desktop {
-
-namespace cli = hosts::cli;
+namespace hosts {
 
 const char kHelp[] =
     "Usage: glimmer [options]\n"
@@ -92,4 +90,4 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine* cl, std::s
     return true;
 }
 
-}  // namespace desktop
+}  // namespace hosts
