@@ -390,11 +390,12 @@
 
     return {
       stats,
-      // Queues a picture to decode in `order` (lowest first). Resolves when done.
+      // Queues a picture to decode in `order` (lowest first); a negative order
+      // is needed before the game starts, whatever is ahead. Resolves when done.
       add(bytes, order) {
         if (workers.length === 0) return Promise.resolve();
         const key = pictureKey(bytes);
-        const entry = { id: nextId++, key, bytes, order, state: 'pending', wanted: false };
+        const entry = { id: nextId++, key, bytes, order, state: 'pending', wanted: order < 0 };
         if (!entries.has(key)) entries.set(key, []);
         entries.get(key).push(entry);
         queue.push(entry);
