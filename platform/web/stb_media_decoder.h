@@ -35,8 +35,8 @@ public:
                                          const std::string& text, float boxWidth, float boxHeight,
                                          eng::TextAlign align, eng::TextVAlign valign) override;
 
-    // What decoding here costs, in ms per million pixels (stb_image in
-    // WebAssembly; about 20 measured), and copying a picture in from the source.
+    // What decoding here is taken to cost, in ms per million pixels (stb_image
+    // in WebAssembly, on the safe side), and copying a picture in from the source.
     static constexpr double kDecodeMsPerMegapixel = 30;
     static constexpr double kCopyMsPerMegapixel = 1;
 
