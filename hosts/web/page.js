@@ -268,6 +268,177 @@
     return entry.kind === 'sound' && parseFloat(entry.size) <= 10;
   }
 
+  // Pictures decoded by the browser's own PNG decoder on worker threads, while
+  // the page loads and then while the game runs, so that the module's frames
+  // only copy the pixels in (its own decoder is the fallback). Each is keyed by
+  // its file's bytes: the length and the checksum of its last data chunk, and
+  // the bytes compared in full when the pixels are taken. The pixels are
+  // straight RGBA, as the module's decoder gives them.
+  const PICTURES_AHEAD_BYTES = 48 << 20; // decoded and not yet taken by the module
+  // The loading screen's pictures, decoded before the game starts: its first
+  // frame shows them.
+  const FIRST_SCREEN = ['mainbg.png', 'loading_portrait.png', 'Loadinddot.png', 'Loadindbar_1.png', 'Loadindbar_2.png'];
+
+  function decodeWorkerMain() {
+    self.onmessage = async (event) => {
+      const { id, bytes } = event.data;
+      try {
+        const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }), {
+          premultiplyAlpha: 'none',
+          colorSpaceConversion: 'none',
+        });
+        const { width, height } = bitmap;
+        const canvas = new OffscreenCanvas(width, height);
+        const context = canvas.getContext('2d', { willReadFrequently: true });
+        context.drawImage(bitmap, 0, 0);
+        bitmap.close();
+        const pixels = context.getImageData(0, 0, width, height).data;
+        self.postMessage({ id, width, height, pixels }, [pixels.buffer]);
+      } catch (e) {
+        self.postMessage({ id, failed: String(e.message || e) });
+      }
+    };
+  }
+
+  const pictureKey = (bytes) => {
+    const n = bytes.length;
+    if (n < 16) return '';
+    const crc = ((bytes[n - 16] << 24) | (bytes[n - 15] << 16) | (bytes[n - 14] << 8) | bytes[n - 13]) >>> 0;
+    return n + ':' + crc;
+  };
+
+  function samePictureBytes(a, b) {
+    if (a.length !== b.length) return false;
+    for (let i = 0; i < a.length; ++i) if (a[i] !== b[i]) return false;
+    return true;
+  }
+
+  // aheadBytes: the pixel bytes decoded and not yet taken that the workers stop at.
+  function pictureDecoder(aheadBytes) {
+    const canDecode = typeof Worker === 'function' && typeof OffscreenCanvas === 'function' &&
+      typeof createImageBitmap === 'function' && typeof Blob === 'function';
+    const entries = new Map(); // key -> [{ bytes, state: 'pending'|'ready', width, height, pixels }]
+    const queue = [];
+    const workers = [];
+    const stats = { browser: 0, module: 0, failed: 0 };
+    let ahead = 0, nextId = 1, sorted = true;
+    const waiting = new Map();
+    if (canDecode) {
+      try {
+        const url = URL.createObjectURL(new Blob(['(' + decodeWorkerMain.toString() + ')()'], { type: 'text/javascript' }));
+        const count = Math.max(1, Math.min(4, (navigator.hardwareConcurrency || 2) - 1));
+        for (let i = 0; i < count; ++i) {
+          const worker = new Worker(url);
+          worker.busy = null;
+          worker.onmessage = (event) => finished(worker, event.data);
+          worker.onerror = () => finished(worker, { id: worker.busy && worker.busy.id, failed: 'worker error' });
+          workers.push(worker);
+        }
+      } catch (e) {
+        workers.length = 0;
+      }
+    }
+
+    function finished(worker, data) {
+      const entry = worker.busy;
+      worker.busy = null;
+      if (entry && entry.id === data.id) {
+        if (data.failed || !data.pixels) {
+          drop(entry);
+          stats.failed += 1;
+        } else if (entry.state === 'pending') {
+          entry.state = 'ready';
+          entry.width = data.width;
+          entry.height = data.height;
+          entry.pixels = data.pixels;
+          ahead += data.pixels.length;
+        }
+        const resolve = waiting.get(entry);
+        if (resolve) resolve();
+      }
+      pump();
+    }
+
+    function drop(entry) {
+      const list = entries.get(entry.key);
+      if (!list) return;
+      const at = list.indexOf(entry);
+      if (at >= 0) list.splice(at, 1);
+      if (list.length === 0) entries.delete(entry.key);
+    }
+
+    // In the module's order; past the bytes ahead, only the one it waits for.
+    function pump() {
+      if (sorted === false) {
+        queue.sort((a, b) => (b.wanted ? 1 : 0) - (a.wanted ? 1 : 0) || a.order - b.order);
+        sorted = true;
+      }
+      for (const worker of workers) {
+        if (worker.busy || queue.length === 0 || (ahead > aheadBytes && !queue[0].wanted)) continue;
+        const entry = queue.shift();
+        if (entry.state !== 'pending') continue;
+        worker.busy = entry;
+        worker.postMessage({ id: entry.id, bytes: entry.bytes });
+      }
+    }
+
+    function find(bytes) {
+      const list = entries.get(pictureKey(bytes));
+      if (!list) return null;
+      return list.find((entry) => samePictureBytes(entry.bytes, bytes)) || null;
+    }
+
+    return {
+      stats,
+      // Queues a picture to decode in `order` (lowest first); a negative order
+      // is needed before the game starts, whatever is ahead. Resolves when done.
+      add(bytes, order) {
+        if (workers.length === 0) return Promise.resolve();
+        const key = pictureKey(bytes);
+        const entry = { id: nextId++, key, bytes, order, state: 'pending', wanted: order < 0 };
+        if (!entries.has(key)) entries.set(key, []);
+        entries.get(key).push(entry);
+        queue.push(entry);
+        sorted = false;
+        const done = new Promise((resolve) => waiting.set(entry, resolve)).then(() => waiting.delete(entry));
+        pump();
+        return done;
+      },
+      // For the module: 2 with the size when the pixels are ready, 1 while
+      // they are being decoded, 0 when the page has not got them.
+      state(bytes, size) {
+        const entry = find(bytes);
+        if (!entry) return 0;
+        if (entry.state !== 'ready') {
+          // The module waits for it: next, whatever is ahead.
+          if (!entry.wanted) {
+            entry.wanted = true;
+            sorted = false;
+            pump();
+          }
+          return 1;
+        }
+        size[0] = entry.width;
+        size[1] = entry.height;
+        return 2;
+      },
+      // The pixels into the module's memory at `into`; the page forgets them.
+      take(bytes, into) {
+        const entry = find(bytes);
+        if (!entry || entry.state !== 'ready' || entry.pixels.length !== into.length) return false;
+        into.set(entry.pixels);
+        ahead -= entry.pixels.length;
+        drop(entry);
+        stats.browser += 1;
+        pump();
+        return true;
+      },
+      decodedInModule() {
+        stats.module += 1;
+      },
+    };
+  }
+
   async function start() {
     if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function')
       return show('Glimmer needs a browser with WebAssembly. Please update your browser.');
@@ -297,10 +468,22 @@
 
     const wasm = loadModule(count);
     const files = new Map();
+    // A scripted run's frames follow each other without the page's events in
+    // between, so no picture decoded on the way could reach them: it starts
+    // once every picture is decoded. The game starts with the loading
+    // screen's, and takes the others as they come.
+    const pictures = (glimmer.pictures = pictureDecoder(script ? Infinity : PICTURES_AHEAD_BYTES));
+    const firstScreen = [];
     const assets = Promise.all(
-      listing.map((entry) =>
+      listing.map((entry, order) =>
         fetchBytes('assets/' + entry.name.split('/').map(encodeURIComponent).join('/'), count)
-          .then((bytes) => files.set(entry.name, bytes))
+          .then((bytes) => {
+            files.set(entry.name, bytes);
+            if (!/\.png$/i.test(entry.name)) return;
+            const first = FIRST_SCREEN.includes(entry.name);
+            const decoded = pictures.add(bytes, first ? -1 : order);
+            if (first || script) firstScreen.push(decoded);
+          })
           .catch((e) => {
             glimmer.assetErrors.push(entry.name);
             console.warn('glimmer: asset missing: ' + entry.name + ' (' + e.message + ')');
@@ -337,6 +520,7 @@
       }
     };
     await decoded;
+    await Promise.all(firstScreen);
     // The music decodes while the game starts: the title asks for it first.
     const music = listing.filter((e) => e.kind === 'sound' && !isEffect(e) && files.has(e.name));
     glimmer.audio.decodeAhead(music.map((e) => ({ key: assetPath(e.name), bytes: files.get(e.name) })));

@@ -9,6 +9,7 @@
 #include "hosts/session.h"
 #include "platform/gl/gl_render_device.h"
 #include "platform/web/browser_page.h"
+#include "platform/web/page_pictures.h"
 #include "platform/web/stb_media_decoder.h"
 #include "platform/web/web_audio_device.h"
 
@@ -29,7 +30,8 @@ public:
 
 private:
     Devices() = default;
-    web::StbMediaDecoder decoder_;
+    web::PagePictures pagePictures_;
+    web::StbMediaDecoder decoder_{&pagePictures_};
     web::WebAudioDevice audio_;
     std::unique_ptr<gl::GlRenderDevice> renderer_;
     eng::DrawContext drawContext_;

@@ -54,6 +54,16 @@ double nowMs() {
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
+// The pixels a PNG's header gives (its first chunk, IHDR).
+double pixelsOf(const std::vector<uint8_t>& png) {
+    if (png.size() < 24) return 0;
+    const auto word = [&png](size_t at) {
+        return static_cast<uint32_t>(png[at]) << 24 | static_cast<uint32_t>(png[at + 1]) << 16 |
+               static_cast<uint32_t>(png[at + 2]) << 8 | static_cast<uint32_t>(png[at + 3]);
+    };
+    return static_cast<double>(word(16)) * static_cast<double>(word(20));
+}
+
 }  // namespace
 
 // Never destroyed: decoders and sound devices stop it from their own
@@ -130,7 +140,8 @@ void Warmup::start(const std::vector<std::string>& files) {
     const size_t workers = std::min(workerCount(), std::max<size_t>(1, pictures_.size()));
     inline_ = {};
     try {
-        for (size_t k = 0; k < workers; ++k) workers_.emplace_back(&Warmup::work, this, k == 0, decoder, audio);
+        for (size_t k = 0; k < workers; ++k)
+            workers_.emplace_back(&Warmup::work, this, k == 0, decoder, audio);
     } catch (const std::system_error&) {
         // A platform without threads (the browser build): the frames decode
         // the files themselves, between frames, within a budget of their own.
@@ -205,13 +216,59 @@ bool Warmup::prepare(const std::string& file, MediaDecoder* decoder, AudioDevice
     return audio->prepareEffect(Assets::instance().pathOf(file), *bytes, &out->seconds);
 }
 
-void Warmup::adoptReady(double budgetMs) {
-    const double start = nowMs();
-    if (inline_.active) {
-        // Without workers, one file at least, then more while the budget lasts.
-        while (prepareNext(true, inline_.decoder, inline_.audio) && nowMs() - start < kInlineBudgetMs) {
+// The next file the frames' thread would prepare, without taking it.
+std::string Warmup::peekInline() const {
+    std::lock_guard lock(mutex_);
+    if (stopping_) return {};
+    if (nextSound_ < sounds_.size()) return sounds_[nextSound_];
+    if (nextPicture_ < pictures_.size()) return pictures_[nextPicture_];
+    return {};
+}
+
+// Without workers: files while this frame's budget lasts, each only if its
+// expected cost fits in what is left. A picture still being decoded elsewhere
+// waits for a later frame; one that could not fit in a whole frame's budget is
+// left for its first use.
+void Warmup::prepareInline(double start) {
+    for (std::string file; !(file = peekInline()).empty();) {
+        const double left = kInlineBudgetMs - (nowMs() - start);
+        if (left <= 0) return;
+        double decodeMs = 0, pixels = 0;
+        if (isPicture(file)) {
+            if (const auto bytes = Assets::instance().read(file)) {
+                decodeMs = inline_.decoder->expectedDecodeMs(*bytes);
+                if (decodeMs < 0) return;
+                pixels = pixelsOf(*bytes);
+            }
+            const double cost = decodeMs + pixels * inlineMsPerPixel_;
+            if (cost > kInlineBudgetMs) {
+                skipInline();
+                continue;
+            }
+            if (cost > left) return;
+        }
+        const double before = nowMs();
+        if (!prepareNext(true, inline_.decoder, inline_.audio)) return;
+        // What framing a picture costs here, beyond its decoding: learned, with
+        // a slow fall so that one quick picture does not hide a slow one.
+        if (pixels > 0) {
+            const double seen = std::max(0.0, nowMs() - before - decodeMs) / pixels;
+            inlineMsPerPixel_ = std::max(seen, 0.75 * inlineMsPerPixel_ + 0.25 * seen);
         }
     }
+}
+
+void Warmup::skipInline() {
+    std::lock_guard lock(mutex_);
+    if (nextPicture_ < pictures_.size()) {
+        ++nextPicture_;
+        --queued_;
+    }
+}
+
+void Warmup::adoptReady(double budgetMs) {
+    const double start = nowMs();
+    if (inline_.active) prepareInline(start);
     for (bool first = true;; first = false) {
         if (!first && nowMs() - start >= budgetMs) return;
         Ready r;

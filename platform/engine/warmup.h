@@ -72,6 +72,9 @@ private:
     std::string nextFile(bool takesSounds);
     static size_t workerCount();
     bool prepare(const std::string& file, MediaDecoder* decoder, AudioDevice* audio, Ready* out) const;
+    std::string peekInline() const;
+    void prepareInline(double startMs);
+    void skipInline();
 
     mutable std::mutex mutex_;
     std::deque<Ready> ready_;
@@ -85,6 +88,7 @@ private:
         MediaDecoder* decoder = nullptr;
         AudioDevice* audio = nullptr;
     } inline_;
+    double inlineMsPerPixel_ = 4e-6;              // framing a picture on the frames' thread
     std::vector<std::string> pictures_, sounds_;  // what the workers take, in order
     size_t nextPicture_ = 0, nextSound_ = 0;
     std::unordered_set<std::string> keptWhole_;

@@ -188,8 +188,36 @@ StbMediaDecoder::~StbMediaDecoder() {
     eng::Warmup::instance().stop();  // it may be decoding pictures with this decoder
 }
 
+namespace {
+
+// The size a PNG's header gives (its first chunk, IHDR).
+double megapixelsOf(const std::vector<uint8_t>& png) {
+    if (png.size() < 24) return 0;
+    const auto word = [&png](size_t at) {
+        return static_cast<uint32_t>(png[at]) << 24 | static_cast<uint32_t>(png[at + 1]) << 16 |
+               static_cast<uint32_t>(png[at + 2]) << 8 | static_cast<uint32_t>(png[at + 3]);
+    };
+    return static_cast<double>(word(16)) * static_cast<double>(word(20)) / 1e6;
+}
+
+}  // namespace
+
+double StbMediaDecoder::expectedDecodeMs(const std::vector<uint8_t>& bytes) {
+    int width = 0, height = 0;
+    const PictureSource::State state =
+        source_ ? source_->state(bytes, &width, &height) : PictureSource::State::Unknown;
+    if (state == PictureSource::State::Pending) return -1;
+    const double perMegapixel =
+        state == PictureSource::State::Ready ? kCopyMsPerMegapixel : kDecodeMsPerMegapixel;
+    return perMegapixel * megapixelsOf(bytes);
+}
+
 std::optional<eng::Image> StbMediaDecoder::decodeImage(const std::vector<uint8_t>& bytes) {
     if (!eng::isIntactPng(bytes)) return std::nullopt;
+    if (source_) {
+        if (eng::Image image; source_->take(bytes, &image)) return image;
+        source_->decodedHere();
+    }
     int w = 0, h = 0, channels = 0;
     stbi_uc* pixels =
         stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
@@ -231,7 +259,8 @@ std::optional<eng::Image> StbMediaDecoder::renderText(const std::vector<uint8_t>
         const int baseline = top + static_cast<int>(i) * face.lineSkip() + face.ascent();
         for (const auto& [glyph, pen] : line.glyphs) face.draw(glyph, x + pen, baseline, alpha, boxW, boxH);
     }
-    if (eng::hasVisibleCharacter(text) && std::none_of(alpha.begin(), alpha.end(), [](uint8_t a) { return a; }))
+    if (eng::hasVisibleCharacter(text) &&
+        std::none_of(alpha.begin(), alpha.end(), [](uint8_t a) { return a; }))
         return std::nullopt;  // a font cut short can open and then draw nothing at all
 
     eng::Image image{boxW, boxH, std::vector<uint8_t>(alpha.size() * 4, 255)};
