@@ -5,6 +5,7 @@
 
 #include "platform/engine/events.h"
 #include "platform/engine/log.h"
+#include "platform/engine/engine_context.h"
 
 namespace ads {
 namespace {
@@ -15,11 +16,11 @@ std::unique_ptr<AdBackend>& backend() {
 }
 
 void recordCall(const char* call) {
-    eng::EventLog::instance().record("ad", eng::jsonMember("call", eng::jsonString(call)));
+    eng::events().record("ad", eng::jsonMember("call", eng::jsonString(call)));
 }
 
 void recordCall(const char* call, int arg) {
-    eng::EventLog::instance().record("ad", eng::jsonMember("call", eng::jsonString(call)) + "," +
+    eng::events().record("ad", eng::jsonMember("call", eng::jsonString(call)) + "," +
                                                eng::jsonMember("arg", std::to_string(arg)));
 }
 

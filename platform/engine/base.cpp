@@ -1,4 +1,5 @@
 #include "platform/engine/base.h"
+#include "platform/engine/engine_context.h"
 
 #include <cassert>
 
@@ -19,14 +20,10 @@ void Ref::release() {
 }
 
 Ref* Ref::autorelease() {
-    AutoreleasePool::instance().add(this);
+    eng::autoreleasePool().add(this);
     return this;
 }
 
-AutoreleasePool& AutoreleasePool::instance() {
-    static AutoreleasePool pool;
-    return pool;
-}
 
 void AutoreleasePool::add(Ref* r) {
     if (r) objects_.push_back(r);

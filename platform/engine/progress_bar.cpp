@@ -1,4 +1,5 @@
 #include "platform/engine/progress_bar.h"
+#include "platform/engine/engine_context.h"
 
 #include <algorithm>
 
@@ -58,7 +59,7 @@ void ProgressBar::draw(DrawContext& ctx) {
     Color4B color = sprite_->getColor();
     color.a = static_cast<uint8_t>(displayedColor().a * sprite_->getOpacity() / 255);
     appendScreenQuad(ctx, screenTransform(ctx), filled,
-                     TextureCache::instance().handleFor(*sprite_->getTexture()), uv, color, BlendMode::Alpha);
+                     eng::textures().handleFor(*sprite_->getTexture()), uv, color, BlendMode::Alpha);
 }
 
 }  // namespace eng

@@ -4,6 +4,7 @@
 
 #include "platform/engine/director.h"
 #include "platform/engine/node.h"
+#include "platform/engine/engine_context.h"
 
 namespace eng {
 namespace {
@@ -37,14 +38,10 @@ TouchListener* TouchListener::create() {
     return l;
 }
 
-TouchDispatcher& TouchDispatcher::instance() {
-    static TouchDispatcher dispatcher;
-    return dispatcher;
-}
 
 std::vector<TouchListener*> TouchDispatcher::listenersByPriority() {
     std::vector<TouchListener*> out;
-    Scene* scene = Director::instance().getRunningScene();
+    Scene* scene = eng::director().getRunningScene();
     if (!scene) return out;
     std::vector<Node*> nodes;
     collectInDrawOrder(scene, nodes);

@@ -12,6 +12,7 @@
 #include "platform/engine/sound_check.h"
 #include "platform/engine/warmup.h"
 #include "platform/sdl/mp3_decoder.h"
+#include "platform/engine/engine_context.h"
 
 namespace sdl {
 namespace {
@@ -125,7 +126,7 @@ SdlAudioDevice::SdlAudioDevice(const char* driver) {
 }
 
 SdlAudioDevice::~SdlAudioDevice() {
-    eng::Warmup::instance().stop();  // it may be decoding sounds into this device
+    eng::warmup().stop();  // it may be decoding sounds into this device
     closeMixer();
 }
 

@@ -14,6 +14,7 @@
 #include "platform/engine/truetype_check.h"
 #include "platform/engine/warmup.h"
 #include "platform/sdl/sdl_surface.h"
+#include "platform/engine/engine_context.h"
 
 namespace sdl {
 namespace {
@@ -87,7 +88,7 @@ SdlMediaDecoder::SdlMediaDecoder() {
 }
 
 SdlMediaDecoder::~SdlMediaDecoder() {
-    eng::Warmup::instance().stop();  // it may be decoding pictures with this decoder
+    eng::warmup().stop();  // it may be decoding pictures with this decoder
     if (ttfReady_) TTF_Quit();
 }
 

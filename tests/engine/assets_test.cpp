@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/engine/assets.h"
+#include "platform/engine/engine_context.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ TEST(AssetNames, AFolderOrAnEscapingNameReadsAsMissing) {
     std::filesystem::create_directories(root / "pack" / "folder.png");
     std::ofstream(root / "outside.png") << "x";
     std::ofstream(root / "pack" / "inside.png") << "png";
-    auto& assets = eng::Assets::instance();
+    auto& assets = eng::assets();
     const std::string previous = assets.root();
     assets.setRoot((root / "pack").string());
     EXPECT_FALSE(assets.read("folder.png").has_value());

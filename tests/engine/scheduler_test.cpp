@@ -1,4 +1,5 @@
 #include "tests/engine/engine_fixture.h"
+#include "platform/engine/engine_context.h"
 
 namespace enginetest {
 namespace {
@@ -11,7 +12,7 @@ protected:
         EngineTest::SetUp();
         layer = runScene();
     }
-    int64_t frame() const { return Director::instance().frameCount(); }
+    int64_t frame() const { return eng::director().frameCount(); }
     Layer* layer = nullptr;
 };
 
