@@ -5,8 +5,8 @@
 #include "app/navigation.h"
 #include "platform/engine/audio.h"
 #include "platform/engine/default_view.h"
-#include "platform/engine/log.h"
 #include "platform/engine/engine_context.h"
+#include "platform/engine/log.h"
 
 namespace {
 constexpr float kDesignWidth = 768;

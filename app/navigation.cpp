@@ -4,12 +4,12 @@
 
 #include "app/globals.h"
 #include "platform/engine/director.h"
+#include "platform/engine/engine_context.h"
 #include "scenes/dressup/dressup_view.h"
 #include "scenes/loading/loading_screen.h"
 #include "scenes/makeup/makeup_scene.h"
 #include "scenes/spa/spa_view.h"
 #include "scenes/title/hello_world_scene.h"
-#include "platform/engine/engine_context.h"
 
 namespace game {
 namespace {

@@ -206,8 +206,7 @@ public:
             if (std::this_thread::get_id() == main_) {
                 ++onMainThread;
                 // The count of handed-over files outlives runners: only this run's count.
-                if (eng::warmup().adoptedCount() > adoptedBefore_ &&
-                    eng::warmup().pending() == 0)
+                if (eng::warmup().adoptedCount() > adoptedBefore_ && eng::warmup().pending() == 0)
                     ++onMainThreadAfterWarmup;
             }
             ++decodes;

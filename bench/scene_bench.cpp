@@ -7,12 +7,12 @@
 #include <thread>
 
 #include "bench_support.h"
+#include "platform/engine/engine_context.h"
 #include "scenes/dressup/dressup_view.h"
 #include "scenes/loading/loading_screen.h"
 #include "scenes/makeup/makeup_scene.h"
 #include "scenes/spa/spa_view.h"
 #include "scenes/title/hello_world_scene.h"
-#include "platform/engine/engine_context.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include "bench_support.h"
 #include "bench_window.h"
 #include "hosts/session.h"
+#include "platform/engine/engine_context.h"
 #include "platform/sdl/sdl_render_device.h"
 #include "platform/sdl/sdl_window_view.h"
 #include "stress_model.h"
-#include "platform/engine/engine_context.h"
 
 namespace {
 

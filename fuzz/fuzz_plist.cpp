@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/engine/engine_context.h"
 #include "platform/engine/node.h"
 #include "platform/engine/particles.h"
 #include "platform/engine/texture.h"
-#include "platform/engine/engine_context.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
 #include "hosts/design_touch.h"
-#include "platform/engine/engine_context.h"
 
 #include <algorithm>
+
+#include "platform/engine/engine_context.h"
 
 namespace hosts {
 

@@ -2,8 +2,8 @@
 
 #include "app/game_app.h"
 #include "platform/engine/director.h"
-#include "platform/engine/events.h"
 #include "platform/engine/engine_context.h"
+#include "platform/engine/events.h"
 
 namespace hosts {
 namespace {

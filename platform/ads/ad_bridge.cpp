@@ -3,9 +3,9 @@
 #include <string>
 #include <utility>
 
+#include "platform/engine/engine_context.h"
 #include "platform/engine/events.h"
 #include "platform/engine/log.h"
-#include "platform/engine/engine_context.h"
 
 namespace ads {
 namespace {
@@ -21,7 +21,7 @@ void recordCall(const char* call) {
 
 void recordCall(const char* call, int arg) {
     eng::events().record("ad", eng::jsonMember("call", eng::jsonString(call)) + "," +
-                                               eng::jsonMember("arg", std::to_string(arg)));
+                                   eng::jsonMember("arg", std::to_string(arg)));
 }
 
 }  // namespace

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/engine/engine_context.h"
 #include "platform/engine/node.h"
 #include "platform/engine/sprite.h"
-#include "platform/engine/engine_context.h"
 
 namespace eng {
 namespace {

@@ -13,7 +13,6 @@ namespace eng {
 AssetError::AssetError(const std::string& file, const std::string& reason)
     : std::runtime_error(file + ": " + reason), file_(file) {}
 
-
 void Assets::setRoot(const std::string& dir) { root_ = dir.empty() ? "." : dir; }
 
 std::string Assets::pathOf(const std::string& name) const {

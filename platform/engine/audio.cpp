@@ -4,10 +4,10 @@
 
 #include "platform/engine/assets.h"
 #include "platform/engine/director.h"
+#include "platform/engine/engine_context.h"
 #include "platform/engine/events.h"
 #include "platform/engine/sound_check.h"
 #include "platform/engine/warmup.h"
-#include "platform/engine/engine_context.h"
 
 namespace eng {
 namespace {
@@ -48,7 +48,6 @@ float deviceVolume(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 }  // namespace
 
-
 void Audio::setDevice(AudioDevice* device) {
     if (device != device_) eng::warmup().stop();
     device_ = device;
@@ -72,8 +71,7 @@ void Audio::playBackgroundMusic(const std::string& file, bool loop) {
         eng::assets().reportFailure(file, "sound file not found");
         return;
     }
-    if (device_ && device_->available() &&
-        !device_->playMusic(eng::assets().pathOf(file), *bytes, loop)) {
+    if (device_ && device_->available() && !device_->playMusic(eng::assets().pathOf(file), *bytes, loop)) {
         eng::assets().reportFailure(file, unusableSoundReason(*bytes));
     }
 }
@@ -136,8 +134,8 @@ unsigned Audio::playEffect(const std::string& file, bool loop, float pitch, floa
     const unsigned id = nextId_++;
     if (nextId_ == 0) nextId_ = 1;
     eng::events().record("effect", jsonMember("file", jsonString(file)) + "," +
-                                              jsonMember("loop", jsonBool(loop)) + "," +
-                                              jsonMember("id", std::to_string(id)));
+                                       jsonMember("loop", jsonBool(loop)) + "," +
+                                       jsonMember("id", std::to_string(id)));
     const double length = effectLength(file);
     if (length == kUnusable) return id;  // silent, the game goes on
     const double now = eng::director().gameTime();

@@ -26,7 +26,6 @@ struct PlayingEffect {
 
 class Audio {
 public:
-
     void setDevice(AudioDevice* device);  // null = silent
     AudioDevice* device() const { return device_; }
 

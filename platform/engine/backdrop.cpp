@@ -5,8 +5,8 @@
 #include <cmath>
 #include <optional>
 
-#include "platform/engine/texture.h"
 #include "platform/engine/engine_context.h"
+#include "platform/engine/texture.h"
 
 namespace eng {
 namespace {

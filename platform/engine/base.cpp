@@ -1,7 +1,8 @@
 #include "platform/engine/base.h"
-#include "platform/engine/engine_context.h"
 
 #include <cassert>
+
+#include "platform/engine/engine_context.h"
 
 namespace eng {
 
@@ -23,7 +24,6 @@ Ref* Ref::autorelease() {
     eng::autoreleasePool().add(this);
     return this;
 }
-
 
 void AutoreleasePool::add(Ref* r) {
     if (r) objects_.push_back(r);

@@ -5,10 +5,10 @@
 
 #include "platform/engine/audio.h"
 #include "platform/engine/backdrop.h"
+#include "platform/engine/engine_context.h"
 #include "platform/engine/events.h"
 #include "platform/engine/frame_pass.h"
 #include "platform/engine/warmup.h"
-#include "platform/engine/engine_context.h"
 
 namespace eng {
 namespace {
@@ -54,7 +54,6 @@ void Application::setGLContextAttrs(const GLContextAttrs& attrs) { g_glAttrs = a
 const GLContextAttrs& Application::glContextAttrs() { return g_glAttrs; }
 
 // --- view and resolution ------------------------------------------------------------
-
 
 void Director::setView(View* view) { view_ = view; }
 
@@ -325,8 +324,8 @@ const char* Director::classNameOf(Scene* scene) {
 void Director::runWithScene(Scene* scene) {
     if (!scene) return;
     eng::events().record("scene", jsonMember("op", jsonString("run")) + "," +
-                                             jsonMember("to", jsonString(classNameOf(scene))) + "," +
-                                             jsonMember("fade", jsonNumber(0)));
+                                      jsonMember("to", jsonString(classNameOf(scene))) + "," +
+                                      jsonMember("fade", jsonNumber(0)));
     scene->retain();
     eng::touches().reset();
     detail::framePass().workMoved = true;
@@ -341,8 +340,8 @@ void Director::replaceScene(Scene* scene, float fadeSeconds) {
     // A fade already under way ends at once.
     if (next_) finishFade();
     eng::events().record("scene", jsonMember("op", jsonString("replace")) + "," +
-                                             jsonMember("to", jsonString(classNameOf(scene))) + "," +
-                                             jsonMember("fade", jsonNumber(fadeSeconds)));
+                                      jsonMember("to", jsonString(classNameOf(scene))) + "," +
+                                      jsonMember("fade", jsonNumber(fadeSeconds)));
     scene->retain();
     eng::touches().reset();
     detail::framePass().workMoved = true;

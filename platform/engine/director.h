@@ -58,7 +58,6 @@ public:
 
 class Director {
 public:
-
     // --- view and resolution -------------------------------------------------
     View* getView() const { return view_; }
     void setView(View* view);

@@ -8,7 +8,6 @@
 
 namespace eng {
 
-
 void EventLog::record(const std::string& kind, const std::string& extra) {
     const Director& director = eng::director();
     events_.push_back(Event{director.frameCount(), director.gameTime(), kind, extra});

@@ -127,8 +127,7 @@ void Label::draw(DrawContext& ctx) {
     if (!texture_) return;
     const Size size = getContentSize();
     appendScreenQuad(ctx, screenTransform(ctx), Rect(0, 0, size.width, size.height),
-                     eng::textures().handleFor(*texture_), UvRect{}, displayedColor(),
-                     BlendMode::Alpha);
+                     eng::textures().handleFor(*texture_), UvRect{}, displayedColor(), BlendMode::Alpha);
 }
 
 }  // namespace eng

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "platform/engine/events.h"
 #include "platform/engine/engine_context.h"
+#include "platform/engine/events.h"
 
 namespace eng {
 namespace {

@@ -8,10 +8,10 @@
 
 #include "platform/engine/actions.h"
 #include "platform/engine/director.h"
+#include "platform/engine/engine_context.h"
 #include "platform/engine/frame_pass.h"
 #include "platform/engine/log.h"
 #include "platform/engine/touch.h"
-#include "platform/engine/engine_context.h"
 
 namespace eng {
 

@@ -34,7 +34,6 @@ Image softDot() {
     return img;
 }
 
-
 }  // namespace
 
 void EmitterTextures::followDevice() {

@@ -7,9 +7,9 @@
 #include <filesystem>
 
 #include "platform/engine/assets.h"
+#include "platform/engine/engine_context.h"
 #include "platform/engine/log.h"
 #include "platform/engine/particle_textures.h"
-#include "platform/engine/engine_context.h"
 
 namespace eng {
 

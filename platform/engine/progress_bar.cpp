@@ -1,7 +1,8 @@
 #include "platform/engine/progress_bar.h"
-#include "platform/engine/engine_context.h"
 
 #include <algorithm>
+
+#include "platform/engine/engine_context.h"
 
 namespace eng {
 
@@ -58,8 +59,8 @@ void ProgressBar::draw(DrawContext& ctx) {
     }
     Color4B color = sprite_->getColor();
     color.a = static_cast<uint8_t>(displayedColor().a * sprite_->getOpacity() / 255);
-    appendScreenQuad(ctx, screenTransform(ctx), filled,
-                     eng::textures().handleFor(*sprite_->getTexture()), uv, color, BlendMode::Alpha);
+    appendScreenQuad(ctx, screenTransform(ctx), filled, eng::textures().handleFor(*sprite_->getTexture()), uv,
+                     color, BlendMode::Alpha);
 }
 
 }  // namespace eng

@@ -1,4 +1,5 @@
 #include "platform/engine/sprite.h"
+
 #include "platform/engine/engine_context.h"
 
 namespace eng {
@@ -56,8 +57,7 @@ void Sprite::draw(DrawContext& ctx) {
     if (!shapeKnown_ || size.width != shapeSize_.width || size.height != shapeSize_.height) updateShape();
     const Color4B color = displayedColor();
     if (color.a == 0) return;
-    const TextureHandle handle =
-        texture_->handle ? texture_->handle : eng::textures().handleFor(*texture_);
+    const TextureHandle handle = texture_->handle ? texture_->handle : eng::textures().handleFor(*texture_);
     appendScreenQuad(ctx, screenTransform(ctx), shown_, handle, uv_, color, blend_);
 }
 

@@ -6,8 +6,8 @@
 #include <new>
 
 #include "platform/engine/assets.h"
-#include "platform/engine/warmup.h"
 #include "platform/engine/engine_context.h"
+#include "platform/engine/warmup.h"
 
 namespace eng {
 namespace {
@@ -131,7 +131,6 @@ std::shared_ptr<const EdgeColors> edgeColorsOf(const Image& image) {
     }
     return edges;
 }
-
 
 Image TextureCache::placeholderImage() {
     Image img;

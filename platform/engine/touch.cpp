@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/engine/director.h"
-#include "platform/engine/node.h"
 #include "platform/engine/engine_context.h"
+#include "platform/engine/node.h"
 
 namespace eng {
 namespace {
@@ -37,7 +37,6 @@ TouchListener* TouchListener::create() {
     l->autorelease();
     return l;
 }
-
 
 std::vector<TouchListener*> TouchDispatcher::listenersByPriority() {
     std::vector<TouchListener*> out;

@@ -8,11 +8,11 @@
 #include <memory>
 #include <optional>
 
+#include "platform/engine/engine_context.h"
 #include "platform/engine/log.h"
 #include "platform/engine/sound_check.h"
 #include "platform/engine/warmup.h"
 #include "platform/sdl/mp3_decoder.h"
-#include "platform/engine/engine_context.h"
 
 namespace sdl {
 namespace {

@@ -3,8 +3,8 @@
 #include "app/globals.h"
 #include "app/navigation.h"
 #include "app/sound_switch.h"
-#include "scenes/activity/activity_layer.h"
 #include "platform/engine/engine_context.h"
+#include "scenes/activity/activity_layer.h"
 
 namespace {
 

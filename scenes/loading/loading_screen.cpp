@@ -5,8 +5,8 @@
 #include "app/globals.h"
 #include "app/navigation.h"
 #include "app/scene_scaffold.h"
-#include "scenes/activity/activity_layer.h"
 #include "platform/engine/engine_context.h"
+#include "scenes/activity/activity_layer.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include "app/button_wobbles.h"
 #include "app/globals.h"
 #include "platform/ads/ad_bridge.h"
-#include "scenes/spa/spa_view.h"
 #include "platform/engine/engine_context.h"
+#include "scenes/spa/spa_view.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "app/scene_scaffold.h"
 #include "app/sound_switch.h"
 #include "platform/ads/ad_bridge.h"
-#include "scenes/activity/activity_layer.h"
 #include "platform/engine/engine_context.h"
+#include "scenes/activity/activity_layer.h"
 
 HelloWorldScene* HelloWorldScene::create() { return game::createLayer<HelloWorldScene>(); }
 

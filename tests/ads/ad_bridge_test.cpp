@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/engine_context.h"
 #include "platform/engine/events.h"
 #include "platform/engine/log.h"
-#include "platform/engine/engine_context.h"
 
 namespace {
 
@@ -83,9 +83,7 @@ public:
     void showChartboostInterstitial() override { note("showChartboostInterstitial"); }
 
 private:
-    void note(const char* name, int arg = 0) {
-        into_.push_back({name, arg, eng::events().events().size()});
-    }
+    void note(const char* name, int arg = 0) { into_.push_back({name, arg, eng::events().events().size()}); }
     std::vector<Received>& into_;
 };
 

@@ -47,8 +47,7 @@ INSTANTIATE_TEST_SUITE_P(Music, DressUpBack, ::testing::Values(1, 0),
 TEST_F(DressUpButtons, TwoFingersOnTheBackButtonInOneFrameStillEndAtTheMakeupTable) {
     build();
     eng::director().queueTouchDesign(eng::TouchPhase::Began, 0, kBackButton);
-    eng::director().queueTouchDesign(eng::TouchPhase::Began, 1,
-                                               {kBackButton.x + 10, kBackButton.y});
+    eng::director().queueTouchDesign(eng::TouchPhase::Began, 1, {kBackButton.x + 10, kBackButton.y});
     runner().frames(1);
     runner().wait(1.7);
     ASSERT_NE(runner().runningLayer(), nullptr);

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/engine.h"
 #include "hosts/headless/runner.h"
+#include "platform/engine/engine.h"
 #include "scenes/dressup/dressup_view.h"
 
 namespace dressup_test {

@@ -1,8 +1,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "tests/engine/engine_fixture.h"
 #include "platform/engine/engine_context.h"
+#include "tests/engine/engine_fixture.h"
 
 namespace enginetest {
 namespace {
@@ -149,8 +149,9 @@ TEST_F(ActionsTest, RepeatForeverCarriesTimeOverIntoTheNextCycle) {
 
 TEST_F(ActionsTest, RepeatedCycleStartsWithinTheFrameThePreviousOneEnds) {
     std::vector<int64_t> calls;
-    node->runAction(RepeatForever::create(Sequence::create(
-        {CallFunc::create([&] { calls.push_back(eng::director().frameCount()); }), DelayTime::create(0.5f)})));
+    node->runAction(RepeatForever::create(
+        Sequence::create({CallFunc::create([&] { calls.push_back(eng::director().frameCount()); }),
+                          DelayTime::create(0.5f)})));
     frames(90);
     EXPECT_EQ(calls, (std::vector<int64_t>{1, 30, 60, 90}));
 }

@@ -1,5 +1,5 @@
-#include "tests/engine/engine_fixture.h"
 #include "platform/engine/engine_context.h"
+#include "tests/engine/engine_fixture.h"
 
 namespace enginetest {
 namespace {

@@ -2,9 +2,8 @@
 // fake decoder whose "PNG" files hold their size as text, and captured logs.
 #pragma once
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -55,8 +54,8 @@ protected:
 
     void SetUp() override {
         resetEngine();
-        root_ = std::filesystem::temp_directory_path() /
-                ("glimmer-engine-test-" + std::to_string(::getpid()));
+        root_ =
+            std::filesystem::temp_directory_path() / ("glimmer-engine-test-" + std::to_string(::getpid()));
         std::filesystem::create_directories(root_);
         eng::assets().setRoot(root_.string());
         eng::textures().setDecoder(&decoder_);

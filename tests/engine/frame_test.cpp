@@ -7,8 +7,8 @@
 #include <new>
 #include <random>
 
-#include "tests/engine/engine_fixture.h"
 #include "platform/engine/engine_context.h"
+#include "tests/engine/engine_fixture.h"
 
 namespace {
 std::atomic<long> g_allocations{0};

@@ -2,8 +2,8 @@
 // warm-up that runs out of memory leaves the picture to its first use.
 #include <thread>
 
-#include "tests/engine/engine_fixture.h"
 #include "platform/engine/engine_context.h"
+#include "tests/engine/engine_fixture.h"
 
 namespace enginetest {
 namespace {

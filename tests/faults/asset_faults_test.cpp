@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/headless_harness.h"
 #include "platform/engine/engine_context.h"
+#include "tests/support/headless_harness.h"
 
 namespace {
 

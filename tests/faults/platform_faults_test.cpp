@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/engine.h"
 #include "hosts/headless/runner.h"
+#include "platform/engine/engine.h"
 #include "platform/sdl/sdl_audio_device.h"
 #include "tests/support/headless_harness.h"
 

@@ -8,8 +8,8 @@
 #include "app/globals.h"
 #include "app/scene_scaffold.h"
 #include "hosts/headless/state_dump.h"
-#include "tests/support/headless_harness.h"
 #include "platform/engine/engine_context.h"
+#include "tests/support/headless_harness.h"
 
 namespace {
 
@@ -306,8 +306,8 @@ eng::Scene* probeScene() {
     eng::Node* child = eng::Node::create();
     child->setName("child");
     pic->addChild(child);
-    eng::ProgressBar* bar = eng::ProgressBar::create(
-        eng::Sprite::createWithTexture(eng::textures().fromImage(red)));
+    eng::ProgressBar* bar =
+        eng::ProgressBar::create(eng::Sprite::createWithTexture(eng::textures().fromImage(red)));
     bar->setName("bar");
     bar->setPercentage(37.5f);
     layer->addChild(bar, 1);

@@ -10,8 +10,8 @@
 
 #include "app/globals.h"
 #include "hosts/headless/runner.h"
-#include "scenes/makeup/makeup_scene.h"
 #include "platform/engine/engine_context.h"
+#include "scenes/makeup/makeup_scene.h"
 
 namespace makeuptest {
 

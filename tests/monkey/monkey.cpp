@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "app/globals.h"
+#include "hosts/headless/runner.h"
 #include "platform/ads/ad_bridge.h"
 #include "platform/engine/engine.h"
-#include "hosts/headless/runner.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define GLIMMER_MONKEY_ASAN 1

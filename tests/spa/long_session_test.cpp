@@ -1,6 +1,6 @@
 // Ten minutes of rubbing, showering and drying: the scene must not grow.
-#include "spa_fixture.h"
 #include "platform/engine/engine_context.h"
+#include "spa_fixture.h"
 
 using namespace spatest;
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/globals.h"
-#include "platform/engine/engine.h"
 #include "hosts/headless/runner.h"
+#include "platform/engine/engine.h"
 #include "scenes/spa/spa_view.h"
 #include "tests/support/headless_harness.h"
 
