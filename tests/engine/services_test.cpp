@@ -33,6 +33,33 @@ TEST(JsonString, QuotesAndEscapes) {
 
 class LogTest : public EngineTest {};
 
+// An engine is the current one while it lives, keeps its state to itself,
+// and lets its scenes go when it ends; the one before it is current again.
+TEST(EngineContext, AnEngineIsCurrentWhileItLivesAndTakesItsScenesAlong) {
+    Engine& outer = Engine::current();
+    const size_t outerEvents = events().events().size();
+    Weak<Scene> shown;
+    {
+        Engine inner;
+        EXPECT_EQ(&Engine::current(), &inner);
+        {
+            Engine nested;
+            EXPECT_EQ(&director(), &nested.director);
+        }
+        EXPECT_EQ(&director(), &inner.director);
+        events().record("probe", "");
+        EXPECT_EQ(inner.events.events().size(), 1u);
+        Scene* scene = Scene::create();
+        shown = scene;
+        director().runWithScene(scene);
+        director().mainLoop(1.0 / 60);
+        EXPECT_TRUE(shown);
+    }
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(&Engine::current(), &outer);
+    EXPECT_EQ(events().events().size(), outerEvents);
+}
+
 TEST_F(LogTest, GameLogIsFormattedPrintedAndRecorded) {
     log("Width=%f", 768.0);
     log("%d  %%", 0);
