@@ -5,6 +5,7 @@
 #include "app/navigation.h"
 #include "platform/engine/audio.h"
 #include "platform/engine/default_view.h"
+#include "platform/engine/engine_context.h"
 #include "platform/engine/log.h"
 
 namespace {
@@ -22,20 +23,20 @@ void GameApp::initGLContextAttrs() {
 }
 
 bool GameApp::applicationDidFinishLaunching() {
-    auto& director = eng::Director::instance();
+    auto& director = eng::director();
     if (!director.getView()) director.setView(eng::createDefaultView("My Game"));
     director.setDesignResolutionSize(kDesignWidth, kDesignHeight, eng::ResolutionPolicy::ShowAll);
     director.setDisplayStats(false);
     director.setAnimationInterval(kFrameInterval);
-    eng::Audio::instance().playBackgroundMusic("BG.mp3", true);
+    eng::audio().playBackgroundMusic("BG.mp3", true);
     game::runLoading();
     return true;
 }
 
 // The music keeps playing in the background; only drawing stops.
-void GameApp::applicationDidEnterBackground() { eng::Director::instance().stopAnimation(); }
+void GameApp::applicationDidEnterBackground() { eng::director().stopAnimation(); }
 
-void GameApp::applicationWillEnterForeground() { eng::Director::instance().startAnimation(); }
+void GameApp::applicationWillEnterForeground() { eng::director().startAnimation(); }
 
 extern "C" void glimmer_native_start(void* /*env*/, void* /*caller*/) {
     eng::logTagged(eng::LogLevel::Debug, "main", "native start-up: creating the application");

@@ -4,6 +4,7 @@
 
 #include "app/globals.h"
 #include "platform/engine/director.h"
+#include "platform/engine/engine_context.h"
 #include "scenes/dressup/dressup_view.h"
 #include "scenes/loading/loading_screen.h"
 #include "scenes/makeup/makeup_scene.h"
@@ -16,7 +17,7 @@ namespace {
 // The scene being left lets go of what a finger held: no touch of it ends
 // once the fade has begun.
 void replaceWith(eng::Scene* scene, float fadeSeconds) {
-    auto& director = eng::Director::instance();
+    auto& director = eng::director();
     if (eng::Scene* running = director.getRunningScene()) {
         if (eng::Layer* layer = running->gameLayer()) layer->willLeave();
     }
@@ -25,7 +26,7 @@ void replaceWith(eng::Scene* scene, float fadeSeconds) {
 
 }  // namespace
 
-void runLoading() { eng::Director::instance().runWithScene(LoadingScreen::createScene()); }
+void runLoading() { eng::director().runWithScene(LoadingScreen::createScene()); }
 
 void openLoading(int32_t level, float fadeSeconds) {
     levelNo = level;

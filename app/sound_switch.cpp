@@ -3,11 +3,12 @@
 #include "app/sound_switch.h"
 
 #include "platform/engine/audio.h"
+#include "platform/engine/engine_context.h"
 
 namespace game {
 
 void makeMusicAudible() {
-    auto& audio = eng::Audio::instance();
+    auto& audio = eng::audio();
     if (!audio.music().playing) {
         audio.playBackgroundMusic("BG.mp3", true);
     } else if (audio.music().paused) {
@@ -17,7 +18,7 @@ void makeMusicAudible() {
 }
 
 void makeEffectsAudible(float volume) {
-    auto& audio = eng::Audio::instance();
+    auto& audio = eng::audio();
     if (volume < 0) {
         if (audio.getEffectsVolume() == 0) audio.setEffectsVolume(1.0f);
         return;

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/ads/ad_bridge.h"
+#include "platform/engine/engine_context.h"
 
 namespace bench {
 
@@ -43,7 +44,7 @@ void play(headless::Runner& runner, const std::vector<headless::Command>& comman
 }
 
 std::string drawnSceneName() {
-    const eng::Director& d = eng::Director::instance();
+    const eng::Director& d = eng::director();
     eng::Scene* scene = d.getRunningScene();
     if (d.isFading() && d.fadeElapsed() >= d.fadeDuration() / 2) scene = d.getNextScene();
     const eng::Layer* layer = scene ? scene->gameLayer() : nullptr;
@@ -121,7 +122,7 @@ double overdraw(const std::vector<eng::Quad>& quads, eng::Size screen) {
 }
 
 size_t sceneTextureBytes() {
-    eng::Scene* scene = eng::Director::instance().getRunningScene();
+    eng::Scene* scene = eng::director().getRunningScene();
     if (!scene) return 0;
     std::set<const eng::Texture*> textures;
     collectTextures(scene, &textures);
@@ -143,8 +144,8 @@ double statusMiB(const char* key) {
 }  // namespace
 
 void paceWhileWarming(double launchMs) {
-    const eng::Warmup& warmup = eng::Warmup::instance();
-    const double gameMs = eng::Director::instance().gameTime() * 1000;
+    const eng::Warmup& warmup = eng::warmup();
+    const double gameMs = eng::director().gameTime() * 1000;
     while (warmup.pending() > 0 && nowMs() - launchMs < gameMs)
         std::this_thread::sleep_for(std::chrono::microseconds(100));
 }

@@ -12,7 +12,7 @@ namespace {
 constexpr double kFrame = 1.0 / 60;
 
 eng::Layer* freshLayer() {
-    eng::Director& director = eng::Director::instance();
+    eng::Director& director = eng::director();
     director.reset();
     eng::Scene* scene = eng::Scene::create();
     eng::Layer* layer = eng::Layer::create();
@@ -37,7 +37,7 @@ void BM_RemoveChildren(benchmark::State& state) {
         for (eng::Node* n : nodes) layer->removeChild(n);
         layer->getChildren();
     }
-    eng::Director::instance().reset();
+    eng::director().reset();
 }
 BENCHMARK(BM_RemoveChildren)->Arg(50000)->Unit(benchmark::kMillisecond);
 
@@ -51,9 +51,9 @@ void BM_ActionsEndingTogether(benchmark::State& state) {
         layer->addChild(n);
         for (int i = 0; i < count; ++i) n->runAction(eng::DelayTime::create(0.001f));
         state.ResumeTiming();
-        eng::Director::instance().mainLoop(kFrame);
+        eng::director().mainLoop(kFrame);
     }
-    eng::Director::instance().reset();
+    eng::director().reset();
 }
 BENCHMARK(BM_ActionsEndingTogether)->Arg(5000)->Unit(benchmark::kMillisecond);
 
@@ -67,9 +67,9 @@ void BM_OneShotSchedules(benchmark::State& state) {
         eng::Layer* layer = freshLayer();
         state.ResumeTiming();
         for (const std::string& key : keys) layer->scheduleOnce([](float) {}, 0, key);
-        eng::Director::instance().mainLoop(kFrame);
+        eng::director().mainLoop(kFrame);
     }
-    eng::Director::instance().reset();
+    eng::director().reset();
 }
 BENCHMARK(BM_OneShotSchedules)->Arg(4000)->Unit(benchmark::kMillisecond);
 
@@ -87,7 +87,7 @@ void BM_ReorderOne(benchmark::State& state) {
         layer->reorderChild(nodes[next++ % nodes.size()], 10);
         benchmark::DoNotOptimize(layer->getChildren().data());
     }
-    eng::Director::instance().reset();
+    eng::director().reset();
 }
 BENCHMARK(BM_ReorderOne)->Arg(10000)->Unit(benchmark::kMicrosecond);
 

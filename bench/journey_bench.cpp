@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "bench_support.h"
+#include "platform/engine/engine_context.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ struct FrameCost {
 // Plays the journey and records every frame.
 std::vector<FrameCost> recordJourney() {
     headless::Runner runner(bench::benchOptions());
-    eng::Director& director = eng::Director::instance();
+    eng::Director& director = eng::director();
     std::vector<FrameCost> frames;
     frames.reserve(6000);
     eng::Scene* lastNext = nullptr;
@@ -159,7 +160,7 @@ JourneyMemory journeyMemory() {
     bench::play(runner, bench::journeyCommands());
     runner.setFrameObserver(nullptr);
     out.peakMiB = bench::peakResidentMiB();
-    out.deviceMiB = eng::TextureCache::instance().deviceBytes() / 1048576.0;
+    out.deviceMiB = eng::textures().deviceBytes() / 1048576.0;
     return out;
 }
 
@@ -184,7 +185,7 @@ void BM_JourneyHeadless(benchmark::State& state) {
         headless::Runner runner(bench::benchOptions());
         runner.launch();
         bench::play(runner, bench::journeyCommands());
-        frames += eng::Director::instance().frameCount();
+        frames += eng::director().frameCount();
     }
     state.counters["frames/s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
     state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
@@ -205,8 +206,7 @@ public:
             if (std::this_thread::get_id() == main_) {
                 ++onMainThread;
                 // The count of handed-over files outlives runners: only this run's count.
-                if (eng::Warmup::instance().adoptedCount() > adoptedBefore_ &&
-                    eng::Warmup::instance().pending() == 0)
+                if (eng::warmup().adoptedCount() > adoptedBefore_ && eng::warmup().pending() == 0)
                     ++onMainThreadAfterWarmup;
             }
             ++decodes;
@@ -224,13 +224,13 @@ private:
     std::mutex mutex_;
     std::map<size_t, int> times_;
     std::thread::id main_ = std::this_thread::get_id();
-    size_t adoptedBefore_ = eng::Warmup::instance().adoptedCount();
+    size_t adoptedBefore_ = eng::warmup().adoptedCount();
 };
 
 void BM_JourneyDecodes(benchmark::State& state) {
     for (auto _ : state) {
         headless::Runner runner(bench::benchOptions());
-        eng::TextureCache& cache = eng::TextureCache::instance();
+        eng::TextureCache& cache = eng::textures();
         eng::MediaDecoder* real = cache.decoder();
         CountingDecoder counting(*real);
         cache.setDecoder(&counting);
@@ -240,7 +240,7 @@ void BM_JourneyDecodes(benchmark::State& state) {
         runner.launch();
         bench::play(runner, bench::journeyCommands());
         runner.setFrameObserver(nullptr);
-        eng::Warmup::instance().stop();
+        eng::warmup().stop();
         cache.setDecoder(real);
         state.counters["decodes"] = counting.decodes;
         state.counters["decoded_again"] = counting.decodedAgain;
@@ -259,12 +259,12 @@ void BM_WarmupDone(benchmark::State& state) {
         headless::Runner runner(bench::benchOptions());
         const double launchMs = bench::nowMs();
         runner.launch();
-        const eng::Warmup& warmup = eng::Warmup::instance();
+        const eng::Warmup& warmup = eng::warmup();
         for (int frame = 0; frame < 60 * 60 && warmup.pending() > 0; ++frame) {
             runner.frames(1);
             bench::paceWhileWarming(launchMs);
         }
-        doneS = warmup.pending() > 0 ? -1 : eng::Director::instance().gameTime();
+        doneS = warmup.pending() > 0 ? -1 : eng::director().gameTime();
     }
     state.counters["done_s"] = doneS;
 }

@@ -36,7 +36,7 @@ eng::EmitterConfig busyEmitter(int maxParticles) {
 // Four emitters over the screen, `total` particles between them once full.
 void BM_ParticlesEngineCpu(benchmark::State& state) {
     const auto total = static_cast<int>(state.range(0));
-    eng::Director& director = eng::Director::instance();
+    eng::Director& director = eng::director();
     director.setDesignResolutionSize(768, 1024, eng::ResolutionPolicy::ShowAll);
     eng::ParticleSystem::seedRandom(5);
     eng::Scene* scene = eng::Scene::create();

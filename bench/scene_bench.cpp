@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "bench_support.h"
+#include "platform/engine/engine_context.h"
 #include "scenes/dressup/dressup_view.h"
 #include "scenes/loading/loading_screen.h"
 #include "scenes/makeup/makeup_scene.h"
@@ -50,7 +51,7 @@ private:
 void createAndDraw(Factory factory) {
     eng::Scene* scene = factory();
     eng::DrawContext ctx;
-    ctx.designToScreen = eng::Director::instance().designToScreen();
+    ctx.designToScreen = eng::director().designToScreen();
     scene->visit(ctx, eng::Affine{}, 1.0f);
     benchmark::DoNotOptimize(ctx.quads.data());
 }
@@ -58,8 +59,8 @@ void createAndDraw(Factory factory) {
 // The scenes are measured alone: the launch's warm-up (and the one a loading
 // screen starts) would decode on another core meanwhile.
 void forgetScenes() {
-    eng::Warmup::instance().stop();
-    eng::AutoreleasePool::instance().drain();
+    eng::warmup().stop();
+    eng::autoreleasePool().drain();
 }
 
 void BM_SceneCreate(benchmark::State& state, const std::string& name, bool warm) {
@@ -67,7 +68,7 @@ void BM_SceneCreate(benchmark::State& state, const std::string& name, bool warm)
     runner.launch();
     forgetScenes();
     const Factory factory = factories().at(name);
-    eng::TextureCache& cache = eng::TextureCache::instance();
+    eng::TextureCache& cache = eng::textures();
     createAndDraw(factory);
     forgetScenes();
     for (auto _ : state) {
@@ -89,7 +90,7 @@ void BM_ScenePngDecode(benchmark::State& state, const std::string& name) {
     headless::Runner runner(bench::benchOptions());
     runner.launch();
     forgetScenes();
-    eng::TextureCache& cache = eng::TextureCache::instance();
+    eng::TextureCache& cache = eng::textures();
     RecordingDecoder recorder(*cache.decoder());
     eng::MediaDecoder* real = cache.decoder();
     cache.clear();

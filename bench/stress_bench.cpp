@@ -12,6 +12,7 @@
 #include "bench_support.h"
 #include "bench_window.h"
 #include "hosts/session.h"
+#include "platform/engine/engine_context.h"
 #include "platform/sdl/sdl_render_device.h"
 #include "platform/sdl/sdl_window_view.h"
 #include "stress_model.h"
@@ -61,10 +62,10 @@ class EngineStressScene {
 public:
     explicit EngineStressScene(eng::RenderDevice* device, int count = bench::StressModel::kCount)
         : session_({}, {nullptr, device, nullptr, &view_}), model_(count) {
-        eng::Director& director = eng::Director::instance();
+        eng::Director& director = eng::director();
         director.setDesignResolutionSize(768, 1024, eng::ResolutionPolicy::ShowAll);
         for (int k = 0; k < bench::StressModel::kPictures; ++k)
-            pictures_[k] = eng::TextureCache::instance().fromImage(bench::StressModel::picture(k));
+            pictures_[k] = eng::textures().fromImage(bench::StressModel::picture(k));
         eng::Scene* scene = eng::Scene::create();
         eng::Layer* layer = eng::Layer::create();
         scene->addChild(layer);
@@ -76,15 +77,15 @@ public:
         director.runWithScene(scene);
     }
     ~EngineStressScene() {
-        eng::Director::instance().reset();
-        for (auto& p : pictures_) eng::TextureCache::instance().discard(*p);
+        eng::director().reset();
+        for (auto& p : pictures_) eng::textures().discard(*p);
     }
     EngineStressScene(const EngineStressScene&) = delete;
     EngineStressScene& operator=(const EngineStressScene&) = delete;
 
     // One frame of the engine's own work; the draw list is left in ctx.
     void frame(eng::DrawContext& ctx, double* updateMs, double* buildMs) {
-        eng::Director& director = eng::Director::instance();
+        eng::Director& director = eng::director();
         const double start = bench::nowMs();
         director.mainLoop(kFrame);
         const double updated = bench::nowMs();
@@ -100,7 +101,7 @@ public:
 private:
     void move() {
         const double start = bench::nowMs();
-        const auto t = static_cast<float>(eng::Director::instance().gameTime());
+        const auto t = static_cast<float>(eng::director().gameTime());
         for (int i = 0; i < model_.count(); ++i) {
             const bench::StressPose p = model_.at(i, t);
             eng::Sprite* s = sprites_[static_cast<size_t>(i)];
@@ -180,7 +181,7 @@ BENCHMARK(BM_StressEngineCpu)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark
 // The same scene held still: what a frame costs when nothing moves.
 void BM_StressEngineCpuStill(benchmark::State& state) {
     EngineStressScene scene(nullptr, static_cast<int>(state.range(0)));
-    eng::Director::instance().getRunningScene()->gameLayer()->unscheduleAll();
+    eng::director().getRunningScene()->gameLayer()->unscheduleAll();
     eng::DrawContext ctx;
     double updateMs = 0, buildMs = 0;
     for (auto _ : state) scene.frame(ctx, &updateMs, &buildMs);

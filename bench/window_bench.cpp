@@ -13,6 +13,7 @@
 
 #include "bench_support.h"
 #include "bench_window.h"
+#include "platform/engine/engine_context.h"
 
 namespace {
 
@@ -53,11 +54,11 @@ const std::map<std::string, HeaviestFrame>& heaviestFrames() {
 // and holds what the frame shows.
 class WindowDeviceSwap {
 public:
-    explicit WindowDeviceSwap(eng::RenderDevice* window) : headless_(eng::TextureCache::instance().device()) {
-        eng::TextureCache::instance().setDevice(window);
+    explicit WindowDeviceSwap(eng::RenderDevice* window) : headless_(eng::textures().device()) {
+        eng::textures().setDevice(window);
     }
     ~WindowDeviceSwap() {
-        eng::TextureCache::instance().setDevice(headless_);
+        eng::textures().setDevice(headless_);
         eng::DrawContext ctx;
         eng::buildFrame(ctx);
     }

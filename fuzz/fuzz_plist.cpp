@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/engine/engine_context.h"
 #include "platform/engine/node.h"
 #include "platform/engine/particles.h"
 #include "platform/engine/texture.h"
@@ -20,8 +21,8 @@ void simulate(const eng::EmitterConfig& config) {
     for (int i = 0; i < 8; ++i) ps->update(0.25f);
     eng::DrawContext ctx;
     root->visit(ctx, eng::Affine{}, 1.0f);
-    eng::AutoreleasePool::instance().drain();
-    eng::TextureCache::instance().clear();  // random picture names would pile up
+    eng::autoreleasePool().drain();
+    eng::textures().clear();  // random picture names would pile up
 }
 
 }  // namespace

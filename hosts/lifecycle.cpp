@@ -2,13 +2,14 @@
 
 #include "app/game_app.h"
 #include "platform/engine/director.h"
+#include "platform/engine/engine_context.h"
 #include "platform/engine/events.h"
 
 namespace hosts {
 namespace {
 
 void recordAppEvent(const char* op) {
-    eng::EventLog::instance().record("app", eng::jsonMember("op", eng::jsonString(op)));
+    eng::events().record("app", eng::jsonMember("op", eng::jsonString(op)));
 }
 
 }  // namespace
@@ -25,7 +26,7 @@ bool launchApplication() {
 void enterBackground() {
     // Every host's fingers leave with the screen: each held touch is cancelled
     // through the scenes' own handling before the application hears of it.
-    eng::Director::instance().cancelHeldTouches();
+    eng::director().cancelHeldTouches();
     recordAppEvent("background");
     if (eng::Application* app = eng::Application::current()) app->applicationDidEnterBackground();
 }

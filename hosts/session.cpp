@@ -11,23 +11,6 @@
 #endif
 
 namespace hosts {
-namespace {
-
-// What a new process starts with: no scene, no touches, no sounds, no pictures,
-// no events, the globals at their initial values.
-void resetProcessState() {
-    eng::Director& director = eng::Director::instance();
-    director.reset();
-    director.startAnimation();
-    eng::TouchDispatcher::instance().reset();
-    eng::Audio::instance().reset();
-    eng::TextureCache::instance().clear();
-    eng::AutoreleasePool::instance().drain();
-    eng::EventLog::instance().clear();
-    game::resetGlobals();
-}
-
-}  // namespace
 
 std::string defaultAssetsDir() {
     const char* env = std::getenv("GLIMMER_ASSETS");
@@ -40,36 +23,22 @@ std::string assetFailureLine(const eng::AssetError& e) {
     return "asset error: " + e.file() + ": " + what;
 }
 
-Session::Session(const SessionOptions& options, const Devices& devices) {
-    resetProcessState();
-    eng::Assets& assets = eng::Assets::instance();
-    assets.setRoot(options.assetsDir.empty() ? defaultAssetsDir() : options.assetsDir);
-    assets.setStrict(options.strictAssets);
+// A fresh engine holds no scene, touch, sound, picture or event; the game's
+// globals are set back to what a new process has.
+Session::Session(const SessionOptions& options, const Devices& devices) : engine_(devices) {
+    game::resetGlobals();
+    engine_.assets.setRoot(options.assetsDir.empty() ? defaultAssetsDir() : options.assetsDir);
+    engine_.assets.setStrict(options.strictAssets);
     eng::ParticleSystem::seedRandom(options.seed);
-    eng::EventLog::instance().setLimit(options.eventLimit);
-
-    eng::TextureCache::instance().setDecoder(devices.decoder);
-    eng::TextureCache::instance().setDevice(devices.renderer);
-    eng::Audio::instance().setDevice(devices.audio);
-    eng::Director::instance().setView(devices.view);
-    eng::Director::instance().setBarStyle(options.bars);
+    engine_.events.setLimit(options.eventLimit);
+    engine_.director.setBarStyle(options.bars);
 }
 
-// Scenes first (they hold textures and sounds), then the application, then the
-// services' hold on the devices, so that nothing is left pointing at them.
+// The scenes go before the application that made them; the engine's members
+// then let go of the rest in their own order.
 Session::~Session() {
-    eng::Director::instance().reset();
-    eng::TouchDispatcher::instance().reset();
-    eng::AutoreleasePool::instance().drain();
+    engine_.releaseScenes();
     if (launched_) destroyApplication();
-    eng::Audio::instance().reset();
-    eng::Audio::instance().setDevice(nullptr);
-    eng::TextureCache::instance().clear();
-    eng::TextureCache::instance().setDevice(nullptr);
-    eng::TextureCache::instance().setDecoder(nullptr);
-    eng::Director::instance().setView(nullptr);
-    eng::Director::instance().setBarStyle(eng::BarStyle::Plain);
-    eng::Assets::instance().setStrict(false);
 }
 
 void Session::launch() {

@@ -1,6 +1,6 @@
-// One game session's wiring: the engine's process-wide services (texture cache,
-// audio front, director, assets) bound to one backend's decoder, renderer, sound
-// output and view, and let go again in one order. Every host (the headless runner,
+// One game session: an engine of its own (texture cache, audio front, director,
+// assets) bound to one backend's decoder, renderer, sound output and view, and
+// the application launched on it. Every host (the headless runner,
 // the desktop window, the browser), the benchmarks and the soak build one, so a
 // session starts from the state a new process has and never leaves a service
 // pointing at a device that is gone.
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/engine_context.h"
 #include "platform/engine/media.h"
 
 namespace hosts {
@@ -24,14 +25,7 @@ struct SessionOptions {
     eng::BarStyle bars = eng::BarStyle::Plain;
 };
 
-// What a backend lends the session; every pointer outlives it. Any may be null
-// (a decoder-less benchmark, a session without sound).
-struct Devices {
-    eng::MediaDecoder* decoder = nullptr;
-    eng::RenderDevice* renderer = nullptr;
-    eng::AudioDevice* audio = nullptr;
-    eng::View* view = nullptr;
-};
+using Devices = eng::Devices;
 
 class Session {
 public:
@@ -45,7 +39,10 @@ public:
     void launch();
     bool launched() const { return launched_; }
 
+    eng::Engine& engine() { return engine_; }
+
 private:
+    eng::Engine engine_;
     bool launched_ = false;
 };
 

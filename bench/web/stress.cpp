@@ -31,7 +31,7 @@ struct Stress {
     double engineMs = 0;
 
     void move() {
-        const auto t = static_cast<float>(eng::Director::instance().gameTime());
+        const auto t = static_cast<float>(eng::director().gameTime());
         for (int i = 0; i < model.count(); ++i) {
             const bench::StressPose p = model.at(i, t);
             eng::Sprite* s = sprites[static_cast<size_t>(i)];
@@ -49,7 +49,7 @@ Stress* gStress = nullptr;
 // the CPU time of the frame in milliseconds; stress_engine_ms() its engine part.
 extern "C" EMSCRIPTEN_KEEPALIVE double stress_frame() {
     const double start = emscripten_get_now();
-    eng::Director& director = eng::Director::instance();
+    eng::Director& director = eng::director();
     director.mainLoop(kFrame);
     eng::buildFrame(gStress->ctx);
     gStress->engineMs = emscripten_get_now() - start;
@@ -80,13 +80,13 @@ int main() {
     gStress->renderer =
         gl::GlRenderDevice::create({[] { return gStress->view.frameSize(); }, {}}, {}, &error);
     if (!gStress->renderer) return 1;
-    eng::Director& director = eng::Director::instance();
+    eng::Director& director = eng::director();
     director.setView(&gStress->view);
     director.setDesignResolutionSize(768, 1024, eng::ResolutionPolicy::ShowAll);
     director.startAnimation();
-    eng::TextureCache::instance().setDevice(gStress->renderer.get());
+    eng::textures().setDevice(gStress->renderer.get());
     for (int k = 0; k < bench::StressModel::kPictures; ++k)
-        gStress->pictures[k] = eng::TextureCache::instance().fromImage(bench::StressModel::picture(k));
+        gStress->pictures[k] = eng::textures().fromImage(bench::StressModel::picture(k));
     eng::Scene* scene = eng::Scene::create();
     eng::Layer* layer = eng::Layer::create();
     scene->addChild(layer);

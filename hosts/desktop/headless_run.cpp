@@ -36,7 +36,7 @@ class RunStats {
 public:
     RunStats() : wallStart_(std::chrono::steady_clock::now()), cpuStart_(processCpuSeconds()) {}
     void print() const {
-        const eng::Director& director = eng::Director::instance();
+        const eng::Director& director = eng::director();
         const double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart_).count();
         const double cpu = processCpuSeconds() - cpuStart_;

@@ -9,6 +9,7 @@
 #include "hosts/file_output.h"
 #include "hosts/headless/state_dump.h"
 #include "hosts/lifecycle.h"
+#include "platform/engine/engine_context.h"
 
 namespace desktop {
 namespace {
@@ -106,7 +107,7 @@ void InputRecorder::applyAppChange(Kind kind) {
 // script's command will give it in the replay: the written design point, back
 // through the window's pixels.
 void InputRecorder::deliver(const Input& touch) {
-    const eng::Vec2 design = eng::Director::instance().screenToDesign(touch.pixel);
+    const eng::Vec2 design = eng::director().screenToDesign(touch.pixel);
     const eng::Vec2 at{onGrid(design.x), onGrid(design.y)};
     writeIdleFrames();
     char line[128];
@@ -120,7 +121,7 @@ void InputRecorder::frame() {
         applyAppChange(waiting_.front().kind);
         waiting_.pop_front();
     }
-    eng::Director& director = eng::Director::instance();
+    eng::Director& director = eng::director();
     if (background_ || !director.isAnimating()) return;
     if (!waiting_.empty()) {
         deliver(waiting_.front());

@@ -56,7 +56,7 @@ private:
         if (recorder_) {
             recorder_->touch(phase, id, {x, y});
         } else {
-            eng::Director::instance().queueTouch(phase, id, {x, y});
+            eng::director().queueTouch(phase, id, {x, y});
         }
     }
 

@@ -28,7 +28,7 @@ constexpr double kLongestFrame = 0.25;  // a stall (window dragged, debugger) is
 // The window's frame loop: events, one engine frame with the real frame time, draw.
 // A recorded session advances by fixed frames instead (see InputRecorder).
 void runFrames(WindowInput& input, eng::RenderDevice& renderer, desktop::InputRecorder* recorder) {
-    eng::Director& director = eng::Director::instance();
+    eng::Director& director = eng::director();
     const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     eng::DrawContext ctx;  // one draw list, its storage kept from frame to frame

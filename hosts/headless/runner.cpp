@@ -9,6 +9,7 @@
 #include "hosts/design_touch.h"
 #include "hosts/headless/state_dump.h"
 #include "hosts/lifecycle.h"
+#include "platform/engine/engine_context.h"
 
 namespace headless {
 namespace {
@@ -55,7 +56,7 @@ Runner::~Runner() {
 
 void Runner::frames(int count) {
     if (background_) return;
-    eng::Director& director = eng::Director::instance();
+    eng::Director& director = eng::director();
     for (int i = 0; i < count; ++i) {
         director.mainLoop(kFrameSeconds);
         if (frameObserver_) frameObserver_();
@@ -128,7 +129,7 @@ bool Runner::shot(const std::string& file, std::string* error) {
 std::string Runner::dumpJson() const { return dumpText(stateJson(background_)); }
 
 eng::Layer* Runner::runningLayer() const {
-    eng::Scene* scene = eng::Director::instance().getRunningScene();
+    eng::Scene* scene = eng::director().getRunningScene();
     return scene ? scene->gameLayer() : nullptr;
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/globals.h"
+#include "platform/engine/engine_context.h"
 #include "platform/engine/field_sink.h"
 
 namespace headless {
@@ -229,7 +230,7 @@ Json globalsJson() {
 }
 
 Json audioJson() {
-    const eng::Audio& audio = eng::Audio::instance();
+    const eng::Audio& audio = eng::audio();
     const eng::MusicState& m = audio.music();
     Json playing = Json::array();
     for (const eng::PlayingEffect& e : audio.playingEffects()) {
@@ -247,7 +248,7 @@ Json audioJson() {
 
 Json eventsJson() {
     Json list = Json::array();
-    for (const eng::Event& e : eng::EventLog::instance().events()) {
+    for (const eng::Event& e : eng::events().events()) {
         Json event{{"frame", e.frame}, {"time", round4(e.time)}, {"kind", e.kind}};
         Json extra = Json::parse("{" + e.extra + "}", nullptr, false);
         if (extra.is_object()) {
@@ -261,7 +262,7 @@ Json eventsJson() {
 }
 
 Json stateJson(bool background) {
-    eng::Director& director = eng::Director::instance();
+    eng::Director& director = eng::director();
     eng::Scene* scene = director.getRunningScene();
     const char* name = className(scene);
     return Json{

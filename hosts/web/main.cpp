@@ -46,7 +46,7 @@ PlayedGame* gPlayed = nullptr;
 
 // The frame on the canvas; none while the director is paused.
 void drawFrame(webhost::Devices& devices) {
-    if (eng::Director::instance().isAnimating()) eng::drawFrame(devices.drawContext(), devices.renderer());
+    if (eng::director().isAnimating()) eng::drawFrame(devices.drawContext(), devices.renderer());
 }
 
 void playFrame() {
@@ -56,7 +56,7 @@ void playFrame() {
     gPlayed->view.fitToWindow();
     gPlayed->view.readSafeArea();
     try {
-        eng::Director::instance().mainLoop(dt);
+        eng::director().mainLoop(dt);
         drawFrame(*gPlayed->devices);
         if (!gPlayed->drawn) webhost::reportFirstFrame();
         gPlayed->drawn = true;
@@ -104,7 +104,7 @@ int play(const hosts::CommandLine& cl) {
         std::make_unique<hosts::Session>(options, gPlayed->devices->engineDevices(&gPlayed->view));
     gPlayed->input =
         std::make_unique<web::TouchInput>(gPlayed->view, [](eng::TouchPhase phase, int id, eng::Vec2 p) {
-            if (!gPlayed->hidden) eng::Director::instance().queueTouch(phase, id, p);
+            if (!gPlayed->hidden) eng::director().queueTouch(phase, id, p);
         });
     try {
         gPlayed->session->launch();
@@ -150,7 +150,7 @@ public:
         uint8_t pixel[4];
         glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
         const double drawn = emscripten_get_now();
-        eng::Scene* scene = eng::Director::instance().getRunningScene();
+        eng::Scene* scene = eng::director().getRunningScene();
         eng::Layer* layer = scene ? scene->gameLayer() : nullptr;
         webhost::reportFrameCost(layer ? layer->className() : "", framed - last_, submitted - framed,
                                  drawn - submitted);

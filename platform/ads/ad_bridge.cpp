@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/engine/engine_context.h"
 #include "platform/engine/events.h"
 #include "platform/engine/log.h"
 
@@ -15,12 +16,12 @@ std::unique_ptr<AdBackend>& backend() {
 }
 
 void recordCall(const char* call) {
-    eng::EventLog::instance().record("ad", eng::jsonMember("call", eng::jsonString(call)));
+    eng::events().record("ad", eng::jsonMember("call", eng::jsonString(call)));
 }
 
 void recordCall(const char* call, int arg) {
-    eng::EventLog::instance().record("ad", eng::jsonMember("call", eng::jsonString(call)) + "," +
-                                               eng::jsonMember("arg", std::to_string(arg)));
+    eng::events().record("ad", eng::jsonMember("call", eng::jsonString(call)) + "," +
+                                   eng::jsonMember("arg", std::to_string(arg)));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/engine/engine_context.h"
 #include "platform/engine/node.h"
 #include "platform/engine/sprite.h"
 
@@ -383,7 +384,7 @@ Animation* Animation::create() {
 }
 
 void Animation::addSpriteFrameWithFile(const std::string& file) {
-    frames_.push_back(TextureCache::instance().get(file));
+    frames_.push_back(eng::textures().get(file));
 }
 
 Animate::Animate(Animation* a)

@@ -13,11 +13,6 @@ namespace eng {
 AssetError::AssetError(const std::string& file, const std::string& reason)
     : std::runtime_error(file + ": " + reason), file_(file) {}
 
-Assets& Assets::instance() {
-    static Assets assets;
-    return assets;
-}
-
 void Assets::setRoot(const std::string& dir) { root_ = dir.empty() ? "." : dir; }
 
 std::string Assets::pathOf(const std::string& name) const {

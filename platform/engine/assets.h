@@ -25,8 +25,6 @@ private:
 
 class Assets {
 public:
-    static Assets& instance();
-
     void setRoot(const std::string& dir);
     const std::string& root() const { return root_; }
     void setStrict(bool strict) { strict_ = strict; }

@@ -4,6 +4,7 @@
 
 #include "platform/engine/assets.h"
 #include "platform/engine/director.h"
+#include "platform/engine/engine_context.h"
 #include "platform/engine/events.h"
 #include "platform/engine/sound_check.h"
 #include "platform/engine/warmup.h"
@@ -34,11 +35,11 @@ std::string unusableSoundReason(const std::vector<uint8_t>& bytes) {
 }
 
 void recordMusic(const std::string& op, const std::string& more = {}) {
-    EventLog::instance().record("music", withOp(op, more));
+    eng::events().record("music", withOp(op, more));
 }
 
 void recordEffects(const std::string& op, const std::string& more = {}) {
-    EventLog::instance().record("effects", withOp(op, more));
+    eng::events().record("effects", withOp(op, more));
 }
 
 const char* jsonBool(bool b) { return b ? "true" : "false"; }
@@ -47,13 +48,8 @@ float deviceVolume(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 }  // namespace
 
-Audio& Audio::instance() {
-    static Audio audio;
-    return audio;
-}
-
 void Audio::setDevice(AudioDevice* device) {
-    if (device != device_) Warmup::instance().stop();
+    if (device != device_) eng::warmup().stop();
     device_ = device;
     lengths_.clear();  // a new device decodes again
     if (device_) {
@@ -70,14 +66,13 @@ void Audio::playBackgroundMusic(const std::string& file, bool loop) {
     music_.playing = true;
     music_.paused = false;
     music_.loop = loop;
-    auto bytes = Assets::instance().read(file);
+    auto bytes = eng::assets().read(file);
     if (!bytes) {
-        Assets::instance().reportFailure(file, "sound file not found");
+        eng::assets().reportFailure(file, "sound file not found");
         return;
     }
-    if (device_ && device_->available() &&
-        !device_->playMusic(Assets::instance().pathOf(file), *bytes, loop)) {
-        Assets::instance().reportFailure(file, unusableSoundReason(*bytes));
+    if (device_ && device_->available() && !device_->playMusic(eng::assets().pathOf(file), *bytes, loop)) {
+        eng::assets().reportFailure(file, unusableSoundReason(*bytes));
     }
 }
 
@@ -112,13 +107,13 @@ double Audio::effectLength(const std::string& file) {
     auto it = lengths_.find(file);
     if (it != lengths_.end()) return it->second;
     double length = kUnknownLength;
-    auto bytes = Assets::instance().read(file);
+    auto bytes = eng::assets().read(file);
     std::string failure;
     if (!bytes) {
         failure = "sound file not found";
     } else if (device_ && device_->available()) {
         double seconds = -1;
-        if (!device_->loadEffect(Assets::instance().pathOf(file), *bytes, &seconds)) {
+        if (!device_->loadEffect(eng::assets().pathOf(file), *bytes, &seconds)) {
             failure = unusableSoundReason(*bytes);
         } else if (seconds > 0) {
             length = seconds;
@@ -127,7 +122,7 @@ double Audio::effectLength(const std::string& file) {
     if (!failure.empty()) length = kUnusable;
     lengths_[file] = length;
     // Cached first: under strict assets the report throws.
-    if (!failure.empty()) Assets::instance().reportFailure(file, failure);
+    if (!failure.empty()) eng::assets().reportFailure(file, failure);
     return length;
 }
 
@@ -138,17 +133,17 @@ void Audio::adoptEffect(const std::string& file, double seconds) {
 unsigned Audio::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
     const unsigned id = nextId_++;
     if (nextId_ == 0) nextId_ = 1;
-    EventLog::instance().record("effect", jsonMember("file", jsonString(file)) + "," +
-                                              jsonMember("loop", jsonBool(loop)) + "," +
-                                              jsonMember("id", std::to_string(id)));
+    eng::events().record("effect", jsonMember("file", jsonString(file)) + "," +
+                                       jsonMember("loop", jsonBool(loop)) + "," +
+                                       jsonMember("id", std::to_string(id)));
     const double length = effectLength(file);
     if (length == kUnusable) return id;  // silent, the game goes on
-    const double now = Director::instance().gameTime();
+    const double now = eng::director().gameTime();
     const double endsAt = loop || length < 0 ? -1 : now + length;
     effects_.push_back(PlayingEffect{id, file, loop, endsAt});
     if (!loop && endsAt < 0) startedSinceTick_.push_back(id);
     if (device_ && device_->available()) {
-        device_->playEffect(id, Assets::instance().pathOf(file), loop, deviceVolume(effectsVolume_) * gain);
+        device_->playEffect(id, eng::assets().pathOf(file), loop, deviceVolume(effectsVolume_) * gain);
     }
     return id;
 }
@@ -199,7 +194,7 @@ void Audio::tick(double now) {
 }
 
 void Audio::reset() {
-    Warmup::instance().stop();
+    eng::warmup().stop();
     device_ = nullptr;
     music_ = MusicState{};
     effectsVolume_ = 1.0f;

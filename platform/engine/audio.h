@@ -26,8 +26,6 @@ struct PlayingEffect {
 
 class Audio {
 public:
-    static Audio& instance();
-
     void setDevice(AudioDevice* device);  // null = silent
     AudioDevice* device() const { return device_; }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/engine/engine_context.h"
 #include "platform/engine/texture.h"
 
 namespace eng {
@@ -49,7 +50,7 @@ std::optional<Source> sourceFrom(const Quad& q, const Box& area) {
         box.y1 < area.y1 - kSlack) {
         return std::nullopt;
     }
-    const EdgeColors* edges = TextureCache::instance().edgesFor(q.texture);
+    const EdgeColors* edges = eng::textures().edgesFor(q.texture);
     if (!edges) return std::nullopt;
     const bool leftFirst = tl.x < tr.x, topFirst = tl.y < bl.y;
     Source s{edges, {tl.r, tl.g, tl.b, tl.a}, box, 0, 0, 0, 0};

@@ -2,6 +2,8 @@
 
 #include <cassert>
 
+#include "platform/engine/engine_context.h"
+
 namespace eng {
 
 Ref::Ref() : alive_(std::make_shared<bool>(true)) {}
@@ -19,13 +21,8 @@ void Ref::release() {
 }
 
 Ref* Ref::autorelease() {
-    AutoreleasePool::instance().add(this);
+    eng::autoreleasePool().add(this);
     return this;
-}
-
-AutoreleasePool& AutoreleasePool::instance() {
-    static AutoreleasePool pool;
-    return pool;
 }
 
 void AutoreleasePool::add(Ref* r) {

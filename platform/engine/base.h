@@ -91,7 +91,6 @@ private:
 // Drains every object handed to autorelease() since the last drain.
 class AutoreleasePool {
 public:
-    static AutoreleasePool& instance();
     void add(Ref* r);
     void drain();
     size_t pending() const { return objects_.size(); }

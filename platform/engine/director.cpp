@@ -5,6 +5,7 @@
 
 #include "platform/engine/audio.h"
 #include "platform/engine/backdrop.h"
+#include "platform/engine/engine_context.h"
 #include "platform/engine/events.h"
 #include "platform/engine/frame_pass.h"
 #include "platform/engine/warmup.h"
@@ -53,11 +54,6 @@ void Application::setGLContextAttrs(const GLContextAttrs& attrs) { g_glAttrs = a
 const GLContextAttrs& Application::glContextAttrs() { return g_glAttrs; }
 
 // --- view and resolution ------------------------------------------------------------
-
-Director& Director::instance() {
-    static Director director;
-    return director;
-}
 
 void Director::setView(View* view) { view_ = view; }
 
@@ -157,10 +153,10 @@ void Director::mainLoop(double dt) {
     runUpdates(dt);
     releaseFrameWork();
     advanceFade(dt);
-    Audio::instance().tick(time_);
-    AutoreleasePool::instance().drain();
-    Warmup::instance().adoptReady(kWarmupBudgetMs);
-    TextureCache::instance().uploadTaken();
+    eng::audio().tick(time_);
+    eng::autoreleasePool().drain();
+    eng::warmup().adoptReady(kWarmupBudgetMs);
+    eng::textures().uploadTaken();
 }
 
 void Director::deliverTouches() {
@@ -169,10 +165,10 @@ void Director::deliverTouches() {
     delivering_.swap(queued_);
     for (const QueuedTouch& t : delivering_) {
         if (isFading()) {
-            TouchDispatcher::instance().reset();
+            eng::touches().reset();
             continue;
         }
-        TouchDispatcher::instance().dispatch(t.phase, t.id, t.design);
+        eng::touches().dispatch(t.phase, t.id, t.design);
     }
 }
 
@@ -269,7 +265,7 @@ void Director::finishFade() {
     detail::framePass().workMoved = true;
     fadeDuration_ = 0;
     fadeElapsed_ = 0;
-    TouchDispatcher::instance().reset();
+    eng::touches().reset();
     releaseScene(old);
 }
 
@@ -327,11 +323,11 @@ const char* Director::classNameOf(Scene* scene) {
 
 void Director::runWithScene(Scene* scene) {
     if (!scene) return;
-    EventLog::instance().record("scene", jsonMember("op", jsonString("run")) + "," +
-                                             jsonMember("to", jsonString(classNameOf(scene))) + "," +
-                                             jsonMember("fade", jsonNumber(0)));
+    eng::events().record("scene", jsonMember("op", jsonString("run")) + "," +
+                                      jsonMember("to", jsonString(classNameOf(scene))) + "," +
+                                      jsonMember("fade", jsonNumber(0)));
     scene->retain();
-    TouchDispatcher::instance().reset();
+    eng::touches().reset();
     detail::framePass().workMoved = true;
     Scene* old = running_;
     running_ = scene;
@@ -343,11 +339,11 @@ void Director::replaceScene(Scene* scene, float fadeSeconds) {
     if (!scene) return;
     // A fade already under way ends at once.
     if (next_) finishFade();
-    EventLog::instance().record("scene", jsonMember("op", jsonString("replace")) + "," +
-                                             jsonMember("to", jsonString(classNameOf(scene))) + "," +
-                                             jsonMember("fade", jsonNumber(fadeSeconds)));
+    eng::events().record("scene", jsonMember("op", jsonString("replace")) + "," +
+                                      jsonMember("to", jsonString(classNameOf(scene))) + "," +
+                                      jsonMember("fade", jsonNumber(fadeSeconds)));
     scene->retain();
-    TouchDispatcher::instance().reset();
+    eng::touches().reset();
     detail::framePass().workMoved = true;
     if (!running_ || fadeSeconds <= 0) {
         Scene* old = running_;
@@ -385,14 +381,14 @@ void Director::queueTouchDesign(TouchPhase phase, int id, Vec2 design) {
 
 void Director::cancelHeldTouches() {
     deliverTouches();
-    TouchDispatcher::instance().cancelHeld();
+    eng::touches().cancelHeld();
 }
 
 void Director::reset() {
-    Warmup::instance().stop();
+    eng::warmup().stop();
     dropFrameWork();  // held still when a frame ended by throwing (a strict-assets stop)
     queued_.clear();
-    TouchDispatcher::instance().reset();
+    eng::touches().reset();
     Scene* incoming = next_;
     Scene* running = running_;
     next_ = running_ = nullptr;
@@ -408,7 +404,7 @@ void Director::reset() {
     policy_ = ResolutionPolicy::ShowAll;
     interval_ = 1.0 / 60;
     stats_ = false;
-    AutoreleasePool::instance().drain();
+    eng::autoreleasePool().drain();
 }
 
 }  // namespace eng

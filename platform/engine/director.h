@@ -58,8 +58,6 @@ public:
 
 class Director {
 public:
-    static Director& instance();
-
     // --- view and resolution -------------------------------------------------
     View* getView() const { return view_; }
     void setView(View* view);
@@ -121,6 +119,7 @@ public:
     void reset();
 
 private:
+    friend class Engine;
     Director() = default;
     // Design area to screen: per-axis scale and the offset of its top-left corner.
     struct Mapping {

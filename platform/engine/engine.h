@@ -6,6 +6,7 @@
 #include "audio.h"
 #include "base.h"
 #include "director.h"
+#include "engine_context.h"
 #include "events.h"
 #include "field_sink.h"
 #include "frame_draw.h"

@@ -4,16 +4,12 @@
 #include <cstdio>
 
 #include "platform/engine/director.h"
+#include "platform/engine/engine_context.h"
 
 namespace eng {
 
-EventLog& EventLog::instance() {
-    static EventLog log;
-    return log;
-}
-
 void EventLog::record(const std::string& kind, const std::string& extra) {
-    const Director& director = Director::instance();
+    const Director& director = eng::director();
     events_.push_back(Event{director.frameCount(), director.gameTime(), kind, extra});
     if (limit_ > 0 && events_.size() > limit_) {
         events_.erase(events_.begin(),

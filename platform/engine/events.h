@@ -17,7 +17,6 @@ struct Event {
 
 class EventLog {
 public:
-    static EventLog& instance();
     // Stamps the event with the director's current frame and time.
     void record(const std::string& kind, const std::string& extra);
     const std::vector<Event>& events() const { return events_; }

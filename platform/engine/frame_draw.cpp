@@ -1,12 +1,13 @@
 #include "frame_draw.h"
 
 #include "director.h"
+#include "platform/engine/engine_context.h"
 
 namespace eng {
 
 void buildFrame(DrawContext& ctx) {
     ctx.quads.clear();
-    Director::instance().buildDrawList(ctx);
+    eng::director().buildDrawList(ctx);
 }
 
 void drawFrame(DrawContext& ctx, RenderDevice& device) {

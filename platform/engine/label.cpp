@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "platform/engine/assets.h"
+#include "platform/engine/engine_context.h"
 
 namespace eng {
 namespace {
@@ -20,11 +21,11 @@ struct FontFile {
 // decoder's to tell.
 const FontFile& fontFile(const std::string& file) {
     static std::unordered_map<std::string, FontFile> fonts;
-    const std::string path = Assets::instance().pathOf(file);
+    const std::string path = eng::assets().pathOf(file);
     auto it = fonts.find(path);
     if (it == fonts.end()) {
         FontFile font;
-        if (auto read = Assets::instance().read(file); !read) {
+        if (auto read = eng::assets().read(file); !read) {
             font.failure = "font file not found";
         } else if (read->empty()) {
             font.failure = "font file is empty";
@@ -39,7 +40,7 @@ const FontFile& fontFile(const std::string& file) {
 // Reported at every use: logged once, and thrown each time under strict assets.
 std::shared_ptr<const std::vector<uint8_t>> fontBytes(const std::string& file) {
     const FontFile& font = fontFile(file);
-    if (!font.bytes) Assets::instance().reportFailure(file, font.failure);
+    if (!font.bytes) eng::assets().reportFailure(file, font.failure);
     return font.bytes;
 }
 
@@ -48,7 +49,7 @@ std::shared_ptr<const std::vector<uint8_t>> fontBytes(const std::string& file) {
 Label::Label() { setAnchorPoint({0.5f, 0.5f}); }
 
 Label::~Label() {
-    if (texture_) TextureCache::instance().discard(*texture_);
+    if (texture_) eng::textures().discard(*texture_);
 }
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float size, Size box,
@@ -75,7 +76,7 @@ void Label::setString(const std::string& text) {
 
 void Label::updateContent() {
     if (!dirty_) return;
-    if (TextureCache::instance().decoder()) {
+    if (eng::textures().decoder()) {
         render();
     } else {
         estimateSize();  // rendered once a decoder is there
@@ -100,7 +101,7 @@ void Label::estimateSize() {
 
 void Label::render() {
     dirty_ = false;
-    TextureCache& cache = TextureCache::instance();
+    TextureCache& cache = eng::textures();
     if (texture_) cache.discard(*texture_);
     texture_.reset();
     MediaDecoder* decoder = cache.decoder();
@@ -109,7 +110,7 @@ void Label::render() {
         image = decoder->renderText(*fontBytes_, static_cast<int>(size_ + 0.5f), text_, box_.width,
                                     box_.height, align_, valign_);
         // The file is there but does not render: damaged, or not a font at all.
-        if (!image) Assets::instance().reportFailure(font_, "not a usable font");
+        if (!image) eng::assets().reportFailure(font_, "not a usable font");
     }
     if (image && image->width > 0 && image->height > 0) {
         texture_ = cache.fromImage(std::move(*image));
@@ -122,12 +123,11 @@ void Label::render() {
 }
 
 void Label::draw(DrawContext& ctx) {
-    if (dirty_ && TextureCache::instance().decoder()) render();
+    if (dirty_ && eng::textures().decoder()) render();
     if (!texture_) return;
     const Size size = getContentSize();
     appendScreenQuad(ctx, screenTransform(ctx), Rect(0, 0, size.width, size.height),
-                     TextureCache::instance().handleFor(*texture_), UvRect{}, displayedColor(),
-                     BlendMode::Alpha);
+                     eng::textures().handleFor(*texture_), UvRect{}, displayedColor(), BlendMode::Alpha);
 }
 
 }  // namespace eng

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/engine/engine_context.h"
 #include "platform/engine/events.h"
 
 namespace eng {
@@ -34,7 +35,7 @@ void emit(LogLevel level, const char* tag, const std::string& line) {
 }
 
 void recordLogEvent(const std::string& line) {
-    EventLog::instance().record("log", jsonMember("text", jsonString(line)));
+    eng::events().record("log", jsonMember("text", jsonString(line)));
 }
 
 }  // namespace

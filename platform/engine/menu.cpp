@@ -1,6 +1,7 @@
 #include "platform/engine/menu.h"
 
 #include "platform/engine/director.h"
+#include "platform/engine/engine_context.h"
 
 namespace eng {
 
@@ -74,7 +75,7 @@ void MenuItemImage::activate() {
 // --- Menu ------------------------------------------------------------------------
 
 Menu::Menu() {
-    const Director& director = Director::instance();
+    const Director& director = eng::director();
     const Size visible = director.getVisibleSize();
     const Vec2 origin = director.getVisibleOrigin();
     setPosition(origin.x + visible.width / 2, origin.y + visible.height / 2);

@@ -8,6 +8,7 @@
 
 #include "platform/engine/actions.h"
 #include "platform/engine/director.h"
+#include "platform/engine/engine_context.h"
 #include "platform/engine/frame_pass.h"
 #include "platform/engine/log.h"
 #include "platform/engine/touch.h"
@@ -588,7 +589,7 @@ void Node::addTouchListener(TouchListener* listener) {
 
 void Node::removeListeners() {
     if (listeners_.empty()) return;
-    TouchDispatcher::instance().forgetNode(this);
+    eng::touches().forgetNode(this);
     std::vector<TouchListener*> listeners;
     listeners.swap(listeners_);
     for (TouchListener* l : listeners) {
@@ -676,7 +677,7 @@ void Node::visitSelfAndChildren(DrawContext& ctx, float parentOpacity) {
 
 // --- Layer and Scene ----------------------------------------------------------------
 
-Layer::Layer() { setContentSize(Director::instance().getDesignSize()); }
+Layer::Layer() { setContentSize(eng::director().getDesignSize()); }
 
 Layer* Layer::create() {
     auto* layer = new Layer();
@@ -689,11 +690,11 @@ Layer* Layer::create() {
 }
 
 bool Layer::init() {
-    setContentSize(Director::instance().getDesignSize());
+    setContentSize(eng::director().getDesignSize());
     return true;
 }
 
-Scene::Scene() { setContentSize(Director::instance().getDesignSize()); }
+Scene::Scene() { setContentSize(eng::director().getDesignSize()); }
 
 Scene* Scene::create() {
     auto* scene = new Scene();

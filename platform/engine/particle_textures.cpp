@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "platform/engine/assets.h"
+#include "platform/engine/engine_context.h"
 
 namespace eng::detail {
 
@@ -33,41 +34,24 @@ Image softDot() {
     return img;
 }
 
-// Generated and embedded pictures, made once and shared by every emitter
-// that uses them (a burst per tap must not add a device texture each time).
-// The texture cache does not know them, so their handles are dropped here
-// when the device changes.
-struct EmitterTextures {
-    std::unordered_map<std::string, TexturePtr> embedded;  // by the picture's bytes
-    // Named pictures with their border, by the trimmed texture they stand for
-    // (a cleared cache loads the file afresh, and a fresh copy is made).
-    std::unordered_map<const Texture*, std::pair<std::weak_ptr<Texture>, TexturePtr>> whole;
-    TexturePtr dot;
-    RenderDevice* device = nullptr;
-
-    static EmitterTextures& instance() {
-        static EmitterTextures textures;
-        return textures;
-    }
-    void followDevice() {
-        RenderDevice* now = TextureCache::instance().device();
-        if (now == device) return;
-        for (auto& entry : embedded) entry.second->handle = 0;
-        for (auto& entry : whole) entry.second.second->handle = 0;
-        if (dot) dot->handle = 0;
-        device = now;
-    }
-};
-
 }  // namespace
 
+void EmitterTextures::followDevice() {
+    RenderDevice* now = eng::textures().device();
+    if (now == device) return;
+    for (auto& entry : embedded) entry.second->handle = 0;
+    for (auto& entry : whole) entry.second.second->handle = 0;
+    if (dot) dot->handle = 0;
+    device = now;
+}
+
 TexturePtr embeddedTexture(const std::vector<uint8_t>& bytes) {
-    EmitterTextures& all = EmitterTextures::instance();
+    EmitterTextures& all = Engine::current().emitterTextures;
     std::string key(bytes.begin(), bytes.end());
     if (auto it = all.embedded.find(key); it != all.embedded.end()) return it->second;
-    auto image = TextureCache::instance().decoder()->decodeImage(bytes);
+    auto image = eng::textures().decoder()->decodeImage(bytes);
     if (!image || image->width <= 0 || image->height <= 0) return nullptr;
-    TexturePtr t = TextureCache::instance().fromImage(std::move(*image));
+    TexturePtr t = eng::textures().fromImage(std::move(*image));
     all.embedded.emplace(std::move(key), t);
     return t;
 }
@@ -76,9 +60,9 @@ TexturePtr embeddedTexture(const std::vector<uint8_t>& bytes) {
 // the transparent border the texture cache trims away (particle pictures are
 // small: the border costs little fill).
 TexturePtr wholePicture(const std::string& file) {
-    TexturePtr cached = TextureCache::instance().get(file);
+    TexturePtr cached = eng::textures().get(file);
     if (!cached->trimmed()) return cached;
-    EmitterTextures& all = EmitterTextures::instance();
+    EmitterTextures& all = Engine::current().emitterTextures;
     if (auto it = all.whole.find(cached.get()); it != all.whole.end() && it->second.first.lock() == cached)
         return it->second.second;
     std::optional<Image> image;
@@ -86,24 +70,24 @@ TexturePtr wholePicture(const std::string& file) {
         // Decoded ahead with its border: no second decoding.
         image = std::move(*cached->whole);
         cached->whole.reset();
-    } else if (auto bytes = Assets::instance().read(file)) {
-        image = TextureCache::instance().decoder()->decodeImage(*bytes);
+    } else if (auto bytes = eng::assets().read(file)) {
+        image = eng::textures().decoder()->decodeImage(*bytes);
     }
     if (!image) return cached;
-    TexturePtr t = TextureCache::instance().fromImage(std::move(*image), file);
+    TexturePtr t = eng::textures().fromImage(std::move(*image), file);
     all.whole[cached.get()] = {cached, t};
     return t;
 }
 
 TexturePtr softDotTexture() {
-    EmitterTextures& all = EmitterTextures::instance();
-    if (!all.dot) all.dot = TextureCache::instance().fromImage(softDot());
+    EmitterTextures& all = Engine::current().emitterTextures;
+    if (!all.dot) all.dot = eng::textures().fromImage(softDot());
     return all.dot;
 }
 
 TextureHandle emitterTextureHandle(Texture& t) {
-    EmitterTextures::instance().followDevice();
-    return TextureCache::instance().handleFor(t);
+    Engine::current().emitterTextures.followDevice();
+    return eng::textures().handleFor(t);
 }
 
 }  // namespace eng::detail

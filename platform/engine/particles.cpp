@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "platform/engine/assets.h"
+#include "platform/engine/engine_context.h"
 #include "platform/engine/log.h"
 #include "platform/engine/particle_textures.h"
 
@@ -49,12 +50,12 @@ Color4F varyColor(Color4F base, Color4F variance) {
 // lead to one (a damaged list can name anything) are turned away first.
 bool isFolder(const std::string& name) {
     std::error_code ec;
-    return std::filesystem::is_directory(Assets::instance().pathOf(name), ec);
+    return std::filesystem::is_directory(eng::assets().pathOf(name), ec);
 }
 
 std::optional<std::vector<uint8_t>> readFile(const std::string& name) {
     if (isFolder(name)) return std::nullopt;
-    return Assets::instance().read(name);
+    return eng::assets().read(name);
 }
 
 }  // namespace
@@ -68,7 +69,7 @@ void ParticleSystem::seedRandom(uint32_t seed) { randomEngine().seed(seed); }
 ParticleSystem::ParticleSystem() { setUpdatesEachFrame(true); }
 
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
-    Assets& assets = Assets::instance();
+    Assets& assets = eng::assets();
     std::string why;
     std::optional<EmitterConfig> config;
     if (auto bytes = readFile(plistFile)) {
@@ -101,18 +102,18 @@ ParticleSystem* ParticleSystem::createWithConfig(const EmitterConfig& config, co
 }
 
 void ParticleSystem::loadTexture() {
-    TextureCache& cache = TextureCache::instance();
+    TextureCache& cache = eng::textures();
     if (!config_.textureImageData.empty() && cache.decoder()) {
         if ((texture_ = embeddedTexture(config_.textureImageData))) return;
         if (config_.textureFileName.empty())
-            Assets::instance().reportFailure(plist_, "embedded texture cannot be decoded");
+            eng::assets().reportFailure(plist_, "embedded texture cannot be decoded");
     }
     if (!config_.textureFileName.empty()) {
         if (!isFolder(config_.textureFileName)) {
             texture_ = wholePicture(config_.textureFileName);
             return;
         }
-        Assets::instance().reportFailure(config_.textureFileName, "names a folder, not a picture");
+        eng::assets().reportFailure(config_.textureFileName, "names a folder, not a picture");
     }
     texture_ = softDotTexture();
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/engine/engine_context.h"
+
 namespace eng {
 
 ProgressBar::ProgressBar() { setAnchorPoint({0.5f, 0.5f}); }
@@ -57,8 +59,8 @@ void ProgressBar::draw(DrawContext& ctx) {
     }
     Color4B color = sprite_->getColor();
     color.a = static_cast<uint8_t>(displayedColor().a * sprite_->getOpacity() / 255);
-    appendScreenQuad(ctx, screenTransform(ctx), filled,
-                     TextureCache::instance().handleFor(*sprite_->getTexture()), uv, color, BlendMode::Alpha);
+    appendScreenQuad(ctx, screenTransform(ctx), filled, eng::textures().handleFor(*sprite_->getTexture()), uv,
+                     color, BlendMode::Alpha);
 }
 
 }  // namespace eng

@@ -1,5 +1,7 @@
 #include "platform/engine/sprite.h"
 
+#include "platform/engine/engine_context.h"
+
 namespace eng {
 
 Sprite::Sprite() { setAnchorPoint({0.5f, 0.5f}); }
@@ -18,7 +20,7 @@ Sprite* Sprite::createWithTexture(TexturePtr texture) {
     return s;
 }
 
-void Sprite::setTexture(const std::string& file) { setTexture(TextureCache::instance().get(file)); }
+void Sprite::setTexture(const std::string& file) { setTexture(eng::textures().get(file)); }
 
 void Sprite::setTexture(TexturePtr texture) {
     texture_ = std::move(texture);
@@ -55,8 +57,7 @@ void Sprite::draw(DrawContext& ctx) {
     if (!shapeKnown_ || size.width != shapeSize_.width || size.height != shapeSize_.height) updateShape();
     const Color4B color = displayedColor();
     if (color.a == 0) return;
-    const TextureHandle handle =
-        texture_->handle ? texture_->handle : TextureCache::instance().handleFor(*texture_);
+    const TextureHandle handle = texture_->handle ? texture_->handle : eng::textures().handleFor(*texture_);
     appendScreenQuad(ctx, screenTransform(ctx), shown_, handle, uv_, color, blend_);
 }
 

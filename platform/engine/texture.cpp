@@ -6,6 +6,7 @@
 #include <new>
 
 #include "platform/engine/assets.h"
+#include "platform/engine/engine_context.h"
 #include "platform/engine/warmup.h"
 
 namespace eng {
@@ -131,11 +132,6 @@ std::shared_ptr<const EdgeColors> edgeColorsOf(const Image& image) {
     return edges;
 }
 
-TextureCache& TextureCache::instance() {
-    static TextureCache cache;
-    return cache;
-}
-
 Image TextureCache::placeholderImage() {
     Image img;
     img.width = img.height = kPlaceholderSide;
@@ -191,7 +187,7 @@ void TextureCache::uploadTaken(size_t mostPixels) {
 
 // A failure is cached as the placeholder, so each file is reported once.
 TexturePtr TextureCache::load(const std::string& file) {
-    auto bytes = Assets::instance().read(file);
+    auto bytes = eng::assets().read(file);
     std::string reason;
     if (!bytes) {
         reason = "file not found";
@@ -216,7 +212,7 @@ TexturePtr TextureCache::load(const std::string& file) {
     TexturePtr placeholder = textureFrom(placeholderImage(), file, true);
     // Cache before reporting: under strict assets the report throws.
     byName_.emplace(file, placeholder);
-    Assets::instance().reportFailure(file, reason);
+    eng::assets().reportFailure(file, reason);
     return placeholder;
 }
 
@@ -277,13 +273,13 @@ bool TextureCache::makeRoom(size_t bytes) {
 }
 
 void TextureCache::setDecoder(MediaDecoder* decoder) {
-    if (decoder != decoder_) Warmup::instance().stop();
+    if (decoder != decoder_) eng::warmup().stop();
     decoder_ = decoder;
 }
 
 void TextureCache::setDevice(RenderDevice* device) {
     if (device == device_) return;
-    Warmup::instance().stop();
+    eng::warmup().stop();
     // Handles belong to the old device.
     for (auto& [name, t] : byName_) t->handle = 0;
     for (const std::weak_ptr<Texture>& w : generated_) {
@@ -297,7 +293,7 @@ void TextureCache::setDevice(RenderDevice* device) {
 TextureHandle TextureCache::upload(Texture& t) {
     if (!t.image && !t.file.empty()) {
         // The pixels were dropped after an earlier upload to another device.
-        if (auto bytes = Assets::instance().read(t.file); bytes && decoder_) {
+        if (auto bytes = eng::assets().read(t.file); bytes && decoder_) {
             if (auto image = decoder_->decodeImage(*bytes); image && image->width > 0 && image->height > 0)
                 t.image = std::make_shared<Image>(t.trimmed() ? cropInPlace(std::move(*image), t.part)
                                                               : std::move(*image));
@@ -329,7 +325,7 @@ const EdgeColors* TextureCache::edgesFor(TextureHandle handle) const {
 }
 
 void TextureCache::clear() {
-    Warmup::instance().stop();
+    eng::warmup().stop();
     for (auto& [name, t] : byName_) discard(*t);
     byName_.clear();
     taken_.clear();

@@ -51,8 +51,6 @@ using TexturePtr = std::shared_ptr<Texture>;
 
 class TextureCache {
 public:
-    static TextureCache& instance();
-
     // The picture by file name; a missing or corrupt one is reported (see
     // Assets::reportFailure) and replaced by a visible placeholder.
     TexturePtr get(const std::string& file);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/director.h"
+#include "platform/engine/engine_context.h"
 #include "platform/engine/node.h"
 
 namespace eng {
@@ -37,14 +38,9 @@ TouchListener* TouchListener::create() {
     return l;
 }
 
-TouchDispatcher& TouchDispatcher::instance() {
-    static TouchDispatcher dispatcher;
-    return dispatcher;
-}
-
 std::vector<TouchListener*> TouchDispatcher::listenersByPriority() {
     std::vector<TouchListener*> out;
-    Scene* scene = Director::instance().getRunningScene();
+    Scene* scene = eng::director().getRunningScene();
     if (!scene) return out;
     std::vector<Node*> nodes;
     collectInDrawOrder(scene, nodes);

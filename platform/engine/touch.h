@@ -51,7 +51,6 @@ enum class TouchPhase { Began, Moved, Ended, Cancelled };
 // order (the node drawn last is asked first).
 class TouchDispatcher {
 public:
-    static TouchDispatcher& instance();
     // Called by the director with design coordinates.
     void dispatch(TouchPhase phase, int id, Vec2 location);
     // Forgets every claimed touch (a scene change or a fade in progress).

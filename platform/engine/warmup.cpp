@@ -13,6 +13,7 @@
 
 #include "platform/engine/assets.h"
 #include "platform/engine/audio.h"
+#include "platform/engine/engine_context.h"
 
 namespace eng {
 namespace {
@@ -106,9 +107,9 @@ std::vector<std::string> Warmup::particleTextures(const std::string& listing) {
 
 void Warmup::startPackage() {
     // Read once per package: each loading screen starts a warm-up.
-    const std::string& root = Assets::instance().root();
+    const std::string& root = eng::assets().root();
     if (!listingRead_ || listingRoot_ != root) {
-        const auto bytes = Assets::instance().read(kListing);
+        const auto bytes = eng::assets().read(kListing);
         const std::string listing = bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
         packageFiles_ = warmableFiles(listing);
         const std::vector<std::string> textures = particleTextures(listing);
@@ -121,12 +122,12 @@ void Warmup::startPackage() {
 
 void Warmup::start(const std::vector<std::string>& files) {
     stop();
-    MediaDecoder* decoder = TextureCache::instance().decoder();
-    AudioDevice* audio = Audio::instance().device();
+    MediaDecoder* decoder = eng::textures().decoder();
+    AudioDevice* audio = eng::audio().device();
     std::vector<std::string> todo;
     for (const std::string& file : files) {
-        if (isPicture(file) && decoder && !TextureCache::instance().has(file)) todo.push_back(file);
-        if (isSound(file) && audio && audio->available() && !Audio::instance().knowsEffect(file))
+        if (isPicture(file) && decoder && !eng::textures().has(file)) todo.push_back(file);
+        if (isSound(file) && audio && audio->available() && !eng::audio().knowsEffect(file))
             todo.push_back(file);
     }
     if (todo.empty()) return;
@@ -203,7 +204,7 @@ bool Warmup::prepareNext(bool takesSounds, MediaDecoder* decoder, AudioDevice* a
 // Runs on the worker: only reads files and decodes, touching no shared state
 // but the audio device's, which may be given sounds from any thread.
 bool Warmup::prepare(const std::string& file, MediaDecoder* decoder, AudioDevice* audio, Ready* out) const {
-    const auto bytes = Assets::instance().read(file);
+    const auto bytes = eng::assets().read(file);
     if (!bytes) return false;
     out->file = file;
     if (isPicture(file)) {
@@ -213,7 +214,7 @@ bool Warmup::prepare(const std::string& file, MediaDecoder* decoder, AudioDevice
         return true;
     }
     out->sound = true;
-    return audio->prepareEffect(Assets::instance().pathOf(file), *bytes, &out->seconds);
+    return audio->prepareEffect(eng::assets().pathOf(file), *bytes, &out->seconds);
 }
 
 // The next file the frames' thread would prepare, without taking it.
@@ -280,9 +281,9 @@ void Warmup::adoptReady(double budgetMs) {
             readyBytes_ -= r.bytes;
         }
         if (r.sound) {
-            Audio::instance().adoptEffect(r.file, r.seconds);
+            eng::audio().adoptEffect(r.file, r.seconds);
         } else {
-            TextureCache::instance().adopt(std::move(r.texture));
+            eng::textures().adopt(std::move(r.texture));
         }
         ++adopted_;
     }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/engine/engine_context.h"
 #include "platform/engine/log.h"
 #include "platform/engine/sound_check.h"
 #include "platform/engine/warmup.h"
@@ -125,7 +126,7 @@ SdlAudioDevice::SdlAudioDevice(const char* driver) {
 }
 
 SdlAudioDevice::~SdlAudioDevice() {
-    eng::Warmup::instance().stop();  // it may be decoding sounds into this device
+    eng::warmup().stop();  // it may be decoding sounds into this device
     closeMixer();
 }
 

@@ -8,9 +8,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/engine/engine_context.h"
 #include "platform/engine/log.h"
-#include "platform/engine/text_box.h"
 #include "platform/engine/picture_check.h"
+#include "platform/engine/text_box.h"
 #include "platform/engine/truetype_check.h"
 #include "platform/engine/warmup.h"
 #include "platform/sdl/sdl_surface.h"
@@ -45,7 +46,8 @@ SurfacePtr transparentSurface(int w, int h) {
 SurfacePtr placeInBox(SDL_Surface* text, int boxW, int boxH, eng::TextAlign align, eng::TextVAlign valign) {
     SurfacePtr box = transparentSurface(boxW, boxH);
     if (!box || !text) return box;
-    SDL_Rect at{eng::alignOffset(align, boxW - text->w), eng::alignOffset(valign, boxH - text->h), text->w, text->h};
+    SDL_Rect at{eng::alignOffset(align, boxW - text->w), eng::alignOffset(valign, boxH - text->h), text->w,
+                text->h};
     SDL_SetSurfaceBlendMode(text, SDL_BLENDMODE_NONE);
     SDL_BlitSurface(text, nullptr, box.get(), &at);
     return box;
@@ -87,7 +89,7 @@ SdlMediaDecoder::SdlMediaDecoder() {
 }
 
 SdlMediaDecoder::~SdlMediaDecoder() {
-    eng::Warmup::instance().stop();  // it may be decoding pictures with this decoder
+    eng::warmup().stop();  // it may be decoding pictures with this decoder
     if (ttfReady_) TTF_Quit();
 }
 

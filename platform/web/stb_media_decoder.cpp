@@ -10,6 +10,7 @@
 #include "platform/engine/text_box.h"
 #include "platform/engine/truetype_check.h"
 #include "platform/engine/warmup.h"
+#include "platform/engine/engine_context.h"
 
 // Only a few of the libraries' functions are used.
 #pragma GCC diagnostic push
@@ -185,7 +186,7 @@ std::vector<Line> wrap(const Face& face, const std::vector<int>& text, int wrapW
 }  // namespace
 
 StbMediaDecoder::~StbMediaDecoder() {
-    eng::Warmup::instance().stop();  // it may be decoding pictures with this decoder
+    eng::warmup().stop();  // it may be decoding pictures with this decoder
 }
 
 namespace {

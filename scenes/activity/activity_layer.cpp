@@ -4,11 +4,12 @@
 #include "app/button_wobbles.h"
 #include "app/globals.h"
 #include "app/scene_scaffold.h"
+#include "platform/engine/engine_context.h"
 
 namespace activity {
 
 void playEffect(const char* file) {
-    if (MUSIC == 1) eng::Audio::instance().playEffect(file, false, 1.0f, 0.0f, 1.0f);
+    if (MUSIC == 1) eng::audio().playEffect(file, false, 1.0f, 0.0f, 1.0f);
 }
 
 eng::Sprite* addSprite(eng::Node* parent, const std::string& name, const std::string& file,
@@ -24,7 +25,7 @@ eng::Sprite* addSprite(eng::Node* parent, const std::string& name, const std::st
 }  // namespace activity
 
 void ActivityLayer::readGeometry(SizeSource source, LogFactors logFactors) {
-    auto& director = eng::Director::instance();
+    auto& director = eng::director();
     visibleSize = source == SizeSource::Visible ? director.getVisibleSize() : director.getWinSize();
     game::logSceneSize(visibleSize);
     scaleFactorX = visibleSize.width / 768.0f;

@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "app/navigation.h"
 #include "app/sound_switch.h"
+#include "platform/engine/engine_context.h"
 #include "scenes/activity/activity_layer.h"
 
 namespace {
@@ -56,7 +57,7 @@ void ActivityLayer::buildToolbar() {
 }
 
 void ActivityLayer::matchSoundState() {
-    auto& audio = eng::Audio::instance();
+    auto& audio = eng::audio();
     soundItem->setNormalImage(MUSIC == 1 ? "music_on.png" : "music_off.png");
     if (toolbarSound() == ToolbarSound::VolumeOnly) {
         audio.setBackgroundMusicVolume(MUSIC == 1 ? 1.0f : 0);
@@ -114,7 +115,7 @@ void ActivityLayer::home_method() {
 void ActivityLayer::sound_method() {
     playClick();
     wobble(soundItem);
-    auto& audio = eng::Audio::instance();
+    auto& audio = eng::audio();
     if (MUSIC == 1) {
         audio.setBackgroundMusicVolume(0);
         soundItem->setNormalImage("music_off.png");

@@ -5,6 +5,7 @@
 #include "app/globals.h"
 #include "app/navigation.h"
 #include "app/scene_scaffold.h"
+#include "platform/engine/engine_context.h"
 #include "scenes/activity/activity_layer.h"
 
 namespace {
@@ -27,7 +28,7 @@ eng::Scene* LoadingScreen::createScene() { return game::createSceneWith<LoadingS
 
 bool LoadingScreen::init() {
     if (!eng::Layer::init()) return false;
-    const eng::Size visible = eng::Director::instance().getVisibleSize();
+    const eng::Size visible = eng::director().getVisibleSize();
     scaleFactorX = visible.width / 768.0f;
     scaleFactorY = visible.height / 1024.0f;
     eng::log("%3.0f", static_cast<double>(visible.width));
@@ -40,7 +41,7 @@ bool LoadingScreen::init() {
     registerTouches();
     // While the bar fills, the pictures and sounds of the scenes to come are
     // decoded, so their taps do not wait for it.
-    eng::Warmup::instance().startPackage();
+    eng::warmup().startPackage();
     return true;
 }
 

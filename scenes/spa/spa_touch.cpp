@@ -2,6 +2,7 @@
 #include "app/button_wobbles.h"
 #include "app/globals.h"
 #include "platform/ads/ad_bridge.h"
+#include "platform/engine/engine_context.h"
 #include "scenes/spa/spa_view.h"
 
 namespace {
@@ -178,11 +179,11 @@ void spa_view::stopAllLoops() {
 void spa_view::startLoop(LoopSound& slot, const char* file) {
     if (MUSIC != 1 || slot.playing != 0) return;
     slot.playing = 1;
-    slot.id = eng::Audio::instance().playEffect(file, true, 1.0f, 0.0f, 1.0f);
+    slot.id = eng::audio().playEffect(file, true, 1.0f, 0.0f, 1.0f);
 }
 
 void spa_view::stopLoop(LoopSound& slot) {
     if (slot.playing != 1) return;
     slot.playing = 0;
-    eng::Audio::instance().stopEffect(slot.id);
+    eng::audio().stopEffect(slot.id);
 }

@@ -6,6 +6,7 @@
 
 #include "app/button_wobbles.h"
 #include "app/scene_scaffold.h"
+#include "platform/engine/engine_context.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ eng::ParticleSystem* spa_view::addSpray(const char* name) {
 }
 
 void spa_view::createFaceNodes() {
-    const eng::Vec2 origin = eng::Director::instance().getVisibleOrigin();
+    const eng::Vec2 origin = eng::director().getVisibleOrigin();
     const eng::Vec2 centre{origin.x + visibleSize.width / 2, origin.y + visibleSize.height / 2};
 
     background = addSprite(this, "background", "bg_spa.png", centre, 0);

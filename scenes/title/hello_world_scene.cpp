@@ -6,6 +6,7 @@
 #include "app/scene_scaffold.h"
 #include "app/sound_switch.h"
 #include "platform/ads/ad_bridge.h"
+#include "platform/engine/engine_context.h"
 #include "scenes/activity/activity_layer.h"
 
 HelloWorldScene* HelloWorldScene::create() { return game::createLayer<HelloWorldScene>(); }
@@ -16,7 +17,7 @@ eng::Vec2 HelloWorldScene::at(float x, float y) const { return game::designPoint
 
 bool HelloWorldScene::init() {
     if (!eng::Layer::init()) return false;
-    visibleSize = eng::Director::instance().getVisibleSize();
+    visibleSize = eng::director().getVisibleSize();
     game::logSceneSize(visibleSize);
     scaleFactorX = visibleSize.width / 768.0f;
     scaleFactorY = visibleSize.height / 1024.0f;
@@ -59,7 +60,7 @@ void HelloWorldScene::startPulse() {
 
 // The sound button's picture follows MUSIC; it is placed and slides in last.
 void HelloWorldScene::matchSoundState() {
-    auto& audio = eng::Audio::instance();
+    auto& audio = eng::audio();
     const char* picture;
     if (MUSIC == 1) {
         audio.resumeAllEffects();
@@ -109,7 +110,7 @@ bool HelloWorldScene::onTouchBegan(eng::Touch& touch) {
 
 void HelloWorldScene::isSound() {
     eng::log("clicked sound button");
-    auto& audio = eng::Audio::instance();
+    auto& audio = eng::audio();
     if (MUSIC == 1) {
         soundButton->setTexture("main_Sound_Off.png");
         MUSIC = 0;

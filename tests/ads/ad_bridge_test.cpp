@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/engine_context.h"
 #include "platform/engine/events.h"
 #include "platform/engine/log.h"
 
@@ -17,7 +18,7 @@ using nlohmann::json;
 
 std::vector<json> adEvents() {
     std::vector<json> found;
-    for (const eng::Event& e : eng::EventLog::instance().events())
+    for (const eng::Event& e : eng::events().events())
         if (e.kind == "ad") found.push_back(json::parse("{" + e.extra + "}"));
     return found;
 }
@@ -32,14 +33,14 @@ void keepLine(eng::LogLevel, const char*, const std::string& line) { printedLine
 class AdBridgeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::EventLog::instance().clear();
+        eng::events().clear();
         printedLines.clear();
         eng::setLogSink(keepLine);
     }
     void TearDown() override {
         ads::AdBridge::setBackend(nullptr);
         eng::setLogSink(nullptr);
-        eng::EventLog::instance().clear();
+        eng::events().clear();
     }
 };
 
@@ -60,7 +61,7 @@ TEST_F(AdBridgeTest, DesktopBridgeRecordsEachCallOnceInOrder) {
     EXPECT_EQ(adEvents(), expected);
     EXPECT_EQ(ads::AdBridge::kDefaultBannerPosition, 1);
     // The desktop backend's lines are diagnostics, not game log events.
-    EXPECT_EQ(eng::EventLog::instance().events().size(), expected.size());
+    EXPECT_EQ(eng::events().events().size(), expected.size());
     ASSERT_EQ(printedLines.size(), expected.size());
     EXPECT_NE(printedLines[0].find("ad: showBanner(1)"), std::string::npos) << printedLines[0];
     EXPECT_NE(printedLines[5].find("ad: showBanner(-3)"), std::string::npos) << printedLines[5];
@@ -82,9 +83,7 @@ public:
     void showChartboostInterstitial() override { note("showChartboostInterstitial"); }
 
 private:
-    void note(const char* name, int arg = 0) {
-        into_.push_back({name, arg, eng::EventLog::instance().events().size()});
-    }
+    void note(const char* name, int arg = 0) { into_.push_back({name, arg, eng::events().events().size()}); }
     std::vector<Received>& into_;
 };
 

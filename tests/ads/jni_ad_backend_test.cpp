@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/ads/ad_bridge.h"
+#include "platform/engine/engine_context.h"
 #include "platform/engine/events.h"
 #include "platform/engine/log.h"
 
@@ -78,7 +79,7 @@ protected:
     void TearDown() override {
         ads::AdBridge::setBackend(nullptr);
         eng::setLogSink(nullptr);
-        eng::EventLog::instance().clear();
+        eng::events().clear();
     }
 
     // A URLClassLoader over the compiled test classes whose parent is the boot
@@ -195,7 +196,7 @@ TEST_F(JniAdBackendTest, LibraryLoadedByTheAppInstallsACarrierThatReachesItsClas
               "showBanner(1);hideBanner();showAdMobInterstitial();showChartboostInterstitial();"
               "showBanner(-2147483648);");
     EXPECT_EQ(statusAfter, JNI_EDETACHED) << "the engine thread was left attached";
-    EXPECT_EQ(eng::EventLog::instance().events().size(), 5u);
+    EXPECT_EQ(eng::events().events().size(), 5u);
 }
 
 // Off the library's load, the system class loader is all FindClass has: the
@@ -250,7 +251,7 @@ TEST_F(JniAdBackendTest, EachBridgeCallArrivesOnceWithItsArgument) {
     EXPECT_EQ(takeCalls(),
               "showBanner(1);showChartboostInterstitial();hideBanner();showAdMobInterstitial();"
               "showBanner(-2147483648);showBanner(2147483647);showBanner(0);");
-    EXPECT_EQ(eng::EventLog::instance().events().size(), 7u);
+    EXPECT_EQ(eng::events().events().size(), 7u);
 }
 
 TEST_F(JniAdBackendTest, CallFromAnUnattachedThreadAttachesForTheCallOnly) {

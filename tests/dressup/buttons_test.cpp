@@ -5,6 +5,7 @@
 
 #include "app/globals.h"
 #include "dressup_fixture.h"
+#include "platform/engine/engine_context.h"
 
 namespace dressup_test {
 namespace {
@@ -45,9 +46,8 @@ INSTANTIATE_TEST_SUITE_P(Music, DressUpBack, ::testing::Values(1, 0),
 
 TEST_F(DressUpButtons, TwoFingersOnTheBackButtonInOneFrameStillEndAtTheMakeupTable) {
     build();
-    eng::Director::instance().queueTouchDesign(eng::TouchPhase::Began, 0, kBackButton);
-    eng::Director::instance().queueTouchDesign(eng::TouchPhase::Began, 1,
-                                               {kBackButton.x + 10, kBackButton.y});
+    eng::director().queueTouchDesign(eng::TouchPhase::Began, 0, kBackButton);
+    eng::director().queueTouchDesign(eng::TouchPhase::Began, 1, {kBackButton.x + 10, kBackButton.y});
     runner().frames(1);
     runner().wait(1.7);
     ASSERT_NE(runner().runningLayer(), nullptr);

@@ -5,6 +5,7 @@
 
 #include "app/globals.h"
 #include "dressup_fixture.h"
+#include "platform/engine/engine_context.h"
 
 namespace dressup_test {
 namespace {
@@ -60,7 +61,7 @@ using DressUpCreation = DressUpTest;
 TEST_F(DressUpCreation, ShowsTheInterstitialBeforeLoggingTheWindowAndBuildingSprites) {
     const size_t from = mark();
     build();
-    const auto& events = eng::EventLog::instance().events();
+    const auto& events = eng::events().events();
     std::vector<std::string> sequence;
     for (size_t i = from; i < events.size(); ++i) {
         const json extra = json::parse("{" + events[i].extra + "}");

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/engine.h"
 #include "hosts/headless/runner.h"
+#include "platform/engine/engine.h"
 #include "scenes/dressup/dressup_view.h"
 
 namespace dressup_test {
@@ -92,7 +92,7 @@ protected:
 
     // A new dress-up room replaces whatever runs, without a fade.
     dressup_view* build() {
-        eng::Director::instance().replaceScene(dressup_view::createScene(), 0);
+        eng::director().replaceScene(dressup_view::createScene(), 0);
         runner_->frames(2);
         auto* view = dynamic_cast<dressup_view*>(runner_->runningLayer());
         EXPECT_NE(view, nullptr) << "the dress-up room is not running";
@@ -120,12 +120,12 @@ protected:
         runner_->wait(0.25);
     }
 
-    size_t mark() const { return eng::EventLog::instance().events().size(); }
+    size_t mark() const { return eng::events().events().size(); }
 
     // The further keys of every event of `kind` since `from`.
     std::vector<json> eventsSince(size_t from, const std::string& kind) const {
         std::vector<json> out;
-        const auto& events = eng::EventLog::instance().events();
+        const auto& events = eng::events().events();
         for (size_t i = from; i < events.size(); ++i) {
             if (events[i].kind == kind) out.push_back(json::parse("{" + events[i].extra + "}"));
         }

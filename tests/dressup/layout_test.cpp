@@ -3,6 +3,7 @@
 // the figure.
 #include "app/globals.h"
 #include "dressup_fixture.h"
+#include "platform/engine/engine_context.h"
 
 namespace dressup_test {
 namespace {
@@ -53,7 +54,7 @@ protected:
 
 TEST_F(DressUpLayout, EveryPictureParticleListAndFaceThePiecesAskForExists) {
     // Strict from here on: a file the room cannot load throws.
-    eng::Assets::instance().setStrict(true);
+    eng::assets().setStrict(true);
     const std::pair<const char*, int> faces[] = {
         {"FLAG_HAIR", 10},      {"FLAG_EYES", 9},    {"FLAG_EYELINER", 6}, {"FLAG_LIPS", 16},
         {"FLAG_EYESHADOW", 10}, {"FLAG_EARING", 10}, {"FLAG_EYEBROW", 4}};
@@ -73,7 +74,7 @@ TEST_F(DressUpLayout, EveryPictureParticleListAndFaceThePiecesAskForExists) {
         };
         EXPECT_NO_THROW(wearEveryItem());
     }
-    eng::Assets::instance().setStrict(false);
+    eng::assets().setStrict(false);
 }
 
 TEST_F(DressUpLayout, ButtonsIconsAndArrowsAreTappableAndApart) {

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/engine/engine_context.h"
 #include "tests/engine/engine_fixture.h"
 
 namespace enginetest {
@@ -72,9 +73,9 @@ TEST_F(ActionsTest, SequenceEndsExactlyAtTheSumOfItsSteps) {
 
 TEST_F(ActionsTest, LeftoverTimeOfAStepFlowsIntoTheNext) {
     node->runAction(Sequence::create({DelayTime::create(0.25f), MoveTo::create(1.0f, {100, 0})}));
-    Director::instance().mainLoop(0.2);
+    eng::director().mainLoop(0.2);
     EXPECT_EQ(node->getPositionX(), 0);
-    Director::instance().mainLoop(0.2);  // 0.15 s into the move
+    eng::director().mainLoop(0.2);  // 0.15 s into the move
     EXPECT_NEAR(node->getPositionX(), 15, 1e-3);
 }
 
@@ -142,14 +143,15 @@ TEST_F(ActionsTest, RepeatForeverRestartsItsCycleOnTime) {
 
 TEST_F(ActionsTest, RepeatForeverCarriesTimeOverIntoTheNextCycle) {
     node->runAction(RepeatForever::create(RotateBy::create(1.0f, 360)));
-    for (int i = 0; i < 4; ++i) Director::instance().mainLoop(0.3);
+    for (int i = 0; i < 4; ++i) eng::director().mainLoop(0.3);
     EXPECT_NEAR(node->getRotation(), 360 + 72, 1e-2);
 }
 
 TEST_F(ActionsTest, RepeatedCycleStartsWithinTheFrameThePreviousOneEnds) {
     std::vector<int64_t> calls;
-    node->runAction(RepeatForever::create(Sequence::create(
-        {CallFunc::create([&] { calls.push_back(Director::instance().frameCount()); }), DelayTime::create(0.5f)})));
+    node->runAction(RepeatForever::create(
+        Sequence::create({CallFunc::create([&] { calls.push_back(eng::director().frameCount()); }),
+                          DelayTime::create(0.5f)})));
     frames(90);
     EXPECT_EQ(calls, (std::vector<int64_t>{1, 30, 60, 90}));
 }
@@ -182,7 +184,7 @@ TEST_F(ActionsTest, RemovingANodeStopsItsActions) {
     node->removeFromParent();
     EXPECT_EQ(node->getNumberOfRunningActions(), 0);
     node->release();
-    AutoreleasePool::instance().drain();
+    eng::autoreleasePool().drain();
     EXPECT_FALSE(weak);
 }
 

@@ -1,3 +1,4 @@
+#include "platform/engine/engine_context.h"
 #include "tests/engine/engine_fixture.h"
 
 namespace enginetest {
@@ -46,10 +47,10 @@ protected:
     }
     static std::vector<unsigned> playingIds() {
         std::vector<unsigned> ids;
-        for (const auto& e : Audio::instance().playingEffects()) ids.push_back(e.id);
+        for (const auto& e : eng::audio().playingEffects()) ids.push_back(e.id);
         return ids;
     }
-    Audio& audio = Audio::instance();
+    Audio& audio = eng::audio();
 };
 
 TEST_F(AudioTest, EveryRequestIsRecordedAsTheContractNamesIt) {
@@ -141,7 +142,7 @@ TEST_F(AudioTest, MissingOrCorruptSoundsAreReportedOnceAndStaySilent) {
     EXPECT_EQ(loggedLines().size(), 2u);
     for (const auto& call : device.calls) EXPECT_NE(call.rfind("play", 0), 0u) << call;
     audio.setDevice(nullptr);
-    Assets::instance().setStrict(true);
+    eng::assets().setStrict(true);
     EXPECT_THROW(audio.playBackgroundMusic("nomusic.mp3", true), AssetError);
 }
 

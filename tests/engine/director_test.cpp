@@ -1,3 +1,4 @@
+#include "platform/engine/engine_context.h"
 #include "tests/engine/engine_fixture.h"
 
 namespace enginetest {
@@ -47,7 +48,7 @@ private:
 class DirectorTest : public EngineTest {};
 
 TEST_F(DirectorTest, TheDesignAreaStaysInsideTheSafeAreaAndTouchesMapBack) {
-    Director& d = Director::instance();
+    Director& d = eng::director();
     // Landscape with a notch on the left and a home bar at the bottom.
     NotchedView phone({2532, 1170}, Rect(141, 0, 2532 - 282, 1170 - 63));
     d.setView(&phone);
@@ -64,7 +65,7 @@ TEST_F(DirectorTest, TheDesignAreaStaysInsideTheSafeAreaAndTouchesMapBack) {
 }
 
 TEST_F(DirectorTest, BarsArePlainUnlessAskedAndTheBackdropClipsTheScene) {
-    Director& d = Director::instance();
+    Director& d = eng::director();
     FixedView wide({1536, 1024});
     d.setView(&wide);
     Scene* scene = NamedLayer::sceneWith("Bars");
@@ -80,7 +81,7 @@ TEST_F(DirectorTest, BarsArePlainUnlessAskedAndTheBackdropClipsTheScene) {
 }
 
 TEST_F(DirectorTest, ShowAllScalesUniformlyAndCentresWithBars) {
-    Director& d = Director::instance();
+    Director& d = eng::director();
     FixedView wide({1536, 1024});
     d.setView(&wide);
     d.setDesignResolutionSize(768, 1024, ResolutionPolicy::ShowAll);
@@ -105,7 +106,7 @@ TEST_F(DirectorTest, ShowAllScalesUniformlyAndCentresWithBars) {
 // A finger that lands in the bars reaches nothing of the game; one that lands
 // in the design area and slides into the bars keeps going.
 TEST_F(DirectorTest, ATouchBeginningInTheBarsIsDropped) {
-    Director& d = Director::instance();
+    Director& d = eng::director();
     FixedView wide({1536, 1024});  // bars of 384 pixels left and right
     d.setView(&wide);
     NamedLayer* layer = nullptr;
@@ -142,7 +143,7 @@ TEST_F(DirectorTest, ATouchBeginningInTheBarsIsDropped) {
 }
 
 TEST_F(DirectorTest, FrameLoopCountsFramesAndTimeUnlessStopped) {
-    Director& d = Director::instance();
+    Director& d = eng::director();
     frames(3);
     EXPECT_EQ(d.frameCount(), 3);
     d.stopAnimation();
@@ -155,11 +156,11 @@ TEST_F(DirectorTest, FrameLoopCountsFramesAndTimeUnlessStopped) {
 }
 
 TEST_F(DirectorTest, RunAndReplaceAreRecorded) {
-    Director& d = Director::instance();
+    Director& d = eng::director();
     d.runWithScene(NamedLayer::sceneWith("LoadingScreen"));
     frames(2);
     d.replaceScene(NamedLayer::sceneWith("HelloWorldScene"), 1.0f);
-    const auto& events = EventLog::instance().events();
+    const auto& events = eng::events().events();
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].extra, R"("op":"run","to":"LoadingScreen","fade":0.0)");
     EXPECT_EQ(events[0].frame, 0);
@@ -172,7 +173,7 @@ class FadeTest : public DirectorTest {
 protected:
     void SetUp() override {
         DirectorTest::SetUp();
-        Director::instance().runWithScene(NamedLayer::sceneWith("Old", &oldLayer));
+        eng::director().runWithScene(NamedLayer::sceneWith("Old", &oldLayer));
         oldSprite = Sprite::create(picture(10, 10));
         oldSprite->setColor({1, 0, 0, 255});
         oldLayer->addChild(oldSprite);
@@ -189,7 +190,7 @@ protected:
     // The scene drawn (by its sprite's red) and the overlay's alpha (-1: none).
     static std::pair<int, int> drawn() {
         DrawContext ctx;
-        Director::instance().buildDrawList(ctx);
+        eng::director().buildDrawList(ctx);
         int red = 0, overlay = -1;
         for (const Quad& q : ctx.quads) {
             if (q.texture == 0 && q.v[0].r == 0) {
@@ -209,7 +210,7 @@ protected:
 };
 
 TEST_F(FadeTest, NewSceneRunsAtOnceAndTheOldOneIsReleasedWhenTheFadeEnds) {
-    Director& d = Director::instance();
+    Director& d = eng::director();
     Weak<Layer> old = oldLayer;
     d.replaceScene(newScene, 1.0f);
     EXPECT_TRUE(newLayer->isRunning());
@@ -228,7 +229,7 @@ TEST_F(FadeTest, NewSceneRunsAtOnceAndTheOldOneIsReleasedWhenTheFadeEnds) {
 }
 
 TEST_F(FadeTest, OverlayDarkensTheOldSceneThenLightensTheNewOne) {
-    Director::instance().replaceScene(newScene, 1.0f);
+    eng::director().replaceScene(newScene, 1.0f);
     const struct {
         int frames, scene, overlay;  // overlay -1: none drawn (alpha 0)
     } timeline[] = {{0, 1, -1}, {15, 1, 128}, {15, 2, 255}, {15, 2, 128}, {15, 2, -1}};
@@ -247,7 +248,7 @@ TEST_F(FadeTest, TouchesDuringAFadeAreDropped) {
     TouchListener* l = TouchListener::create();
     l->onTouchBegan = [&](Touch&) { return ++began > 0; };
     newLayer->addTouchListener(l);
-    Director& d = Director::instance();
+    Director& d = eng::director();
     d.replaceScene(newScene, 1.0f);
     d.queueTouchDesign(TouchPhase::Began, 0, {5, 5});
     frames(60);
@@ -260,7 +261,7 @@ TEST_F(FadeTest, TouchesDuringAFadeAreDropped) {
 }
 
 TEST_F(FadeTest, ReplacingDuringAFadeFinishesTheFirstFadeAtOnce) {
-    Director& d = Director::instance();
+    Director& d = eng::director();
     Weak<Layer> old = oldLayer;
     d.replaceScene(newScene, 1.0f);
     frames(10);
@@ -277,11 +278,11 @@ TEST_F(FadeTest, ReplacingDuringAFadeFinishesTheFirstFadeAtOnce) {
 TEST_F(FadeTest, ResetDropsEveryScene) {
     Weak<Layer> old = oldLayer;
     Weak<Layer> incoming = newLayer;
-    Director::instance().replaceScene(newScene, 1.0f);
-    Director::instance().reset();
+    eng::director().replaceScene(newScene, 1.0f);
+    eng::director().reset();
     EXPECT_FALSE(old);
     EXPECT_FALSE(incoming);
-    EXPECT_EQ(Director::instance().frameCount(), 0);
+    EXPECT_EQ(eng::director().frameCount(), 0);
 }
 
 }  // namespace

@@ -2,9 +2,8 @@
 // fake decoder whose "PNG" files hold their size as text, and captured logs.
 #pragma once
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -55,28 +54,28 @@ protected:
 
     void SetUp() override {
         resetEngine();
-        root_ = std::filesystem::temp_directory_path() /
-                ("glimmer-engine-test-" + std::to_string(::getpid()));
+        root_ =
+            std::filesystem::temp_directory_path() / ("glimmer-engine-test-" + std::to_string(::getpid()));
         std::filesystem::create_directories(root_);
-        eng::Assets::instance().setRoot(root_.string());
-        eng::TextureCache::instance().setDecoder(&decoder_);
+        eng::assets().setRoot(root_.string());
+        eng::textures().setDecoder(&decoder_);
         eng::setLogSink(&captureLog);
         loggedLines().clear();
     }
 
     void TearDown() override {
         resetEngine();
-        eng::TextureCache::instance().setDecoder(nullptr);
+        eng::textures().setDecoder(nullptr);
         std::filesystem::remove_all(root_);
     }
 
     static void resetEngine() {
-        eng::Director::instance().reset();
-        eng::EventLog::instance().clear();
-        eng::Audio::instance().reset();
-        eng::TextureCache::instance().clear();
-        eng::Assets::instance().setStrict(false);
-        eng::Assets::instance().forgetReports();
+        eng::director().reset();
+        eng::events().clear();
+        eng::audio().reset();
+        eng::textures().clear();
+        eng::assets().setStrict(false);
+        eng::assets().forgetReports();
     }
 
     // Writes a picture file of the given size and returns its name.
@@ -96,7 +95,7 @@ protected:
         eng::Scene* scene = eng::Scene::create();
         eng::Layer* layer = eng::Layer::create();
         scene->addChild(layer);
-        eng::Director::instance().runWithScene(scene);
+        eng::director().runWithScene(scene);
         return layer;
     }
 
@@ -107,13 +106,13 @@ protected:
     }
 
     static void frames(int n) {
-        for (int i = 0; i < n; ++i) eng::Director::instance().mainLoop(kFrame);
+        for (int i = 0; i < n; ++i) eng::director().mainLoop(kFrame);
     }
 
     // Extra JSON of the recorded events of one kind, in order.
     static std::vector<std::string> eventsOf(const std::string& kind) {
         std::vector<std::string> out;
-        for (const auto& e : eng::EventLog::instance().events()) {
+        for (const auto& e : eng::events().events()) {
             if (e.kind == kind) out.push_back(e.extra);
         }
         return out;

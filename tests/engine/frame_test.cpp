@@ -7,6 +7,7 @@
 #include <new>
 #include <random>
 
+#include "platform/engine/engine_context.h"
 #include "tests/engine/engine_fixture.h"
 
 namespace {
@@ -139,8 +140,8 @@ TEST_F(FrameTest, CachedTransformsFollowEveryMoveOfANodeOrItsAncestors) {
             }
         }
         DrawContext ctx;
-        ctx.designToScreen = Director::instance().designToScreen();
-        Director::instance().buildDrawList(ctx);
+        ctx.designToScreen = eng::director().designToScreen();
+        eng::director().buildDrawList(ctx);
         for (Sprite* n : nodes) {
             bool shown = true;
             for (const Node* a = n; a; a = a->getParent()) shown = shown && a->isVisible();
@@ -219,17 +220,17 @@ TEST_F(FrameTest, WarmFramesAllocateNothing) {
     layer->schedule([&](float) { sprites[static_cast<size_t>(ticks++ % 50)]->setPositionX(1); }, 0, "tick");
     layer->schedule([&](float) { ++ticks; }, 0.1f, "slow");
     DrawContext ctx;
-    ctx.designToScreen = Director::instance().designToScreen();
+    ctx.designToScreen = eng::director().designToScreen();
     for (int i = 0; i < 10; ++i) {
         frames(1);
         ctx.quads.clear();
-        Director::instance().buildDrawList(ctx);
+        eng::director().buildDrawList(ctx);
     }
     const long before = g_allocations.load();
     for (int i = 0; i < 120; ++i) {
         frames(1);
         ctx.quads.clear();
-        Director::instance().buildDrawList(ctx);
+        eng::director().buildDrawList(ctx);
     }
     EXPECT_EQ(g_allocations.load() - before, 0);
     EXPECT_EQ(ctx.quads.size(), 50u);

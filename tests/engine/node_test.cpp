@@ -1,3 +1,4 @@
+#include "platform/engine/engine_context.h"
 #include "tests/engine/engine_fixture.h"
 
 namespace enginetest {
@@ -16,7 +17,7 @@ Sprite* tagged(Node* parent, Sprite* s, uint8_t red, int z) {
 
 std::vector<int> drawnReds() {
     DrawContext ctx;
-    Director::instance().buildDrawList(ctx);
+    eng::director().buildDrawList(ctx);
     std::vector<int> reds;
     for (const Quad& q : ctx.quads) reds.push_back(q.v[0].r);
     return reds;
@@ -65,13 +66,13 @@ TEST_F(NodeTest, OpacityCascadesMultiplicatively) {
     parent->setOpacity(128);
     child->setOpacity(128);
     DrawContext ctx;
-    Director::instance().buildDrawList(ctx);
+    eng::director().buildDrawList(ctx);
     ASSERT_EQ(ctx.quads.size(), 2u);
     EXPECT_EQ(ctx.quads[0].v[0].a, 128);
     EXPECT_EQ(ctx.quads[1].v[0].a, 64);
     parent->setCascadeOpacity(false);
     ctx.quads.clear();
-    Director::instance().buildDrawList(ctx);
+    eng::director().buildDrawList(ctx);
     EXPECT_EQ(ctx.quads[1].v[0].a, 128);
     EXPECT_EQ(Node::create()->getOpacity(), 255);
     child->setOpacity(400);
@@ -84,7 +85,7 @@ TEST_F(NodeTest, SpriteQuadLandsOnTheScreenThroughTheViewMapping) {
     s->setPosition(100, 100);
     layer->addChild(s);
     DrawContext ctx;
-    Director::instance().buildDrawList(ctx);
+    eng::director().buildDrawList(ctx);
     ASSERT_EQ(ctx.quads.size(), 1u);
     const Quad& q = ctx.quads[0];
     // Top-left corner at design (50, 125): pixel y counts down from 1024.
@@ -172,7 +173,7 @@ TEST_F(NodeTest, WeakTurnsNullWhenItsObjectIsFreed) {
     Layer* layer = runScene();
     Weak<Node> weak = Node::create();
     layer->addChild(weak.get());
-    AutoreleasePool::instance().drain();
+    eng::autoreleasePool().drain();
     ASSERT_TRUE(weak);  // the parent keeps it
     weak->removeFromParent();
     EXPECT_FALSE(weak);
@@ -193,7 +194,7 @@ TEST_F(NodeTest, DestroyingAParentFreesItsSubtree) {
     Weak<Node> child = Node::create();
     parent->addChild(child.get());
     layer->addChild(parent);
-    AutoreleasePool::instance().drain();
+    eng::autoreleasePool().drain();
     layer->removeChild(parent);
     EXPECT_FALSE(child);
 }
@@ -208,7 +209,7 @@ TEST_F(SpriteTest, TakesItsSizeFromThePictureAndFollowsASwap) {
     s->setTexture(picture(8, 6));
     EXPECT_EQ(s->getContentSize(), Size(8, 6));
     EXPECT_EQ(s->getPictureFile(), "p8x6.png");
-    EXPECT_EQ(TextureCache::instance().get("p8x6.png"), s->getTexture());  // shared
+    EXPECT_EQ(eng::textures().get("p8x6.png"), s->getTexture());  // shared
 }
 
 TEST_F(SpriteTest, UnloadablePictureBecomesAPlaceholderReportedOnce) {
@@ -231,13 +232,13 @@ TEST_F(SpriteTest, UnloadablePictureBecomesAPlaceholderReportedOnce) {
 }
 
 TEST_F(SpriteTest, WithoutADecoderPicturesArePlaceholders) {
-    TextureCache::instance().setDecoder(nullptr);
+    eng::textures().setDecoder(nullptr);
     Sprite* s = Sprite::create(picture(30, 40));
     EXPECT_TRUE(s->getTexture()->placeholder);
 }
 
 TEST_F(SpriteTest, StrictAssetsThrowNamingTheFile) {
-    Assets::instance().setStrict(true);
+    eng::assets().setStrict(true);
     try {
         Sprite::create("gone.png");
         FAIL() << "no AssetError";

@@ -2,6 +2,7 @@
 // warm-up that runs out of memory leaves the picture to its first use.
 #include <thread>
 
+#include "platform/engine/engine_context.h"
 #include "tests/engine/engine_fixture.h"
 
 namespace enginetest {
@@ -24,13 +25,13 @@ private:
 class PictureBudgetTest : public EngineTest {
 protected:
     void TearDown() override {
-        TextureCache::instance().setPictureBudget(TextureCache::kDefaultPictureBudget);
+        eng::textures().setPictureBudget(TextureCache::kDefaultPictureBudget);
         EngineTest::TearDown();
     }
 };
 
 TEST_F(PictureBudgetTest, PicturesPastTheTotalBudgetAreRefusedAsThePlaceholder) {
-    TextureCache& cache = TextureCache::instance();
+    TextureCache& cache = eng::textures();
     cache.setPictureBudget(3 * 100 * 100 * 4);
     std::vector<TexturePtr> kept;
     for (int i = 0; i < 3; ++i)
@@ -44,7 +45,7 @@ TEST_F(PictureBudgetTest, PicturesPastTheTotalBudgetAreRefusedAsThePlaceholder) 
 }
 
 TEST_F(PictureBudgetTest, PicturesNoNodeHoldsMakeRoomForANewOne) {
-    TextureCache& cache = TextureCache::instance();
+    TextureCache& cache = eng::textures();
     cache.setPictureBudget(2 * 100 * 100 * 4);
     const TexturePtr kept = cache.get(picture(100, 100, "kept.png"));
     cache.get(picture(100, 100, "dropped.png"));  // held by nobody
@@ -59,10 +60,10 @@ TEST_F(PictureBudgetTest, PicturesNoNodeHoldsMakeRoomForANewOne) {
 
 TEST_F(PictureBudgetTest, OutOfMemoryOnTheWarmUpLeavesThePictureToItsFirstUse) {
     OutOfMemoryAhead decoder;
-    TextureCache& cache = TextureCache::instance();
+    TextureCache& cache = eng::textures();
     cache.setDecoder(&decoder);
     const std::string file = picture(20, 10);
-    Warmup& warmup = Warmup::instance();
+    Warmup& warmup = eng::warmup();
     warmup.start({file});
     for (int i = 0; i < 2000 && warmup.pending() > 0; ++i) {
         warmup.adoptReady(1e9);

@@ -1,3 +1,4 @@
+#include "platform/engine/engine_context.h"
 #include "tests/engine/engine_fixture.h"
 
 namespace enginetest {
@@ -11,7 +12,7 @@ protected:
         EngineTest::SetUp();
         layer = runScene();
     }
-    int64_t frame() const { return Director::instance().frameCount(); }
+    int64_t frame() const { return eng::director().frameCount(); }
     Layer* layer = nullptr;
 };
 

@@ -1,3 +1,4 @@
+#include "platform/engine/engine_context.h"
 #include "tests/engine/engine_fixture.h"
 
 namespace enginetest {
@@ -32,6 +33,33 @@ TEST(JsonString, QuotesAndEscapes) {
 
 class LogTest : public EngineTest {};
 
+// An engine is the current one while it lives, keeps its state to itself,
+// and lets its scenes go when it ends; the one before it is current again.
+TEST(EngineContext, AnEngineIsCurrentWhileItLivesAndTakesItsScenesAlong) {
+    Engine& outer = Engine::current();
+    const size_t outerEvents = events().events().size();
+    Weak<Scene> shown;
+    {
+        Engine inner;
+        EXPECT_EQ(&Engine::current(), &inner);
+        {
+            Engine nested;
+            EXPECT_EQ(&director(), &nested.director);
+        }
+        EXPECT_EQ(&director(), &inner.director);
+        events().record("probe", "");
+        EXPECT_EQ(inner.events.events().size(), 1u);
+        Scene* scene = Scene::create();
+        shown = scene;
+        director().runWithScene(scene);
+        director().mainLoop(1.0 / 60);
+        EXPECT_TRUE(shown);
+    }
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(&Engine::current(), &outer);
+    EXPECT_EQ(events().events().size(), outerEvents);
+}
+
 TEST_F(LogTest, GameLogIsFormattedPrintedAndRecorded) {
     log("Width=%f", 768.0);
     log("%d  %%", 0);
@@ -49,31 +77,31 @@ TEST_F(LogTest, TaggedLineIsRecordedToo) {
 TEST_F(LogTest, EventsCarryTheDirectorsFrameAndTime) {
     frames(6);
     log("now");
-    const Event& e = EventLog::instance().events().back();
+    const Event& e = eng::events().events().back();
     EXPECT_EQ(e.frame, 6);
     EXPECT_NEAR(e.time, 0.1, 1e-9);
-    EventLog::instance().setLimit(2);
+    eng::events().setLimit(2);
     log("a");
     log("b");
-    EXPECT_EQ(EventLog::instance().events().size(), 2u);
-    EXPECT_EQ(EventLog::instance().events().front().extra, R"("text":"a")");
-    EventLog::instance().setLimit(0);
+    EXPECT_EQ(eng::events().events().size(), 2u);
+    EXPECT_EQ(eng::events().events().front().extra, R"("text":"a")");
+    eng::events().setLimit(0);
 }
 
 class AssetsTest : public EngineTest {};
 
 TEST_F(AssetsTest, ReadsByFlatNameAndReportsEachFailureOnce) {
     writeFile("data.bin", "abc");
-    const auto bytes = Assets::instance().read("data.bin");
+    const auto bytes = eng::assets().read("data.bin");
     ASSERT_TRUE(bytes);
     EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "abc");
-    EXPECT_FALSE(Assets::instance().read("none.bin"));
-    Assets::instance().reportFailure("none.bin", "file not found");
-    Assets::instance().reportFailure("none.bin", "file not found");
+    EXPECT_FALSE(eng::assets().read("none.bin"));
+    eng::assets().reportFailure("none.bin", "file not found");
+    eng::assets().reportFailure("none.bin", "file not found");
     ASSERT_EQ(loggedLines().size(), 1u);
     EXPECT_NE(loggedLines()[0].find("none.bin"), std::string::npos);
-    Assets::instance().setStrict(true);
-    EXPECT_THROW(Assets::instance().reportFailure("none.bin", "file not found"), AssetError);
+    eng::assets().setStrict(true);
+    EXPECT_THROW(eng::assets().reportFailure("none.bin", "file not found"), AssetError);
 }
 
 class LabelTest : public EngineTest {};
@@ -112,7 +140,7 @@ private:
 // fade shows it; one drawn before its turn is uploaded by that frame.
 TEST_F(EngineTest, PicturesOfANewSceneReachTheDeviceASliceAFrame) {
     CountingDevice device(1);
-    TextureCache::instance().setDevice(&device);
+    eng::textures().setDevice(&device);
     Layer* layer = runScene();
     Scene* next = Scene::create();
     Layer* nextLayer = Layer::create();
@@ -120,47 +148,47 @@ TEST_F(EngineTest, PicturesOfANewSceneReachTheDeviceASliceAFrame) {
     for (int i = 0; i < 5; ++i)
         nextLayer->addChild(Sprite::create(picture(512, 1024, "big" + std::to_string(i) + ".png")));
     EXPECT_EQ(device.held, 0) << "creation uploads nothing";
-    Director::instance().replaceScene(next, 1.0f);
+    eng::director().replaceScene(next, 1.0f);
     std::vector<int> held;
     for (int i = 0; i < 3; ++i) {
         frames(1);
         held.push_back(device.held);
     }
     EXPECT_EQ(held, (std::vector<int>{2, 4, 5}));
-    EXPECT_EQ(TextureCache::instance().uploadsWaiting(), 0u);
+    EXPECT_EQ(eng::textures().uploadsWaiting(), 0u);
 
     // Drawn at once: the frame that draws it uploads it.
     Sprite* late = Sprite::create(picture(64, 64, "late.png"));
     layer->addChild(late);
     DrawContext ctx;
-    Director::instance().buildDrawList(ctx);
+    eng::director().buildDrawList(ctx);
     EXPECT_NE(late->getTexture()->handle, 0u);
     EXPECT_EQ(device.held, 6);
-    TextureCache::instance().setDevice(nullptr);
+    eng::textures().setDevice(nullptr);
 }
 
 TEST_F(LabelTest, FollowsTheTextureCacheToANewDevice) {
     writeFile("font.ttf", "font bytes");
     CountingDevice first(100), second(200);
-    TextureCache::instance().setDevice(&first);
+    eng::textures().setDevice(&first);
     runScene()->addChild(Label::createWithTTF("50 %", "font.ttf", 30));
     const auto drawnHandle = [] {
         DrawContext ctx;
-        Director::instance().buildDrawList(ctx);
+        eng::director().buildDrawList(ctx);
         return ctx.quads.size() == 1 ? ctx.quads[0].texture : TextureHandle{0};
     };
     EXPECT_EQ(drawnHandle(), 100u);
-    TextureCache::instance().setDevice(&second);
+    eng::textures().setDevice(&second);
     EXPECT_EQ(drawnHandle(), 200u) << "the label drew with the old device's handle";
     EXPECT_EQ(second.held, 1);
-    TextureCache::instance().setDevice(nullptr);
+    eng::textures().setDevice(nullptr);
 }
 
 TEST_F(LabelTest, WithoutFontOrDecoderTheSizeIsEstimated) {
     Label* missing = Label::createWithTTF("abcd", "nofont.ttf", 10);
     EXPECT_EQ(missing->getContentSize(), Size(24, 10));  // 0.6 * size per character
     EXPECT_EQ(loggedLines().size(), 1u);
-    TextureCache::instance().setDecoder(nullptr);
+    eng::textures().setDecoder(nullptr);
     writeFile("font.ttf", "font bytes");
     Label* undecoded = Label::createWithTTF("ab", "font.ttf", 20);
     EXPECT_EQ(undecoded->getContentSize(), Size(24, 20));
@@ -208,7 +236,7 @@ TEST_F(EngineTest, ProgressBarDrawsTheCroppedPicture) {
     layer->addChild(bar);
     EXPECT_EQ(bar->getPercentage(), 25);
     DrawContext ctx;
-    Director::instance().buildDrawList(ctx);
+    eng::director().buildDrawList(ctx);
     ASSERT_EQ(ctx.quads.size(), 1u);
     const Quad& q = ctx.quads[0];
     EXPECT_FLOAT_EQ(q.v[0].x, 0);

@@ -1,3 +1,4 @@
+#include "platform/engine/engine_context.h"
 #include "tests/engine/engine_fixture.h"
 
 namespace enginetest {
@@ -36,7 +37,7 @@ protected:
     }
     Probe probe(const std::string& name, bool claims = true) { return Probe{name, claims, &journal}; }
     static void touch(TouchPhase phase, float x, float y, int id = 0) {
-        Director::instance().queueTouchDesign(phase, id, {x, y});
+        eng::director().queueTouchDesign(phase, id, {x, y});
         frames(1);
     }
     static void tap(float x, float y, int id = 0) {
@@ -129,7 +130,7 @@ TEST_F(TouchTest, TouchLocationsArriveInDesignCoordinates) {
         return true;
     };
     layer->addTouchListener(l);
-    Director::instance().queueTouch(TouchPhase::Began, 0, {100, 24});  // pixels, y down
+    eng::director().queueTouch(TouchPhase::Began, 0, {100, 24});  // pixels, y down
     frames(1);
     EXPECT_EQ(got, Vec2(100, 1000));
 }
@@ -210,7 +211,7 @@ TEST_F(MenuTest, PressedItemShowsItsSelectedPicture) {
     EXPECT_EQ(item->getContentSize(), Size(50, 60));
     touch(TouchPhase::Began, 384, 712);
     DrawContext ctx;
-    Director::instance().buildDrawList(ctx);
+    eng::director().buildDrawList(ctx);
     ASSERT_EQ(ctx.quads.size(), 1u);  // the pressed picture only, 100 x 100
     EXPECT_FLOAT_EQ(ctx.quads[0].v[2].x - ctx.quads[0].v[0].x, 100);
 }

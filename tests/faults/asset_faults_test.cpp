@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/engine_context.h"
 #include "tests/support/headless_harness.h"
 
 namespace {
@@ -329,7 +330,7 @@ TEST_F(StrictStopInACallback, LetsGoOfTheItemItHeld) {
     options.strictAssets = true;
     headless::Runner runner(options);
     ASSERT_EQ(harness::runScript(runner, kToSpa), 0);
-    eng::Node* item = nodeNamed(eng::Director::instance().getRunningScene(), "menuItem");
+    eng::Node* item = nodeNamed(eng::director().getRunningScene(), "menuItem");
     ASSERT_NE(item, nullptr);
     const int held = item->referenceCount();
     std::string error;

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/engine.h"
 #include "hosts/headless/runner.h"
+#include "platform/engine/engine.h"
 #include "platform/sdl/sdl_audio_device.h"
 #include "tests/support/headless_harness.h"
 
@@ -180,7 +180,7 @@ protected:
 // a pixel maps back to the design point drawn there.
 TEST_P(OddScreen, TheDesignAreaIsLetterboxedAndMapsBack) {
     const auto [w, h] = GetParam();
-    const eng::Director& director = eng::Director::instance();
+    const eng::Director& director = eng::director();
     const double scale = std::min(w / 768.0, h / 1024.0);
     const eng::Rect viewport = director.viewportPixels();
     EXPECT_NEAR(viewport.size.width, 768 * scale, 1e-3 * w);
@@ -212,7 +212,7 @@ TEST_P(OddScreen, TheBarsAreBlackAndThePictureFillsTheRest) {
     ASSERT_TRUE(image);
     ASSERT_EQ(image->width, w);
     ASSERT_EQ(image->height, h);
-    const eng::Rect viewport = eng::Director::instance().viewportPixels();
+    const eng::Rect viewport = eng::director().viewportPixels();
     auto pixel = [&](int x, int y) {
         const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
         return std::array<int, 3>{image->pixels[at], image->pixels[at + 1], image->pixels[at + 2]};

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/engine_context.h"
 #include "tests/support/headless_harness.h"
 
 namespace {
@@ -56,7 +57,7 @@ std::vector<Shot> shoot(const std::vector<Moment>& moments, Screen screen, eng::
     std::vector<Shot> out;
     for (const Moment& m : moments) {
         m.step(runner);
-        const eng::Rect r = eng::Director::instance().viewportPixels();
+        const eng::Rect r = eng::director().viewportPixels();
         const int x0 = static_cast<int>(std::lround(r.minX())), y0 = static_cast<int>(std::lround(r.minY()));
         out.push_back({runner.renderImage().value_or(eng::Image{}),
                        {0, x0, y0, static_cast<int>(std::lround(r.maxX())) - x0,

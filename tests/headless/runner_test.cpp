@@ -8,6 +8,7 @@
 #include "app/globals.h"
 #include "app/scene_scaffold.h"
 #include "hosts/headless/state_dump.h"
+#include "platform/engine/engine_context.h"
 #include "tests/support/headless_harness.h"
 
 namespace {
@@ -80,9 +81,9 @@ TEST(Runner, TouchCommandsTakeTheirFramesAndArriveWhereTheScriptSaid) {
     ASSERT_NE(runner->runningLayer(), nullptr);
     TouchProbe probe(runner->runningLayer());
     runner->tap(100, 200, 2);
-    EXPECT_EQ(eng::Director::instance().frameCount(), 2);
+    EXPECT_EQ(eng::director().frameCount(), 2);
     runner->drag(10, 20, 110, 420, 4);
-    EXPECT_EQ(eng::Director::instance().frameCount(), 2 + 6);
+    EXPECT_EQ(eng::director().frameCount(), 2 + 6);
 
     std::vector<std::tuple<eng::TouchPhase, float, float, int>> seen;
     for (const auto& s : probe.seen()) seen.emplace_back(s.phase, s.at.x, s.at.y, s.id);
@@ -128,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, RunnerWindow,
 // A white picture over the whole design area.
 void coverDesignArea(eng::Layer* layer) {
     eng::Image white{4, 4, std::vector<uint8_t>(4 * 4 * 4, 255)};
-    eng::Sprite* cover = eng::Sprite::createWithTexture(eng::TextureCache::instance().fromImage(white));
+    eng::Sprite* cover = eng::Sprite::createWithTexture(eng::textures().fromImage(white));
     cover->setScale(768 / 4.f, 1024 / 4.f);
     cover->setPosition(384, 512);
     layer->addChild(cover, 1'000'000);
@@ -175,7 +176,7 @@ TEST(Runner, BackgroundStopsGameTimeAndDropsTouches) {
     runner->background();
     runner->background();  // already there: nothing more happens
     EXPECT_TRUE(runner->inBackground());
-    EXPECT_FALSE(eng::Director::instance().isAnimating());
+    EXPECT_FALSE(eng::director().isAnimating());
     runner->wait(5);
     runner->frames(100);
     runner->tap(384, 512);
@@ -296,7 +297,7 @@ eng::Scene* probeScene() {
     below->setName("below");
     layer->addChild(below, -1);
     eng::Image red{2, 2, std::vector<uint8_t>(16, 200)};
-    eng::Sprite* pic = eng::Sprite::createWithTexture(eng::TextureCache::instance().fromImage(red));
+    eng::Sprite* pic = eng::Sprite::createWithTexture(eng::textures().fromImage(red));
     pic->setName("pic");
     pic->setPosition(100.123456f, 200);
     pic->setScale(3);
@@ -305,8 +306,8 @@ eng::Scene* probeScene() {
     eng::Node* child = eng::Node::create();
     child->setName("child");
     pic->addChild(child);
-    eng::ProgressBar* bar = eng::ProgressBar::create(
-        eng::Sprite::createWithTexture(eng::TextureCache::instance().fromImage(red)));
+    eng::ProgressBar* bar =
+        eng::ProgressBar::create(eng::Sprite::createWithTexture(eng::textures().fromImage(red)));
     bar->setName("bar");
     bar->setPercentage(37.5f);
     layer->addChild(bar, 1);
@@ -322,7 +323,7 @@ eng::Scene* probeScene() {
 
 TEST(Dump, NodesInDrawingOrderWithTheirTypeKeysAndTheFade) {
     auto runner = harness::launched();
-    eng::Director::instance().replaceScene(probeScene(), 1.0f);
+    eng::director().replaceScene(probeScene(), 1.0f);
     runner->frames(15);
 
     Json during = harness::dump(*runner);

@@ -26,8 +26,8 @@ class WatchedDecoder : public sdl::SdlMediaDecoder {
 public:
     explicit WatchedDecoder(StillHeld& seen) : seen_(seen) {}
     ~WatchedDecoder() override {
-        seen_.decoder = eng::TextureCache::instance().decoder() == this;
-        seen_.warmupPending = eng::Warmup::instance().pending() > 0;
+        seen_.decoder = eng::textures().decoder() == this;
+        seen_.warmupPending = eng::warmup().pending() > 0;
     }
 
 private:
@@ -37,7 +37,7 @@ private:
 class WatchedAudio : public sdl::SdlAudioDevice {
 public:
     explicit WatchedAudio(StillHeld& seen) : sdl::SdlAudioDevice("dummy"), seen_(seen) {}
-    ~WatchedAudio() override { seen_.audio = eng::Audio::instance().device() == this; }
+    ~WatchedAudio() override { seen_.audio = eng::audio().device() == this; }
 
 private:
     StillHeld& seen_;
@@ -46,7 +46,7 @@ private:
 class WatchedView : public headless::ScreenView {
 public:
     explicit WatchedView(StillHeld& seen) : headless::ScreenView(768, 1024), seen_(seen) {}
-    ~WatchedView() override { seen_.view = eng::Director::instance().getView() == this; }
+    ~WatchedView() override { seen_.view = eng::director().getView() == this; }
 
 private:
     StillHeld& seen_;
@@ -67,8 +67,8 @@ TEST(SessionTearDown, LetsGoOfEveryDeviceBeforeItIsDestroyed) {
         session.launch();
         // The loading screen: its label renders through the decoder, and the
         // warm-up decodes later scenes' pictures and sounds on its thread.
-        for (int frame = 0; frame < 30; ++frame) eng::Director::instance().mainLoop(1.0 / 60);
-        ASSERT_EQ(eng::TextureCache::instance().decoder(), &decoder);
+        for (int frame = 0; frame < 30; ++frame) eng::director().mainLoop(1.0 / 60);
+        ASSERT_EQ(eng::textures().decoder(), &decoder);
     }
     EXPECT_FALSE(seen.decoder) << "the texture cache still held the decoder";
     EXPECT_FALSE(seen.warmupPending) << "the warm-up still had work for the decoder";

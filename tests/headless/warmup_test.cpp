@@ -9,6 +9,7 @@
 
 #include "hosts/headless/runner.h"
 #include "hosts/headless/script.h"
+#include "platform/engine/engine_context.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ headless::Options gameOptions() {
 
 // Hands over everything the worker decodes, without advancing a frame.
 void finishWarmup() {
-    eng::Warmup& warmup = eng::Warmup::instance();
+    eng::Warmup& warmup = eng::warmup();
     for (int i = 0; i < 20'000 && warmup.pending() > 0; ++i) {
         warmup.adoptReady(1e9);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -52,19 +53,19 @@ TEST(Warmup, TheLaterScenesFindTheirPicturesAndSoundsReady) {
     headless::Runner runner(gameOptions());
     runner.launch();
     finishWarmup();
-    EXPECT_GT(eng::Warmup::instance().adoptedCount(), 300u);
-    eng::TextureCache& cache = eng::TextureCache::instance();
+    EXPECT_GT(eng::warmup().adoptedCount(), 300u);
+    eng::TextureCache& cache = eng::textures();
     for (const char* picture : {"bg_spa.png", "1_brush.png", "hair_big_10.png", "Du_Earings_1.png"})
         EXPECT_TRUE(cache.has(picture)) << picture;
     for (const char* sound : {"Soap.mp3", "Hair.mp3", "Dress.mp3"})
-        EXPECT_TRUE(eng::Audio::instance().knowsEffect(sound)) << sound;
-    EXPECT_FALSE(eng::Audio::instance().knowsEffect("BG.mp3")) << "the music streams";
+        EXPECT_TRUE(eng::audio().knowsEffect(sound)) << sound;
+    EXPECT_FALSE(eng::audio().knowsEffect("BG.mp3")) << "the music streams";
 }
 
 TEST(Warmup, AFrameWithNoTimeToSpareTakesOneFileAtMost) {
     headless::Runner runner(gameOptions());
     runner.launch();
-    eng::Warmup& warmup = eng::Warmup::instance();
+    eng::Warmup& warmup = eng::warmup();
     for (int i = 0; i < 100'000 && warmup.pending() > 0; ++i) {
         const size_t before = warmup.adoptedCount();
         warmup.adoptReady(0);
@@ -89,7 +90,7 @@ Outcome playJourney(bool warmAhead) {
     if (warmAhead) {
         finishWarmup();
     } else {
-        eng::Warmup::instance().stop();
+        eng::warmup().stop();
     }
     std::ostringstream out;
     EXPECT_EQ(headless::runCommands(runner, commands, out, &error), 0) << error;

@@ -10,6 +10,7 @@
 
 #include "app/globals.h"
 #include "hosts/headless/runner.h"
+#include "platform/engine/engine_context.h"
 #include "scenes/makeup/makeup_scene.h"
 
 namespace makeuptest {
@@ -49,7 +50,7 @@ protected:
 
     // Replaces whatever runs with a new makeup scene and lets it take over.
     void openFreshScene() {
-        eng::Director::instance().replaceScene(MakeUpScene::createScene(), 0);
+        eng::director().replaceScene(MakeUpScene::createScene(), 0);
         runner.frames(1);
         scene = dynamic_cast<MakeUpScene*>(runner.runningLayer());
         ASSERT_NE(scene, nullptr);

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "app/globals.h"
+#include "hosts/headless/runner.h"
 #include "platform/ads/ad_bridge.h"
 #include "platform/engine/engine.h"
-#include "hosts/headless/runner.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define GLIMMER_MONKEY_ASAN 1
@@ -247,7 +247,7 @@ public:
         if (failed) script_.line("dump -");
         script_.close();
         report_.commands = script_.lines();
-        eng::Director& d = eng::Director::instance();
+        eng::Director& d = eng::director();
         report_.frames = d.frameCount();
         report_.gameSeconds = d.gameTime();
         if (failed && runner_) report_.state = runner_->dumpJson();
@@ -376,7 +376,7 @@ private:
     // --- gestures ----------------------------------------------------------------
 
     void playOne() {
-        const eng::Director& d = eng::Director::instance();
+        const eng::Director& d = eng::director();
         const bool waiting = d.isFading() || std::strcmp(classOf(d.getRunningScene()), "LoadingScreen") == 0;
         if (waiting && chance(70)) {
             frames(between(20, 120));
@@ -524,15 +524,15 @@ private:
         if (config_.progressEvery > 0 && report_.events / config_.progressEvery != lastProgress_) {
             lastProgress_ = report_.events / config_.progressEvery;
             std::fprintf(stderr, "monkey: %ld events, %.0f s game time, rss %ld kB, scene %s\n",
-                         report_.events, eng::Director::instance().gameTime(), residentKb(),
-                         classOf(eng::Director::instance().getRunningScene()));
+                         report_.events, eng::director().gameTime(), residentKb(),
+                         classOf(eng::director().getRunningScene()));
         }
         musicBefore_ = MUSIC;
     }
 
     [[noreturn]] void fail(const std::string& what) {
         throw Violation(what + " (after input event " + std::to_string(report_.events) + ", frame " +
-                        std::to_string(eng::Director::instance().frameCount()) + ")");
+                        std::to_string(eng::director().frameCount()) + ")");
     }
 
     void require(bool ok, const std::string& what) {
@@ -550,7 +550,7 @@ private:
     // The event history since the last input; cleared afterwards so a long run
     // keeps no history (the dump's events list is not part of any check).
     void checkEvents() {
-        eng::EventLog& log = eng::EventLog::instance();
+        eng::EventLog& log = eng::events();
         for (const eng::Event& e : log.events()) {
             if (e.kind == "effect") {
                 require(musicBefore_ == 1 || MUSIC == 1,
@@ -568,7 +568,7 @@ private:
     // Every frame the runner ran advanced the game by one frame interval, and the
     // frame loop runs exactly while the application is in the foreground.
     void checkClock() {
-        const eng::Director& d = eng::Director::instance();
+        const eng::Director& d = eng::director();
         require(d.frameCount() == lastFrame_ + expectedFrames_,
                 "the frame count is " + std::to_string(d.frameCount()) + ", expected " +
                     std::to_string(lastFrame_ + expectedFrames_));
@@ -585,7 +585,7 @@ private:
     }
 
     void checkScenes() {
-        const eng::Director& d = eng::Director::instance();
+        const eng::Director& d = eng::director();
         eng::Scene* running = d.getRunningScene();
         require(running != nullptr, "no scene is running");
         require(running->isRunning(), "the running scene is not running");
@@ -612,7 +612,7 @@ private:
     // A loading screen hands over 10.1 s after it starts running (the start of
     // the fade that brings it in).
     void trackLoadingScreen(eng::Scene* running, eng::Scene* next) {
-        const eng::Director& d = eng::Director::instance();
+        const eng::Director& d = eng::director();
         eng::Scene* loading = nullptr;
         if (next && std::strcmp(classOf(next), "LoadingScreen") == 0) {
             loading = next;
@@ -700,12 +700,12 @@ private:
 
     // Looping sounds belong to a tool held in the spa scene; nothing else loops.
     void checkAudio() {
-        const eng::Audio& audio = eng::Audio::instance();
+        const eng::Audio& audio = eng::audio();
         const eng::MusicState& music = audio.music();
         require(music.file.empty() || music.file == "BG.mp3", "the music is " + music.file);
         require(music.volume >= 0 && music.volume <= 1,
                 "the music volume is " + std::to_string(music.volume));
-        const std::string running = classOf(eng::Director::instance().getRunningScene());
+        const std::string running = classOf(eng::director().getRunningScene());
         if (running == "MakeUpScene" || running == "dressup_view") {
             require(music.volume == (MUSIC == 1 ? 1.0f : 0.0f), "the music volume is " +
                                                                     std::to_string(music.volume) +
@@ -741,7 +741,7 @@ private:
     // Walks the running scene (and the incoming one): counts what it holds and
     // collects the boxes the player may aim at next.
     void surveyNodes() {
-        const eng::Director& d = eng::Director::instance();
+        const eng::Director& d = eng::director();
         targets_.clear();
         opacities_.clear();
         SceneStats stats;

@@ -49,16 +49,16 @@ protected:
     void SetUp() override {
         gLogged.clear();
         eng::setLogSink([](eng::LogLevel, const char*, const std::string& line) { gLogged.push_back(line); });
-        eng::Assets::instance().setRoot(GLIMMER_TEST_DATA);
-        eng::Assets::instance().setStrict(false);
-        eng::TextureCache::instance().setDecoder(&decoder);
+        eng::assets().setRoot(GLIMMER_TEST_DATA);
+        eng::assets().setStrict(false);
+        eng::textures().setDecoder(&decoder);
         ParticleSystem::seedRandom(1);
     }
     void TearDown() override {
-        eng::Director::instance().reset();
-        eng::AutoreleasePool::instance().drain();
-        eng::TextureCache::instance().setDecoder(nullptr);
-        eng::Assets::instance().setStrict(false);
+        eng::director().reset();
+        eng::autoreleasePool().drain();
+        eng::textures().setDecoder(nullptr);
+        eng::assets().setStrict(false);
     }
 
     // A running scene with one layer, as the game's scenes are built.
@@ -66,11 +66,11 @@ protected:
         eng::Scene* scene = eng::Scene::create();
         eng::Layer* layer = eng::Layer::create();
         scene->addChild(layer);
-        eng::Director::instance().runWithScene(scene);
+        eng::director().runWithScene(scene);
         return layer;
     }
     static void frames(int n) {
-        for (int i = 0; i < n; ++i) eng::Director::instance().mainLoop(kFrame);
+        for (int i = 0; i < n; ++i) eng::director().mainLoop(kFrame);
     }
     static bool logNames(const std::string& file) {
         for (const auto& line : gLogged)
@@ -213,7 +213,7 @@ TEST_F(Emitters, UnreadableFileIsReportedAndGivesAnEmitterThatLeaves) {
 }
 
 TEST_F(Emitters, UnreadableFileThrowsUnderStrictAssets) {
-    eng::Assets::instance().setStrict(true);
+    eng::assets().setStrict(true);
     EXPECT_THROW(ParticleSystem::create("strictly-missing.plist"), eng::AssetError);
 }
 
@@ -439,7 +439,7 @@ TEST_F(Emitters, DrawsOneQuadPerParticleThroughTheParentAndScreenTransforms) {
     ASSERT_EQ(ctx.quads.size(), 1u);
     const eng::Quad& q = ctx.quads[0];
     EXPECT_EQ(q.blend, eng::BlendMode::Additive);
-    EXPECT_EQ(q.texture, eng::TextureCache::instance().handleFor(*ps->getTexture()));
+    EXPECT_EQ(q.texture, eng::textures().handleFor(*ps->getTexture()));
     Vec2 at = centreOf(q);
     EXPECT_NEAR(at.x, 10 + 2 * 5, 1e-3);
     EXPECT_NEAR(at.y, 1024 - (20 + 2 * 5), 1e-3);

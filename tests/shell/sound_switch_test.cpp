@@ -60,7 +60,7 @@ protected:
                 scene = dressup_view::createScene();
                 break;
         }
-        eng::Director::instance().replaceScene(scene, 0);
+        eng::director().replaceScene(scene, 0);
         runner->wait(1.6);  // the title's sound button has dropped in, the toolbar has folded
     }
 
@@ -78,7 +78,7 @@ protected:
     }
 
     void expectHeardAsSwitched(Stop stop, const std::string& where) {
-        const eng::Audio& audio = eng::Audio::instance();
+        const eng::Audio& audio = eng::audio();
         const eng::MusicState& music = audio.music();
         const bool spa = stop == Stop::Spa || stop == Stop::SpaAgain;
         if (MUSIC == 1) {
@@ -118,10 +118,10 @@ INSTANTIATE_TEST_SUITE_P(EveryOrder, SoundSwitching, ::testing::Range(0, 1 << kS
 // The one effect a switch-on in the spa must bring back: a tool's loop at 5.0.
 TEST(SoundSwitchingInTheSpa, ALoopStartedAfterSwitchingOnIsHeard) {
     auto runner = harness::launched();
-    eng::Director::instance().replaceScene(HelloWorldScene::createScene(), 0);
+    eng::director().replaceScene(HelloWorldScene::createScene(), 0);
     runner->wait(1.6);
     runner->tap(490, 66);  // off on the title
-    eng::Director::instance().replaceScene(spa_view::createScene(), 0);
+    eng::director().replaceScene(spa_view::createScene(), 0);
     runner->wait(1.6);
     runner->tap(84, 762);
     runner->wait(0.6);
@@ -132,7 +132,7 @@ TEST(SoundSwitchingInTheSpa, ALoopStartedAfterSwitchingOnIsHeard) {
     auto* spa = dynamic_cast<spa_view*>(runner->runningLayer());
     ASSERT_NE(spa, nullptr);
     EXPECT_EQ(spa->soapLoop.playing, 1);
-    EXPECT_EQ(eng::Audio::instance().getEffectsVolume(), 5.0f);
+    EXPECT_EQ(eng::audio().getEffectsVolume(), 5.0f);
 
     // Switched off while the soap is rubbed: its loop stops, and starts anew
     // with the next move once sound is back on.
@@ -141,7 +141,7 @@ TEST(SoundSwitchingInTheSpa, ALoopStartedAfterSwitchingOnIsHeard) {
     runner->tap(84, 502, 1);
     ASSERT_EQ(MUSIC, 0);
     EXPECT_EQ(spa->soapLoop.playing, 0);
-    for (const eng::PlayingEffect& e : eng::Audio::instance().playingEffects()) {
+    for (const eng::PlayingEffect& e : eng::audio().playingEffects()) {
         EXPECT_FALSE(e.loop) << e.file;  // the toolbar's click may still sound
     }
 }

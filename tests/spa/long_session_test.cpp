@@ -1,4 +1,5 @@
 // Ten minutes of rubbing, showering and drying: the scene must not grow.
+#include "platform/engine/engine_context.h"
 #include "spa_fixture.h"
 
 using namespace spatest;
@@ -38,11 +39,11 @@ protected:
 };
 
 TEST_F(LongSession, TenMinutesEndWithNoMoreNodesOrParticlesThanTheFirstMinute) {
-    const double start = eng::Director::instance().gameTime();
-    while (eng::Director::instance().gameTime() - start < 60) playRound();
+    const double start = eng::director().gameTime();
+    while (eng::director().gameTime() - start < 60) playRound();
     const Census firstMinute = census();
     int rounds = 0;
-    while (eng::Director::instance().gameTime() - start < 600) {
+    while (eng::director().gameTime() - start < 600) {
         playRound();
         ++rounds;
     }

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/globals.h"
-#include "platform/engine/engine.h"
 #include "hosts/headless/runner.h"
+#include "platform/engine/engine.h"
 #include "scenes/spa/spa_view.h"
 #include "tests/support/headless_harness.h"
 
@@ -75,7 +75,7 @@ protected:
         runner->set("MUSIC", music);
         mark();
         created_ = mark_;
-        eng::Director::instance().replaceScene(spa_view::createScene(), 0);
+        eng::director().replaceScene(spa_view::createScene(), 0);
         runner->frames(2);
         spa = dynamic_cast<spa_view*>(runner->runningLayer());
         ASSERT_NE(spa, nullptr);
@@ -128,14 +128,14 @@ protected:
     }
 
     // Events from now on are what since() returns.
-    void mark() { mark_ = eng::EventLog::instance().events().size(); }
+    void mark() { mark_ = eng::events().events().size(); }
 
     // The scene's creation and everything after it.
     void markCreation() { mark_ = created_; }
 
     std::vector<Recorded> since(const std::string& kind) const {
         std::vector<Recorded> found;
-        const auto& events = eng::EventLog::instance().events();
+        const auto& events = eng::events().events();
         for (size_t i = mark_; i < events.size(); ++i) {
             if (events[i].kind != kind) continue;
             found.push_back({events[i].kind, Json::parse("{" + events[i].extra + "}")});

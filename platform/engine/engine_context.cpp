@@ -1,0 +1,45 @@
+#include "platform/engine/engine_context.h"
+
+namespace eng {
+
+std::atomic<Engine*> Engine::current_{nullptr};
+
+Engine::Binding::Binding(Engine* engine) : bound_(engine != nullptr), previous_(current_.load()) {
+    if (bound_) current_.store(engine, std::memory_order_release);
+}
+
+Engine::Binding::~Binding() {
+    if (bound_) current_.store(previous_, std::memory_order_release);
+}
+
+Engine::Engine(const Devices& devices) : binding_(this) {
+    textures.setDecoder(devices.decoder);
+    textures.setDevice(devices.renderer);
+    audio.setDevice(devices.audio);
+    director.setView(devices.view);
+}
+
+Engine::Engine(Default) : binding_(nullptr) {}
+
+// The services themselves go in member order; what they hold of the devices
+// is let go first, so that nothing is left pointing at them.
+Engine::~Engine() {
+    releaseScenes();
+    audio.reset();
+    textures.clear();
+}
+
+void Engine::releaseScenes() {
+    director.reset();
+    touches.reset();
+    autoreleasePool.drain();
+}
+
+// Never destroyed: a static's destructor at exit could outlive the devices a
+// test lent it.
+Engine& Engine::processDefault() {
+    static Engine* const fallback = new Engine(Default{});
+    return *fallback;
+}
+
+}  // namespace eng

@@ -1,0 +1,94 @@
+// The engine's services, owned by one object in the order they depend on each
+// other: C++ builds the members top down and destroys them bottom up, so the
+// scenes and touches go before the sounds and pictures they hold, and those
+// before the assets they were read from.
+//
+// A host's session makes one and binds its devices; while it lives it is the
+// current engine. Where no engine has been made (an engine unit test, a
+// benchmark without a session) a process default stands in.
+#pragma once
+
+#include <atomic>
+
+#include "assets.h"
+#include "audio.h"
+#include "base.h"
+#include "director.h"
+#include "events.h"
+#include "particle_textures.h"
+#include "texture.h"
+#include "touch.h"
+#include "warmup.h"
+
+namespace eng {
+
+// What a backend lends the engine; every pointer outlives it. Any may be null
+// (a decoder-less benchmark, a session without sound).
+struct Devices {
+    MediaDecoder* decoder = nullptr;
+    RenderDevice* renderer = nullptr;
+    AudioDevice* audio = nullptr;
+    View* view = nullptr;
+};
+
+class Engine {
+    // Makes its engine current and, destroyed after every service, hands the
+    // place back to the one before it.
+    class Binding {
+    public:
+        explicit Binding(Engine* engine);
+        ~Binding();
+        Binding(const Binding&) = delete;
+        Binding& operator=(const Binding&) = delete;
+
+    private:
+        bool bound_;
+        Engine* previous_;
+    };
+    Binding binding_;
+
+public:
+    Assets assets;
+    EventLog events;
+    TextureCache textures;
+    detail::EmitterTextures emitterTextures;
+    Audio audio;
+    TouchDispatcher touches;
+    Director director;
+    AutoreleasePool autoreleasePool;
+
+    explicit Engine(const Devices& devices = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The innermost engine alive, else the process default.
+    static Engine& current() {
+        Engine* e = current_.load(std::memory_order_acquire);
+        return e ? *e : processDefault();
+    }
+
+    // Lets go of the scenes, the touches on them and what they autoreleased,
+    // while the sounds and pictures they hold are still there to let go of.
+    void releaseScenes();
+
+private:
+    struct Default {};
+    explicit Engine(Default);
+    static Engine& processDefault();
+    static std::atomic<Engine*> current_;
+};
+
+// The names the scenes use.
+inline Director& director() { return Engine::current().director; }
+inline Audio& audio() { return Engine::current().audio; }
+inline TextureCache& textures() { return Engine::current().textures; }
+inline Assets& assets() { return Engine::current().assets; }
+inline EventLog& events() { return Engine::current().events; }
+inline TouchDispatcher& touches() { return Engine::current().touches; }
+inline AutoreleasePool& autoreleasePool() { return Engine::current().autoreleasePool; }
+// The decoding workers are the process's: sound devices and decoders stop
+// them from their own destructors, whatever engine is current.
+inline Warmup& warmup() { return Warmup::instance(); }
+
+}  // namespace eng
