@@ -236,7 +236,7 @@ void Warmup::prepareInline(double start) {
         if (left <= 0) return;
         double decodeMs = 0, pixels = 0;
         if (isPicture(file)) {
-            if (const auto bytes = Assets::instance().read(file)) {
+            if (const auto bytes = eng::assets().read(file)) {
                 decodeMs = inline_.decoder->expectedDecodeMs(*bytes);
                 if (decodeMs < 0) return;
                 pixels = pixelsOf(*bytes);
