@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/engine/media.h"
+#include "platform/engine/image.h"
 
 namespace gl {
 
