@@ -1,0 +1,179 @@
+// Building a frame: the quads turned into one vertex stream, cut into runs of
+// one texture, blend and filter, large pictures drawn as their visible spans.
+#include <cmath>
+
+#include "gl_device_state.h"
+
+namespace gl {
+
+void GlRenderDevice::State::appendQuad(const eng::Quad& q, const Picture* picture) {
+    const UvRect uv = picture ? picture->uv : UvRect{0.5f, 0.5f, 0.5f, 0.5f};
+    const float du = uv.u1 - uv.u0, dv = uv.v1 - uv.v0;
+    for (const eng::Vertex& v : q.v) {
+        vertices.push_back(GlVertex{v.x, v.y, uv.u0 + v.u * du, uv.v0 + v.v * dv, v.r, v.g, v.b, v.a});
+    }
+}
+
+namespace {
+
+// Opaque pictures drawn at least this large (screen pixels) go without
+// blending; smaller ones stay in the blended run around them, since a run
+// broken for them costs more than their blending saves.
+constexpr float kUnblendedArea = 128 * 128;
+
+// Every corner fully opaque, and the quad large enough to be worth its own run.
+bool showsOpaque(const eng::Quad& q) {
+    for (const eng::Vertex& v : q.v) {
+        if (v.a != 255) return false;
+    }
+    const float ax = q.v[2].x - q.v[0].x, ay = q.v[2].y - q.v[0].y;
+    const float bx = q.v[1].x - q.v[0].x, by = q.v[1].y - q.v[0].y;
+    return std::abs(ax * by - ay * bx) >= kUnblendedArea;
+}
+
+bool whole(float v) { return v == std::floor(v); }
+
+// Upright, unmirrored, on whole pixels, one texel to a pixel: nearest sampling
+// gives what linear filtering would, for less.
+bool oneToOne(const eng::Quad& q, const Picture& p) {
+    const eng::Vertex &tl = q.v[0], &bl = q.v[1], &tr = q.v[2], &br = q.v[3];
+    if (tl.y != tr.y || bl.y != br.y || tl.x != bl.x || tr.x != br.x) return false;
+    if (tl.u != bl.u || tr.u != br.u || tl.v != tr.v || bl.v != br.v) return false;
+    if (!whole(tl.x) || !whole(tl.y) || !whole(br.x) || !whole(br.y)) return false;
+    const float texelsAcross = (tr.u - tl.u) * static_cast<float>(p.width);
+    const float texelsDown = (bl.v - tl.v) * static_cast<float>(p.height);
+    constexpr float kSlack = 1e-3f;
+    return std::abs(texelsAcross - (tr.x - tl.x)) < kSlack && std::abs(texelsDown - (bl.y - tl.y)) < kSlack &&
+           tr.x > tl.x && bl.y > tl.y && std::abs(tl.u * p.width - std::round(tl.u * p.width)) < kSlack &&
+           std::abs(tl.v * p.height - std::round(tl.v * p.height)) < kSlack;
+}
+
+}  // namespace
+
+void GlRenderDevice::State::runFor(GLuint texture, Blend blend, GLint filter) {
+    if (runs.empty() || runs.back().texture != texture || runs.back().blend != blend ||
+        runs.back().filter != filter || runs.back().clipped != clipping) {
+        runs.push_back(Run{texture, blend, filter, static_cast<uint32_t>(vertices.size() / 4), 0, clipping});
+    }
+    ++runs.back().quadCount;
+    ++stats.quads;
+    if (blend == Blend::Unblended || blend == Blend::Replace) ++stats.unblendedQuads;
+    if (filter == GL_NEAREST) ++stats.nearestQuads;
+}
+
+void GlRenderDevice::State::countPixels(Blend blend) {
+    const GlVertex* v = &vertices[vertices.size() - 4];
+    const double area = std::abs(static_cast<double>(v[2].x - v[0].x) * (v[1].y - v[0].y) -
+                                 static_cast<double>(v[2].y - v[0].y) * (v[1].x - v[0].x));
+    (blend == Blend::Unblended || blend == Blend::Replace ? stats.unblendedPixels : stats.blendedPixels) +=
+        area;
+}
+
+namespace {
+
+// The picture whole, upright in texture space (the quad may still be turned,
+// scaled or mirrored on screen): its tiles then map to pieces of the quad.
+bool showsWholePicture(const eng::Quad& q) {
+    return q.v[0].u == 0 && q.v[0].v == 0 && q.v[1].u == 0 && q.v[1].v == 1 && q.v[2].u == 1 &&
+           q.v[2].v == 0 && q.v[3].u == 1 && q.v[3].v == 1;
+}
+
+bool sameColour(const eng::Vertex& a, const eng::Vertex& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+uint8_t mixChannel(uint8_t a, uint8_t b, float t) {
+    return static_cast<uint8_t>(static_cast<float>(a) + (static_cast<float>(b) - a) * t + 0.5f);
+}
+
+}  // namespace
+
+void GlRenderDevice::State::appendPiece(const eng::Quad& q, const Picture& p, const Span& span) {
+    const eng::Vertex &tl = q.v[0], &bl = q.v[1], &tr = q.v[2], &br = q.v[3];
+    const bool flat = sameColour(tl, bl) && sameColour(tl, tr) && sameColour(tl, br);
+    const float w = static_cast<float>(p.width), h = static_cast<float>(p.height);
+    const float du = p.uv.u1 - p.uv.u0, dv = p.uv.v1 - p.uv.v0;
+    // Corners in quad order at (s across, t down); positions are affine in
+    // (s, t), so pieces sharing an edge share its vertices bit for bit.
+    const float ss[4] = {span.x0 / w, span.x0 / w, span.x1 / w, span.x1 / w};
+    const float ts[4] = {span.y0 / h, span.y1 / h, span.y0 / h, span.y1 / h};
+    for (int i = 0; i < 4; ++i) {
+        const float s = ss[i], t = ts[i];
+        GlVertex v;
+        v.x = tl.x + (tr.x - tl.x) * s + (bl.x - tl.x) * t;
+        v.y = tl.y + (tr.y - tl.y) * s + (bl.y - tl.y) * t;
+        v.u = p.uv.u0 + s * du;
+        v.v = p.uv.v0 + t * dv;
+        if (flat) {
+            v.r = tl.r, v.g = tl.g, v.b = tl.b, v.a = tl.a;
+        } else {
+            const auto channel = [&](uint8_t eng::Vertex::*c) {
+                return mixChannel(mixChannel(tl.*c, tr.*c, s), mixChannel(bl.*c, br.*c, s), t);
+            };
+            v.r = channel(&eng::Vertex::r), v.g = channel(&eng::Vertex::g);
+            v.b = channel(&eng::Vertex::b), v.a = channel(&eng::Vertex::a);
+        }
+        vertices.push_back(v);
+    }
+}
+
+void GlRenderDevice::State::appendTiled(const eng::Quad& q, const Picture& p, GLuint texture, Blend blend,
+                                        GLint filter) {
+    // Opaque spans first, without blending, when nothing fades them; the rest
+    // after them. They do not overlap, so their order does not show.
+    const bool unblended =
+        blend == Blend::Alpha && q.v[0].a == 255 && q.v[1].a == 255 && q.v[2].a == 255 && q.v[3].a == 255;
+    if (unblended) {
+        for (const Span& span : p.spans) {
+            if (!span.opaque) continue;
+            runFor(texture, Blend::Unblended, filter);
+            appendPiece(q, p, span);
+            countPixels(Blend::Unblended);
+        }
+    }
+    for (const Span& span : p.spans) {
+        if (unblended && span.opaque) continue;
+        runFor(texture, blend, filter);
+        appendPiece(q, p, span);
+        countPixels(blend);
+    }
+}
+
+void GlRenderDevice::State::buildFrame(const std::vector<eng::Quad>& quads, const eng::FrameClip& frameClip) {
+    vertices.clear();
+    runs.clear();
+    stats = {};
+    clip = frameClip;
+    eng::TextureHandle lastHandle = 0;
+    const Picture* picture = nullptr;
+    GLuint texture = white;
+    for (size_t i = 0; i < quads.size(); ++i) {
+        const eng::Quad& q = quads[i];
+        clipping = i < clip.quads;
+        if (q.texture != lastHandle) {
+            lastHandle = q.texture;
+            auto it = q.texture ? pictures.find(q.texture) : pictures.end();
+            picture = it == pictures.end() ? nullptr : &it->second;
+            texture = !picture             ? white
+                      : picture->page >= 0 ? pages[static_cast<size_t>(picture->page)].name
+                                           : picture->name;
+        }
+        // Destroyed or lost: nothing to show.
+        if (q.texture != 0 && (!picture || !texture || picture->lost)) continue;
+        Blend blend = blendFor(q.blend);
+        const GLint filter = picture && oneToOne(q, *picture) ? GL_NEAREST : GL_LINEAR;
+        // Transparent texels add nothing under these two blends, so their tiles can go.
+        if (picture && !picture->spans.empty() && (blend == Blend::Alpha || blend == Blend::Additive) &&
+            showsWholePicture(q)) {
+            appendTiled(q, *picture, texture, blend, filter);
+            continue;
+        }
+        if ((!picture || picture->opaque) && blend == Blend::Alpha && showsOpaque(q))
+            blend = Blend::Unblended;
+        runFor(texture, blend, filter);
+        appendQuad(q, picture);
+        countPixels(blend);
+    }
+}
+
+}  // namespace gl

@@ -1,0 +1,107 @@
+// The shader sources and their compiling and linking.
+#include "gl_shader_program.h"
+
+namespace gl {
+namespace {
+
+constexpr const char* kVertexShader = R"(
+attribute vec2 a_position;
+attribute vec2 a_uv;
+attribute vec4 a_colour;
+uniform vec2 u_scale;
+uniform float u_depth;
+varying vec2 v_uv;
+varying vec4 v_colour;
+void main() {
+    v_uv = a_uv;
+    v_colour = a_colour;
+    gl_Position = vec4(a_position * u_scale + vec2(-1.0, 1.0), u_depth, 1.0);
+}
+)";
+
+// Textures hold colour multiplied by alpha, so that linear filtering does not
+// pull the colour of transparent texels (black, mostly) into a picture's edges.
+// The vertex colour is not premultiplied; these blend as the software renderer
+// blends straight colour:
+// - alpha and additive blending take colour times alpha (blend factor ONE);
+// - premultiplied and opaque drawing take the straight colour, divided back out.
+constexpr const char* kFragmentHead = R"(
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+uniform sampler2D u_texture;
+varying vec2 v_uv;
+varying vec4 v_colour;
+)";
+constexpr const char* kTimesAlpha = R"(
+void main() {
+    vec4 t = texture2D(u_texture, v_uv);
+    gl_FragColor = vec4(t.rgb * v_colour.rgb * v_colour.a, t.a * v_colour.a);
+}
+)";
+constexpr const char* kStraight = R"(
+void main() {
+    vec4 t = texture2D(u_texture, v_uv);
+    vec3 straight = t.a > 0.0 ? t.rgb / t.a : vec3(0.0);
+    gl_FragColor = vec4(straight * v_colour.rgb, t.a * v_colour.a);
+}
+)";
+
+GLuint compileShader(GLenum kind, const char* source, std::string* error) {
+    GLuint shader = glCreateShader(kind);
+    if (!shader) {
+        if (error) *error = "glCreateShader failed";
+        return 0;
+    }
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        char log[512] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        if (error) *error = std::string("shader does not compile: ") + log;
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+GLuint linkSources(const char* fragmentMain, std::string* error) {
+    const std::string fragment = std::string(kFragmentHead) + fragmentMain;
+    const GLuint vs = compileShader(GL_VERTEX_SHADER, kVertexShader, error);
+    const GLuint fs = vs ? compileShader(GL_FRAGMENT_SHADER, fragment.c_str(), error) : 0;
+    if (!fs) {
+        if (vs) glDeleteShader(vs);
+        return 0;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glBindAttribLocation(program, kPosition, "a_position");
+    glBindAttribLocation(program, kUv, "a_uv");
+    glBindAttribLocation(program, kColour, "a_colour");
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        char log[512] = {};
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        if (error) *error = std::string("shaders do not link: ") + log;
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+}  // namespace
+
+GLuint linkProgram(int program, std::string* error) {
+    return linkSources(program == kStraightProgram ? kStraight : kTimesAlpha, error);
+}
+
+}  // namespace gl
