@@ -16,7 +16,8 @@ bool parseDecimal(std::string_view text, double* out) {
 #else
     const size_t digitsAt = text[0] == '-' ? 1 : 0;
     if (std::isspace(static_cast<unsigned char>(text[0])) || text[0] == '+') return false;
-    if (text.size() > digitsAt + 1 && text[digitsAt] == '0' && (text[digitsAt + 1] | 0x20) == 'x') return false;
+    if (text.size() > digitsAt + 1 && text[digitsAt] == '0' && (text[digitsAt + 1] | 0x20) == 'x')
+        return false;
     const std::string copy(text);
     char* end = nullptr;
     errno = 0;

@@ -38,7 +38,8 @@ inline int alignOffset(TextVAlign valign, int room) {
 // A font cut short can still open and then draw its glyphs as nothing at all:
 // text with a visible character must show some ink.
 inline bool hasVisibleCharacter(const std::string& text) {
-    return std::any_of(text.begin(), text.end(), [](char c) { return !std::isspace(static_cast<unsigned char>(c)); });
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return !std::isspace(static_cast<unsigned char>(c)); });
 }
 
 }  // namespace eng

@@ -21,7 +21,8 @@ std::vector<uint8_t> readAsset(const std::string& name) {
 TEST(BrowserDecoder, PicturesDecodeToTheDesktopsPixels) {
     sdl::SdlMediaDecoder desktop;
     web::StbMediaDecoder browser;
-    for (const char* name : {"loading_portrait.png", "1_brush.png", "Du_hair_3.png", "particle_star.png", "Loadindbar_1.png"}) {
+    for (const char* name :
+         {"loading_portrait.png", "1_brush.png", "Du_hair_3.png", "particle_star.png", "Loadindbar_1.png"}) {
         const std::vector<uint8_t> bytes = readAsset(name);
         if (bytes.empty()) continue;
         const auto a = desktop.decodeImage(bytes), b = browser.decodeImage(bytes);
@@ -59,11 +60,13 @@ TEST(BrowserDecoder, TextTakesTheDesktopsBox) {
         std::string text;
         int size;
     };
-    const std::vector<Case> cases = {{"0  %", 30}, {"57  %", 30}, {"100  %", 30}, {"Next : 3", 24},
-                                     {"Glimmer", 48}, {"", 30}};
+    const std::vector<Case> cases = {{"0  %", 30},     {"57  %", 30},   {"100  %", 30},
+                                     {"Next : 3", 24}, {"Glimmer", 48}, {"", 30}};
     for (const Case& c : cases) {
-        const auto a = desktop.renderText(font, c.size, c.text, 0, 0, eng::TextAlign::Left, eng::TextVAlign::Top);
-        const auto b = browser.renderText(font, c.size, c.text, 0, 0, eng::TextAlign::Left, eng::TextVAlign::Top);
+        const auto a =
+            desktop.renderText(font, c.size, c.text, 0, 0, eng::TextAlign::Left, eng::TextVAlign::Top);
+        const auto b =
+            browser.renderText(font, c.size, c.text, 0, 0, eng::TextAlign::Left, eng::TextVAlign::Top);
         ASSERT_TRUE(a && b) << c.text;
         EXPECT_EQ(a->width, b->width) << "'" << c.text << "' at " << c.size;
         EXPECT_EQ(a->height, b->height) << "'" << c.text << "' at " << c.size;

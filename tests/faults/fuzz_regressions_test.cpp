@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/particles.h"
 #include "hosts/headless/runner.h"
 #include "hosts/headless/script.h"
+#include "platform/engine/particles.h"
 #include "platform/sdl/sdl_audio_device.h"
 #include "platform/sdl/sdl_media_decoder.h"
 

@@ -51,7 +51,8 @@ protected:
     void tapNode(const std::string& name) {
         const json box = node(state(), name)["box"];
         ASSERT_TRUE(box.is_array()) << name;
-        runner.tap((box[0].get<float>() + box[2].get<float>()) / 2, (box[1].get<float>() + box[3].get<float>()) / 2);
+        runner.tap((box[0].get<float>() + box[2].get<float>()) / 2,
+                   (box[1].get<float>() + box[3].get<float>()) / 2);
         runner.wait(0.3);
     }
     void tap(Point p, double settle = 0.3) {

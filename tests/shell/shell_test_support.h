@@ -14,7 +14,9 @@ inline headless::Options options() {
     return o;
 }
 
-inline nlohmann::json dump(const headless::Runner& runner) { return nlohmann::json::parse(runner.dumpJson()); }
+inline nlohmann::json dump(const headless::Runner& runner) {
+    return nlohmann::json::parse(runner.dumpJson());
+}
 
 inline nlohmann::json node(const nlohmann::json& state, const std::string& name) {
     for (const auto& n : state["nodes"]) {
