@@ -5,7 +5,16 @@
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { describe, test } from 'node:test';
-import { designToPage, differences, runNative, scratch, useServerAndBrowser, writeScript } from './support.mjs';
+import {
+  designToPage,
+  differences,
+  Fingers,
+  runNative,
+  scratch,
+  useServerAndBrowser,
+  waitForScene,
+  writeScript,
+} from './support.mjs';
 
 const viewport = { width: 384, height: 512 };
 const env = useServerAndBrowser();
@@ -22,57 +31,7 @@ async function openGame() {
 
 const state = async (page) => JSON.parse(await page.evaluate(() => window.glimmer.dump()));
 
-async function waitForScene(page, scene, settleMs = 0, timeout = 40000) {
-  await page.waitForFunction(
-    (name) => {
-      const s = JSON.parse(window.glimmer.dump());
-      return s.scene === name && !s.transition;
-    },
-    scene,
-    { timeout, polling: 100 }
-  );
-  if (settleMs) await page.waitForTimeout(settleMs);
-}
 
-// Touches in design coordinates through the browser's input protocol; the
-// protocol wants every finger still down in each event.
-class Fingers {
-  constructor(page) {
-    this.page = page;
-    this.down = new Map();
-  }
-  async init() {
-    this.cdp = await this.page.context().newCDPSession(this.page);
-  }
-  point(id, x, y) {
-    const p = designToPage(viewport, x, y);
-    return { x: p.x, y: p.y, id };
-  }
-  async send(type) {
-    await this.cdp.send('Input.dispatchTouchEvent', { type, touchPoints: [...this.down.values()] });
-  }
-  async start(id, x, y) {
-    this.down.set(id, this.point(id, x, y));
-    await this.send('touchStart');
-  }
-  async move(id, x, y) {
-    this.down.set(id, this.point(id, x, y));
-    await this.send('touchMove');
-  }
-  async end(id) {
-    this.down.delete(id);
-    await this.cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [...this.down.values()] });
-  }
-  async cancel() {
-    this.down.clear();
-    await this.cdp.send('Input.dispatchTouchEvent', { type: 'touchCancel', touchPoints: [] });
-  }
-  async tap(x, y) {
-    await this.start(1, x, y);
-    await this.page.waitForTimeout(50);
-    await this.end(1);
-  }
-}
 
 // Title -> spa -> (loading) -> makeup, lashes 1 chosen -> (loading) -> dress-up.
 async function playThrough(page, tap) {
@@ -94,8 +53,7 @@ async function playThrough(page, tap) {
 describe('real input', { concurrency: true }, () => {
 test('touches take the player from the loading screen to the dress-up room', { timeout: 180000 }, async () => {
   const { context, page, errors } = await openGame();
-  const fingers = new Fingers(page);
-  await fingers.init();
+  const fingers = await new Fingers(page, viewport).init();
   await playThrough(page, (x, y) => fingers.tap(x, y));
   assert.deepEqual(errors, []);
   await context.close();
@@ -117,8 +75,7 @@ test('the mouse takes the player from the loading screen to the dress-up room', 
 // cancelled: the scene ends as the native runner's does with the same input.
 test('a second finger and a cancelled touch end as in the native runner', { timeout: 120000 }, async () => {
   const { context, page } = await openGame();
-  const fingers = new Fingers(page);
-  await fingers.init();
+  const fingers = await new Fingers(page, viewport).init();
   await waitForScene(page, 'HelloWorldScene', 2500);
   await fingers.tap(490, 375);
   await waitForScene(page, 'spa_view', 2500);
@@ -155,8 +112,7 @@ test('a second finger and a cancelled touch end as in the native runner', { time
 // runner's background; the finger's end, while hidden, reaches nothing.
 test('a touch held while the page is hidden is cancelled', { timeout: 120000 }, async () => {
   const { context, page } = await openGame();
-  const fingers = new Fingers(page);
-  await fingers.init();
+  const fingers = await new Fingers(page, viewport).init();
   await waitForScene(page, 'HelloWorldScene', 2500);
   await fingers.tap(490, 375);
   await waitForScene(page, 'spa_view', 2500);

@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { join } from 'node:path';
 import { describe, test } from 'node:test';
-import { nativeBin, scratch, useServerAndBrowser, writeScript } from './support.mjs';
+import { nativeBin, scratch, useServerAndBrowser, waitForScene, writeScript } from './support.mjs';
 
 const env = useServerAndBrowser();
 const work = scratch('glimmer-screen-');
@@ -105,17 +105,6 @@ async function openGame(viewport, { mobile = true, insets = null } = {}) {
   return { context, page, errors, tap, shot };
 }
 
-async function waitForScene(page, scene, settleMs, timeout = 40000) {
-  await page.waitForFunction(
-    (name) => {
-      const s = JSON.parse(window.glimmer.dump());
-      return s.scene === name && !s.transition;
-    },
-    scene,
-    { timeout, polling: 100 }
-  );
-  await page.waitForTimeout(settleMs);
-}
 
 describe('the whole screen', { concurrency: true }, () => {
   for (const [name, viewport, mobile] of [

@@ -4,7 +4,7 @@
 // buffer sources that played on a running context and the gain of their path.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
-import { Fingers, openTitle, realAudioRules, useServerAndBrowser } from './support.mjs';
+import { Fingers, openTitle, realAudioRules, useServerAndBrowser, waitForScene } from './support.mjs';
 
 const env = useServerAndBrowser();
 const phone = { width: 390, height: 844 };
@@ -32,16 +32,6 @@ async function waitToHear(page, seconds, timeout = 5000) {
   );
 }
 
-async function waitForScene(page, scene) {
-  await page.waitForFunction(
-    (name) => {
-      const s = JSON.parse(window.glimmer.dump());
-      return s.scene === name && !s.transition;
-    },
-    scene,
-    { timeout: 30000, polling: 100 }
-  );
-}
 
 describe('sound under the real rules', { concurrency: true }, () => {
   test('on a phone the first tap on play is heard, from the finger lift; the first soap drag sounds; the music loops whole and sound off silences it', { timeout: 120000 }, async () => {

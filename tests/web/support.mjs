@@ -266,6 +266,19 @@ export async function openTitle(context, address) {
   return page;
 }
 
+// Until the running scene is `scene` with no fade under way, then settleMs more.
+export async function waitForScene(page, scene, settleMs = 0, timeout = 40000) {
+  await page.waitForFunction(
+    (name) => {
+      const s = JSON.parse(window.glimmer.dump());
+      return s.scene === name && !s.transition;
+    },
+    scene,
+    { timeout, polling: 100 }
+  );
+  if (settleMs) await page.waitForTimeout(settleMs);
+}
+
 // Fingers through the browser's own touch protocol, in design coordinates.
 export class Fingers {
   constructor(page, viewport) {
