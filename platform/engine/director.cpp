@@ -7,7 +7,7 @@
 #include "platform/engine/backdrop.h"
 #include "platform/engine/engine_context.h"
 #include "platform/engine/events.h"
-#include "platform/engine/frame_pass.h"
+#include "platform/engine/tree_state.h"
 #include "platform/engine/warmup.h"
 
 namespace eng {

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "node.h"
+#include "scene.h"
 #include "touch.h"
 
 namespace eng {

@@ -1,28 +1,15 @@
-// The draw list a frame hands to the renderer: affine transforms, texture
-// sub-rectangles and the quads collected while the scene tree is visited.
+// The draw list a frame hands to the renderer: texture sub-rectangles and the
+// quads collected while the scene tree is visited.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "affine.h"
 #include "base.h"
 #include "media.h"
 
 namespace eng {
-
-// 2D affine transform: x' = a x + c y + tx, y' = b x + d y + ty.
-struct Affine {
-    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
-    Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
-    // This after r.
-    Affine operator*(const Affine& r) const {
-        return {a * r.a + c * r.b, b * r.a + d * r.b,        a * r.c + c * r.d,
-                b * r.c + d * r.d, a * r.tx + c * r.ty + tx, b * r.tx + d * r.ty + ty};
-    }
-    Affine inverse() const;
-    // Bit for bit the same six numbers (-0 and 0 differ).
-    bool sameAs(const Affine& o) const;
-};
 
 // Collects draw quads while the tree is visited. The quad list keeps its
 // storage when cleared, so a frame that reuses the context allocates nothing.
@@ -30,6 +17,9 @@ struct DrawContext {
     std::vector<Quad> quads;
     Affine designToScreen;  // design units (y up) to target pixels (y down)
     FrameClip clip;         // what of the list the renderer keeps inside the design area
+    // Set by a visit: changes whenever designToScreen does, so nodes keep
+    // their screen transforms while it stays.
+    uint64_t screenVersion = 0;
 };
 
 // A texture sub-rectangle: u0,v0 the top-left corner, u1,v1 the bottom-right.
@@ -67,10 +57,5 @@ inline uint8_t roundedByte(float x) {
     const int whole = static_cast<int>(x);
     return static_cast<uint8_t>(x - static_cast<float>(whole) >= 0.5f ? whole + 1 : whole);
 }
-
-namespace detail {
-// Changes whenever the designToScreen of a visit does.
-inline uint64_t g_screenVersion = 0;
-}  // namespace detail
 
 }  // namespace eng

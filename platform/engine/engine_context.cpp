@@ -42,4 +42,8 @@ Engine& Engine::processDefault() {
     return *fallback;
 }
 
+namespace detail {
+TreeState& treeState() { return Engine::current().tree; }
+}  // namespace detail
+
 }  // namespace eng

@@ -18,6 +18,7 @@
 #include "particle_textures.h"
 #include "texture.h"
 #include "touch.h"
+#include "tree_state.h"
 #include "warmup.h"
 
 namespace eng {
@@ -48,6 +49,8 @@ class Engine {
     Binding binding_;
 
 public:
+    // First, so that it outlives every node the services below let go of.
+    detail::TreeState tree;
     Assets assets;
     EventLog events;
     TextureCache textures;

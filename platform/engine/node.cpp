@@ -1,107 +1,13 @@
 #include "platform/engine/node.h"
 
 #include <algorithm>
-#include <cmath>
-#include <numbers>
-#include <unordered_map>
 
-#include "platform/engine/actions.h"
-#include "platform/engine/director.h"
 #include "platform/engine/engine_context.h"
-#include "platform/engine/frame_pass.h"
 #include "platform/engine/log.h"
 #include "platform/engine/touch.h"
+#include "platform/engine/tree_state.h"
 
 namespace eng {
-
-namespace detail {
-FramePass& framePass() {
-    static FramePass pass;
-    return pass;
-}
-}  // namespace detail
-
-namespace {
-
-// Absorbs the rounding of summed frame times (six 1/60 s frames make 0.1 s).
-constexpr double kScheduleEpsilon = 1e-6;
-// Most calls of one interval schedule in a single long frame.
-constexpr int kMaxCatchUpCalls = 100;
-
-// Float intervals such as 0.1f are meant as the decimal value.
-double decimalSeconds(float seconds) {
-    if (!(seconds > 0)) return 0;
-    return std::round(static_cast<double>(seconds) * 1e6) / 1e6;
-}
-
-uint64_t schedulePassNow() {
-    const auto& pass = detail::framePass();
-    return pass.inSchedules ? pass.schedules : 0;
-}
-
-uint64_t actionPassNow() {
-    const auto& pass = detail::framePass();
-    return pass.inActions ? pass.actions : 0;
-}
-
-// Transforms carry a version that changes whenever they do; a child compares
-// its parent's with the one it was made from.
-uint64_t g_lastWorldVersion = 0;
-uint64_t nextWorldVersion() { return ++g_lastWorldVersion; }
-
-// The designToScreen of the last visit, and a version for it.
-Affine g_lastScreen;
-void noteScreen(const Affine& screen) {
-    uint64_t& version = detail::g_screenVersion;
-    if (version == 0 || !screen.sameAs(g_lastScreen)) {
-        g_lastScreen = screen;
-        ++version;
-    }
-}
-
-// Scratch lists for the frame's walks, used as stacks so that a nested use
-// (a callback that steps another node) keeps its own part.
-struct DueAction {
-    Action* action;
-    size_t index;  // where the node's list held it when the step began
-};
-std::vector<DueAction>& dueActions() {
-    static std::vector<DueAction> due;
-    return due;
-}
-
-// The quarter-turn test needs fmod only where the sine or cosine is near 0;
-// far turns lose too much precision in radians for that shortcut.
-bool mayBeQuarterTurn(float degrees, float cosR, float sinR) {
-    return std::fabs(degrees) >= 1e5f || std::fabs(cosR) < 1e-2f || std::fabs(sinR) < 1e-2f;
-}
-
-}  // namespace
-
-// --- Node ---------------------------------------------------------------------
-
-struct Node::ScheduleEntry {
-    std::string key;
-    std::function<void(float)> fn;
-    double interval = 0;  // seconds between calls; 0 = every frame
-    double accumulated = 0;
-    bool once = false;
-    bool cancelled = false;
-    uint64_t bornPass = 0;  // schedule pass it was made in (0 = outside one)
-};
-
-// A node's schedules in the order they were made, with the live one of each
-// key found by hashing. Unscheduled entries stay as gaps until enough pile up.
-struct Node::ScheduleTable {
-    std::vector<std::shared_ptr<ScheduleEntry>> entries;
-    std::unordered_map<std::string, ScheduleEntry*> byKey;
-    size_t gaps = 0;
-    void closeGaps() {
-        if (gaps == 0) return;
-        std::erase_if(entries, [](const std::shared_ptr<ScheduleEntry>& e) { return e->cancelled; });
-        gaps = 0;
-    }
-};
 
 Node::Node() = default;
 
@@ -225,7 +131,8 @@ void Node::sortChildren() {
         tidyChildren();
         return;
     }
-    static std::vector<Node*> moved;
+    // The scratch list of the tree: a sort does not nest.
+    std::vector<Node*>& moved = detail::treeState().reordered;
     moved.clear();
     size_t kept = 0;
     for (Node* child : children_) {
@@ -273,30 +180,12 @@ Node* Node::getChildByName(const std::string& name) const {
 // --- geometry -------------------------------------------------------------------
 
 const Affine& Node::nodeToParentTransform() const {
-    if (!localDirty_) return localTransform_;
-    localDirty_ = false;
-    // Most nodes never turn: no trigonometry for them (-0 keeps its signed sine).
-    float cosR = 1, sinR = 0;
-    if (rotation_ != 0 || std::signbit(rotation_)) {
-        const float radians = rotation_ * std::numbers::pi_v<float> / 180.0f;
-        cosR = std::cos(radians);
-        sinR = std::sin(radians);
-        // Exact at the quarter turns, so boxes of turned sprites stay exact.
-        if (mayBeQuarterTurn(rotation_, cosR, sinR) && std::fmod(rotation_, 90.0f) == 0) {
-            cosR = std::round(cosR);
-            sinR = std::round(sinR);
-        }
+    if (localDirty_) {
+        localDirty_ = false;
+        const Vec2 anchor{anchor_.x * contentSize_.width, anchor_.y * contentSize_.height};
+        localTransform_ = localTransform(position_, scaleX_, scaleY_, rotation_, anchor);
     }
-    Affine& m = localTransform_;
-    // Clockwise rotation in a y-up space.
-    m.a = scaleX_ * cosR;
-    m.b = -scaleX_ * sinR;
-    m.c = scaleY_ * sinR;
-    m.d = scaleY_ * cosR;
-    const Vec2 anchor{anchor_.x * contentSize_.width, anchor_.y * contentSize_.height};
-    m.tx = position_.x - (m.a * anchor.x + m.c * anchor.y);
-    m.ty = position_.y - (m.b * anchor.x + m.d * anchor.y);
-    return m;
+    return localTransform_;
 }
 
 Affine Node::nodeToWorldTransform() const {
@@ -324,234 +213,6 @@ Vec2 Node::convertToNodeSpace(Vec2 worldPoint) const {
 }
 
 Vec2 Node::convertToWorldSpace(Vec2 nodePoint) const { return nodeToWorldTransform().apply(nodePoint); }
-
-// --- actions --------------------------------------------------------------------
-
-namespace {
-
-void noteAttached(Node* node, Node*& owner, int& entries, bool& several) {
-    if (entries == 0) {
-        owner = node;
-        entries = 1;
-    } else if (owner == node) {
-        ++entries;
-    } else {
-        several = true;
-    }
-}
-
-}  // namespace
-
-Action* Node::runAction(Action* action) {
-    if (!action) return nullptr;
-    action->retain();
-    action->startWithTarget(this);
-    actions_.push_back(RunningAction{action, actionPassNow()});
-    ++liveActions_;
-    noteAttached(this, action->owner_, action->ownerEntries_, action->onSeveralNodes_);
-    if (!inFrameList()) detail::framePass().workMoved = true;
-    return action;
-}
-
-void Node::stopAction(Action* action) {
-    auto it = std::find_if(actions_.begin(), actions_.end(),
-                           [action](const RunningAction& r) { return r.action == action; });
-    if (it != actions_.end()) stopActionAt(static_cast<size_t>(it - actions_.begin()));
-}
-
-void Node::stopActionAt(size_t index) {
-    Action* action = actions_[index].action;
-    // While the node steps its actions the list keeps its places.
-    if (steppingActions_) {
-        actions_[index].action = nullptr;
-    } else {
-        actions_.erase(actions_.begin() + static_cast<ptrdiff_t>(index));
-    }
-    --liveActions_;
-    if (action->owner_ == this && --action->ownerEntries_ == 0) action->owner_ = nullptr;
-    action->stop();
-    action->release();
-}
-
-void Node::stopAllActions() {
-    std::vector<RunningAction> actions;
-    actions.swap(actions_);
-    liveActions_ = 0;
-    for (auto& r : actions) {
-        if (!r.action) continue;
-        if (r.action->owner_ == this && --r.action->ownerEntries_ == 0) r.action->owner_ = nullptr;
-        r.action->stop();
-        r.action->release();
-    }
-}
-
-int Node::getNumberOfRunningActions() const { return static_cast<int>(liveActions_); }
-
-void Node::closeActionGaps() {
-    if (liveActions_ == actions_.size()) return;
-    std::erase_if(actions_, [](const RunningAction& r) { return r.action == nullptr; });
-}
-
-void Node::stepActions(float dt) {
-    if (liveActions_ == 0) return;
-    const uint64_t pass = detail::framePass().actions;
-    std::vector<DueAction>& due = dueActions();
-    const size_t first = due.size();
-    for (size_t i = 0; i < actions_.size(); ++i) {
-        const RunningAction& r = actions_[i];
-        if (!r.action || (r.bornPass != 0 && r.bornPass == pass)) continue;
-        r.action->retain();
-        due.push_back({r.action, i});
-    }
-    const size_t end = due.size();
-    // An action still runs here while it is this node's alone and counted, or,
-    // for one run on several nodes, while the list holds it.
-    auto attached = [this](Action* a) {
-        if (!a->onSeveralNodes_) return a->owner_ == this && a->ownerEntries_ > 0;
-        return std::any_of(actions_.begin(), actions_.end(),
-                           [a](const RunningAction& r) { return r.action == a; });
-    };
-    const bool outer = !steppingActions_;
-    steppingActions_ = true;
-    // Done at the end, also when a step ends a strict-assets run by throwing:
-    // the gaps closed and the due actions let go of.
-    struct AfterStepping {
-        Node& node;
-        std::vector<DueAction>& due;
-        size_t first, end;
-        bool outer;
-        ~AfterStepping() {
-            if (outer) {
-                node.steppingActions_ = false;
-                node.closeActionGaps();
-            }
-            for (size_t i = first; i < end; ++i) due[i].action->release();
-            due.resize(first);
-        }
-    } const afterStepping{*this, due, first, end, outer};
-    for (size_t i = first; i < end; ++i) {
-        Action* a = due[i].action;
-        // An earlier callback may have stopped it, or taken the node out.
-        if (!running_ || !attached(a)) continue;
-        a->step(dt);
-        if (!a->isDone()) continue;
-        // Its only entry still in its place: no search.
-        const size_t at = due[i].index;
-        if (steppingActions_ && !a->onSeveralNodes_ && a->ownerEntries_ == 1 && at < actions_.size() &&
-            actions_[at].action == a) {
-            stopActionAt(at);
-        } else {
-            stopAction(a);
-        }
-    }
-}
-
-// --- scheduler ------------------------------------------------------------------
-
-Node::ScheduleEntry* Node::findSchedule(const std::string& key) const {
-    if (!schedules_) return nullptr;
-    const auto it = schedules_->byKey.find(key);
-    return it == schedules_->byKey.end() ? nullptr : it->second;
-}
-
-bool Node::hasSchedules() const { return schedules_ && !schedules_->byKey.empty(); }
-
-// Takes one live entry out: it stays in the list as a gap.
-void Node::forgetSchedule(ScheduleEntry* entry) {
-    entry->cancelled = true;
-    schedules_->byKey.erase(entry->key);
-    ++schedules_->gaps;
-    if (schedules_->gaps > 16 && schedules_->gaps * 2 > schedules_->entries.size()) schedules_->closeGaps();
-}
-
-void Node::schedule(std::function<void(float)> fn, float interval, const std::string& key) {
-    if (ScheduleEntry* e = findSchedule(key); e && !e->once) {
-        e->interval = decimalSeconds(interval);
-        e->fn = std::move(fn);
-        return;
-    }
-    unschedule(key);
-    auto e = std::make_shared<ScheduleEntry>();
-    e->key = key;
-    e->fn = std::move(fn);
-    e->interval = decimalSeconds(interval);
-    e->bornPass = schedulePassNow();
-    addSchedule(std::move(e));
-}
-
-void Node::scheduleOnce(std::function<void(float)> fn, float delay, const std::string& key) {
-    unschedule(key);
-    auto e = std::make_shared<ScheduleEntry>();
-    e->key = key;
-    e->fn = std::move(fn);
-    e->interval = decimalSeconds(delay);
-    e->once = true;
-    e->bornPass = schedulePassNow();
-    addSchedule(std::move(e));
-}
-
-void Node::addSchedule(std::shared_ptr<ScheduleEntry> e) {
-    if (!schedules_) schedules_ = std::make_unique<ScheduleTable>();
-    if (!inFrameList()) detail::framePass().workMoved = true;
-    schedules_->byKey[e->key] = e.get();
-    schedules_->entries.push_back(std::move(e));
-}
-
-void Node::unschedule(const std::string& key) {
-    if (ScheduleEntry* e = findSchedule(key)) forgetSchedule(e);
-}
-
-void Node::unscheduleAll() {
-    if (!schedules_) return;
-    for (auto& e : schedules_->entries) e->cancelled = true;
-    schedules_->entries.clear();
-    schedules_->byKey.clear();
-    schedules_->gaps = 0;
-}
-
-bool Node::isScheduled(const std::string& key) const { return findSchedule(key) != nullptr; }
-
-void Node::runSchedules(double dt) {
-    if (!hasSchedules()) return;
-    const uint64_t pass = detail::framePass().schedules;
-    // Entries stay alive through the snapshot while callbacks unschedule them.
-    schedules_->closeGaps();
-    static std::vector<std::shared_ptr<ScheduleEntry>> due;
-    const size_t first = due.size();
-    due.insert(due.end(), schedules_->entries.begin(), schedules_->entries.end());
-    const size_t end = due.size();
-    for (size_t i = first; i < end; ++i) {
-        // A copy: a nested use of the scratch list may move its storage.
-        const std::shared_ptr<ScheduleEntry> e = due[i];
-        if (e->cancelled || !running_) continue;
-        if (e->bornPass != 0 && e->bornPass == pass) continue;
-        e->accumulated += dt;
-        if (e->once) {
-            if (e->accumulated + kScheduleEpsilon >= e->interval) {
-                const auto fn = e->fn;
-                const auto elapsed = static_cast<float>(e->accumulated);
-                forgetSchedule(e.get());
-                fn(elapsed);
-            }
-            continue;
-        }
-        if (e->interval <= 0) {
-            const auto fn = e->fn;
-            e->accumulated = 0;
-            fn(static_cast<float>(dt));
-            continue;
-        }
-        for (int calls = 0; calls < kMaxCatchUpCalls && !e->cancelled && running_ &&
-                            e->accumulated + kScheduleEpsilon >= e->interval;
-             ++calls) {
-            e->accumulated -= e->interval;
-            // A copy: the callback may schedule the same key again.
-            const auto fn = e->fn;
-            fn(static_cast<float>(e->interval));
-        }
-    }
-    due.resize(first);
-}
 
 // --- touch ------------------------------------------------------------------------
 
@@ -608,29 +269,31 @@ void Node::draw(DrawContext&) {}
 // with the last result rather than tracked by version.
 void Node::visit(DrawContext& ctx, const Affine& parentTransform, float parentOpacity) {
     if (!visible_) return;
-    noteScreen(ctx.designToScreen);
+    detail::TreeState& tree = detail::treeState();
+    ctx.screenVersion = tree.versionOfScreen(ctx.designToScreen);
     const Affine world = parentTransform * nodeToParentTransform();
     if (worldVersion_ == 0 || !world.sameAs(drawTransform_)) {
         drawTransform_ = world;
-        worldVersion_ = nextWorldVersion();
+        worldVersion_ = tree.nextWorldVersion();
     }
     worldDirty_ = false;
     parentWorldSeen_ = ~0ull;
-    visitSelfAndChildren(ctx, parentOpacity);
+    visitSelfAndChildren(ctx, tree, parentOpacity);
 }
 
-inline void Node::visitTree(DrawContext& ctx, const Node& parent, float parentOpacity) {
+inline void Node::visitTree(DrawContext& ctx, detail::TreeState& tree, const Node& parent,
+                            float parentOpacity) {
     if (!visible_) return;
     if (worldDirty_ || parentWorldSeen_ != parent.worldVersion_) {
         drawTransform_ = parent.drawTransform_ * nodeToParentTransform();
-        worldVersion_ = nextWorldVersion();
+        worldVersion_ = tree.nextWorldVersion();
         parentWorldSeen_ = parent.worldVersion_;
         worldDirty_ = false;
     }
-    visitSelfAndChildren(ctx, parentOpacity);
+    visitSelfAndChildren(ctx, tree, parentOpacity);
 }
 
-void Node::visitSelfAndChildren(DrawContext& ctx, float parentOpacity) {
+void Node::visitSelfAndChildren(DrawContext& ctx, detail::TreeState& tree, float parentOpacity) {
     displayedOpacity_ = parentOpacity * static_cast<float>(opacity_) / 255.0f;
     // Most nodes that draw have no children: nothing to sort or walk.
     if (children_.empty()) {
@@ -642,46 +305,12 @@ void Node::visitSelfAndChildren(DrawContext& ctx, float parentOpacity) {
     size_t i = 0;
     // A draw that removes a child leaves a gap behind.
     for (; i < children_.size() && (!children_[i] || children_[i]->z_ < 0); ++i) {
-        if (children_[i]) children_[i]->visitTree(ctx, *this, childOpacity);
+        if (children_[i]) children_[i]->visitTree(ctx, tree, *this, childOpacity);
     }
     draw(ctx);
     for (; i < children_.size(); ++i) {
-        if (children_[i]) children_[i]->visitTree(ctx, *this, childOpacity);
+        if (children_[i]) children_[i]->visitTree(ctx, tree, *this, childOpacity);
     }
-}
-
-// --- Layer and Scene ----------------------------------------------------------------
-
-Layer::Layer() { setContentSize(eng::director().getDesignSize()); }
-
-Layer* Layer::create() {
-    auto* layer = new Layer();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
-}
-
-bool Layer::init() {
-    setContentSize(eng::director().getDesignSize());
-    return true;
-}
-
-Scene::Scene() { setContentSize(eng::director().getDesignSize()); }
-
-Scene* Scene::create() {
-    auto* scene = new Scene();
-    scene->autorelease();
-    return scene;
-}
-
-Layer* Scene::gameLayer() const {
-    for (Node* child : const_cast<Scene*>(this)->getChildren()) {
-        if (auto* layer = dynamic_cast<Layer*>(child)) return layer;
-    }
-    return nullptr;
 }
 
 }  // namespace eng

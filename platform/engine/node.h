@@ -1,4 +1,5 @@
-// The retained scene graph: nodes, layers, scenes.
+// The retained scene graph's node: its transform, tree, actions, schedules
+// and touch listeners.
 //
 // A node keeps its local transform until one of its fields changes, and the
 // transform to the design area (and to the screen) until it or an ancestor
@@ -20,9 +21,12 @@ namespace eng {
 
 class Action;
 class TouchListener;
-class Scene;
 
-class FieldSink;
+namespace detail {
+struct ScheduleEntry;
+struct ScheduleTable;
+struct TreeState;
+}  // namespace detail
 
 class Node : public Ref {
 public:
@@ -185,10 +189,10 @@ public:
     // drawTransform() followed by the context's designToScreen, computed again
     // only when either changes.
     const Affine& screenTransform(const DrawContext& ctx) {
-        if (screenWorldSeen_ != worldVersion_ || screenSeen_ != detail::g_screenVersion) {
+        if (screenWorldSeen_ != worldVersion_ || screenSeen_ != ctx.screenVersion) {
             screenTransform_ = ctx.designToScreen * drawTransform_;
             screenWorldSeen_ = worldVersion_;
-            screenSeen_ = detail::g_screenVersion;
+            screenSeen_ = ctx.screenVersion;
         }
         return screenTransform_;
     }
@@ -212,8 +216,7 @@ private:
         Action* action;     // null once stopped while the node steps its actions
         uint64_t bornPass;  // the action pass it was started in (0 = outside any)
     };
-    struct ScheduleEntry;
-    struct ScheduleTable;
+    using ScheduleEntry = detail::ScheduleEntry;
     // A transform field changed: the cached transforms are stale.
     void moved() { localDirty_ = worldDirty_ = true; }
     // Stops actions, schedules and touch listeners of this node and its subtree.
@@ -237,8 +240,8 @@ private:
     }
     // Children first need a tidy vector (no gaps, drawing order).
     void tidyChildren();
-    void visitTree(DrawContext& ctx, const Node& parent, float parentOpacity);
-    void visitSelfAndChildren(DrawContext& ctx, float opacity);
+    void visitTree(DrawContext& ctx, detail::TreeState& tree, const Node& parent, float parentOpacity);
+    void visitSelfAndChildren(DrawContext& ctx, detail::TreeState& tree, float opacity);
 
     // Rarely read in a frame.
     std::string name_;
@@ -280,38 +283,9 @@ private:
     std::vector<Node*> children_;
     size_t childGaps_ = 0;
     size_t liveActions_ = 0;  // entries of actions_ that are not gaps
-    std::unique_ptr<ScheduleTable> schedules_;
+    std::unique_ptr<detail::ScheduleTable> schedules_;
     friend class Director;
     friend class TouchDispatcher;
-};
-
-// A full-screen layer: the base of every scene class of the game.
-class Layer : public Node {
-public:
-    static Layer* create();
-    const char* typeName() const override { return "layer"; }
-    // The layer's initialisation; game scenes override and call the base first.
-    virtual bool init();
-    // The scene class name shown as "scene" in the state dump.
-    virtual const char* className() const { return "Layer"; }
-    // Integer and boolean state fields for the dump.
-    virtual void describeFields(FieldSink&) const {}
-    // Called just before another scene replaces this layer's scene.
-    virtual void willLeave() {}
-
-protected:
-    Layer();
-};
-
-class Scene : public Node {
-public:
-    static Scene* create();
-    const char* typeName() const override { return "scene"; }
-    // The first child that is a Layer (the scene's game layer), or null.
-    Layer* gameLayer() const;
-
-protected:
-    Scene();
 };
 
 }  // namespace eng
