@@ -1,5 +1,7 @@
 #include "platform/engine/engine_context.h"
 
+#include <cstdlib>
+
 namespace eng {
 
 std::atomic<Engine*> Engine::current_{nullptr};
@@ -24,6 +26,7 @@ Engine::Engine(Default) : binding_(nullptr) {}
 // The services themselves go in member order; what they hold of the devices
 // is let go first, so that nothing is left pointing at them.
 Engine::~Engine() {
+    warmup.stop();
     releaseScenes();
     audio.reset();
     textures.clear();
@@ -36,9 +39,13 @@ void Engine::releaseScenes() {
 }
 
 // Never destroyed: a static's destructor at exit could outlive the devices a
-// test lent it.
+// test lent it. Its warm-up's workers are joined when the process exits.
 Engine& Engine::processDefault() {
-    static Engine* const fallback = new Engine(Default{});
+    static Engine* const fallback = [] {
+        auto* engine = new Engine(Default{});
+        std::atexit([] { processDefault().warmup.stop(); });
+        return engine;
+    }();
     return *fallback;
 }
 

@@ -59,6 +59,8 @@ public:
     TouchDispatcher touches;
     Director director;
     AutoreleasePool autoreleasePool;
+    // Last, so that its workers stop before anything they hand over to goes.
+    Warmup warmup{assets, textures, audio};
 
     explicit Engine(const Devices& devices = {});
     ~Engine();
@@ -90,8 +92,6 @@ inline Assets& assets() { return Engine::current().assets; }
 inline EventLog& events() { return Engine::current().events; }
 inline TouchDispatcher& touches() { return Engine::current().touches; }
 inline AutoreleasePool& autoreleasePool() { return Engine::current().autoreleasePool; }
-// The decoding workers are the process's: sound devices and decoders stop
-// them from their own destructors, whatever engine is current.
-inline Warmup& warmup() { return Warmup::instance(); }
+inline Warmup& warmup() { return Engine::current().warmup; }
 
 }  // namespace eng

@@ -6,14 +6,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <new>
 #include <sstream>
 #include <system_error>
 
 #include "platform/engine/assets.h"
 #include "platform/engine/audio.h"
-#include "platform/engine/engine_context.h"
 
 namespace eng {
 namespace {
@@ -67,17 +65,8 @@ double pixelsOf(const std::vector<uint8_t>& png) {
 
 }  // namespace
 
-// Never destroyed: decoders and sound devices stop it from their own
-// destructors, in whatever order the process ends them. The worker is joined
-// when the process exits.
-Warmup& Warmup::instance() {
-    static Warmup* const warmup = [] {
-        auto* w = new Warmup();
-        std::atexit([] { instance().stop(); });
-        return w;
-    }();
-    return *warmup;
-}
+Warmup::Warmup(Assets& assets, TextureCache& textures, Audio& audio)
+    : assets_(assets), textures_(textures), audio_(audio) {}
 
 std::vector<std::string> Warmup::warmableFiles(const std::string& listing) {
     std::vector<std::string> files;
@@ -107,9 +96,9 @@ std::vector<std::string> Warmup::particleTextures(const std::string& listing) {
 
 void Warmup::startPackage() {
     // Read once per package: each loading screen starts a warm-up.
-    const std::string& root = eng::assets().root();
+    const std::string& root = assets_.root();
     if (!listingRead_ || listingRoot_ != root) {
-        const auto bytes = eng::assets().read(kListing);
+        const auto bytes = assets_.read(kListing);
         const std::string listing = bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
         packageFiles_ = warmableFiles(listing);
         const std::vector<std::string> textures = particleTextures(listing);
@@ -122,13 +111,12 @@ void Warmup::startPackage() {
 
 void Warmup::start(const std::vector<std::string>& files) {
     stop();
-    MediaDecoder* decoder = eng::textures().decoder();
-    AudioDevice* audio = eng::audio().device();
+    MediaDecoder* decoder = textures_.decoder();
+    AudioDevice* audio = audio_.device();
     std::vector<std::string> todo;
     for (const std::string& file : files) {
-        if (isPicture(file) && decoder && !eng::textures().has(file)) todo.push_back(file);
-        if (isSound(file) && audio && audio->available() && !eng::audio().knowsEffect(file))
-            todo.push_back(file);
+        if (isPicture(file) && decoder && !textures_.has(file)) todo.push_back(file);
+        if (isSound(file) && audio && audio->available() && !audio_.knowsEffect(file)) todo.push_back(file);
     }
     if (todo.empty()) return;
     std::lock_guard lock(mutex_);
@@ -204,7 +192,7 @@ bool Warmup::prepareNext(bool takesSounds, MediaDecoder* decoder, AudioDevice* a
 // Runs on the worker: only reads files and decodes, touching no shared state
 // but the audio device's, which may be given sounds from any thread.
 bool Warmup::prepare(const std::string& file, MediaDecoder* decoder, AudioDevice* audio, Ready* out) const {
-    const auto bytes = eng::assets().read(file);
+    const auto bytes = assets_.read(file);
     if (!bytes) return false;
     out->file = file;
     if (isPicture(file)) {
@@ -214,7 +202,7 @@ bool Warmup::prepare(const std::string& file, MediaDecoder* decoder, AudioDevice
         return true;
     }
     out->sound = true;
-    return audio->prepareEffect(eng::assets().pathOf(file), *bytes, &out->seconds);
+    return audio->prepareEffect(assets_.pathOf(file), *bytes, &out->seconds);
 }
 
 // The next file the frames' thread would prepare, without taking it.
@@ -236,7 +224,7 @@ void Warmup::prepareInline(double start) {
         if (left <= 0) return;
         double decodeMs = 0, pixels = 0;
         if (isPicture(file)) {
-            if (const auto bytes = eng::assets().read(file)) {
+            if (const auto bytes = assets_.read(file)) {
                 decodeMs = inline_.decoder->expectedDecodeMs(*bytes);
                 if (decodeMs < 0) return;
                 pixels = pixelsOf(*bytes);
@@ -281,9 +269,9 @@ void Warmup::adoptReady(double budgetMs) {
             readyBytes_ -= r.bytes;
         }
         if (r.sound) {
-            eng::audio().adoptEffect(r.file, r.seconds);
+            audio_.adoptEffect(r.file, r.seconds);
         } else {
-            eng::textures().adopt(std::move(r.texture));
+            textures_.adopt(std::move(r.texture));
         }
         ++adopted_;
     }

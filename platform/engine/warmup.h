@@ -19,9 +19,17 @@
 
 namespace eng {
 
+class Assets;
+class Audio;
+
+// An engine's: it reads that engine's assets and hands what it decodes to
+// that engine's pictures and sounds.
 class Warmup {
 public:
-    static Warmup& instance();
+    Warmup(Assets& assets, TextureCache& textures, Audio& audio);
+    ~Warmup() { stop(); }
+    Warmup(const Warmup&) = delete;
+    Warmup& operator=(const Warmup&) = delete;
 
     // Sounds longer than this are music, which streams as it plays.
     static constexpr double kLongestEffectSeconds = 10;
@@ -57,7 +65,6 @@ public:
     static constexpr double kInlineBudgetMs = 4;
 
 private:
-    Warmup() = default;
     struct Ready {
         std::string file;
         TexturePtr texture;   // a picture
@@ -76,6 +83,9 @@ private:
     void prepareInline(double startMs);
     void skipInline();
 
+    Assets& assets_;
+    TextureCache& textures_;
+    Audio& audio_;
     mutable std::mutex mutex_;
     std::deque<Ready> ready_;
     size_t queued_ = 0;  // handed to the worker, not yet ready

@@ -75,6 +75,21 @@ TEST(Warmup, AFrameWithNoTimeToSpareTakesOneFileAtMost) {
     EXPECT_EQ(warmup.pending(), 0u);
 }
 
+// A session's warm-up is its engine's: the engine stops it when it goes, in
+// the middle of its files, and the next session's starts afresh.
+TEST(Warmup, GoesWithItsEngine) {
+    {
+        headless::Runner runner(gameOptions());
+        runner.launch();
+        ASSERT_GT(eng::warmup().pending(), 0u) << "still decoding when the session ends";
+    }
+    EXPECT_EQ(eng::warmup().pending(), 0u) << "no session: the default engine warms nothing";
+    headless::Runner next(gameOptions());
+    next.launch();
+    finishWarmup();
+    EXPECT_TRUE(eng::textures().has("hair_big_10.png"));
+}
+
 struct Outcome {
     std::string dump;
     std::vector<uint8_t> pixels;
