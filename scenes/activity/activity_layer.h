@@ -53,6 +53,9 @@ public:
     void sound_method();
     void home_method();
 
+    // A new emitter of `plist` at `position` with the given scale, at z.
+    eng::ParticleSystem* addBurst(const char* plist, eng::Vec2 position, float scaleX, float scaleY, int z);
+
 protected:
     // The toolbar's hooks: the x of its column relative to the screen centre,
     // the new scene reset opens, and the sound rule at creation.
@@ -92,8 +95,6 @@ protected:
     // A sprite at `position` (layer points), scaled by the two factors.
     eng::Sprite* addSprite(eng::Node* parent, const std::string& name, const std::string& file,
                            eng::Vec2 position, int z);
-    // A new emitter of `plist` at `position` with the given scale, at z.
-    eng::ParticleSystem* addBurst(const char* plist, eng::Vec2 position, float scaleX, float scaleY, int z);
 
     // Creates the single-touch listener that swallows its touches, binds the
     // scene's handlers, registers it with this layer's scene-graph priority

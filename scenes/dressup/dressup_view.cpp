@@ -3,7 +3,6 @@
 #include "scenes/dressup/dressup_view.h"
 
 #include <cstdint>
-#include <string>
 
 #include "app/button_wobbles.h"
 #include "app/globals.h"
@@ -105,7 +104,7 @@ bool dressup_view::init() {
     ads::AdBridge::showAdMobInterstitial();
     readGeometry(SizeSource::Window, LogFactors::Yes);
     createFigure();
-    drawers.addThumbnails(this, scaleFactorX, scaleFactorY);
+    drawers.addThumbnails();
     createIconsAndButtons();
     buildToolbar();
     applyCarriedOverFace();
@@ -127,31 +126,17 @@ void dressup_view::addRows(std::span<const SpriteRow> rows) {
     }
 }
 
-// A row's own sprite, or one it places itself, named "<field><suffix>".
-eng::Sprite* dressup_view::rowSprite(const WardrobeRow& row, eng::Sprite* dressup_view::*field,
-                                     const Placement& place, const char* suffix) {
-    if (field) return this->*field;
-    const std::string name = std::string(row.drawer.field) + suffix;
-    return addSprite(this, name, place.file, at(place.x, place.y), 0);
-}
-
 void dressup_view::createFigure() {
     addRows(kFigureRows);
-    const auto rows = wardrobe();
-    for (size_t d = 0; d < rows.size(); ++d) {
-        worn[d] = rowSprite(rows[d], rows[d].worn, rows[d].wornAt, "Big");
-        if (!rows[d].worn) worn[d]->setOpacity(0);
-    }
+    drawers.addPictures();
     addRows(kDeskRows);
-    drawers.setFrame(visibleSize, drawerPanel, scrollDownButton, scrollUpButton);
+    drawers.setFrame(drawerPanel, scrollDownButton, scrollUpButton);
     startMoreButtonIdleWobble();
 }
 
 void dressup_view::createIconsAndButtons() {
     addRows(kIconAndButtonRows);
-    const auto rows = wardrobe();
-    for (size_t d = 0; d < rows.size(); ++d)
-        icons[d] = rowSprite(rows[d], rows[d].icon, rows[d].iconAt, "Icon");
+    drawers.addOpeners([this](int) { return this; }, 0);
 }
 
 // Every second or so the more button squashes and stretches to draw the eye.

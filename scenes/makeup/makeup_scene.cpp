@@ -1,16 +1,10 @@
 // Creation of the makeup table: every node it will ever show is built here.
 #include "scenes/makeup/makeup_scene.h"
 
-#include <string>
-
 #include "app/button_wobbles.h"
 #include "app/scene_scaffold.h"
-#include "scenes/makeup/makeup_internal.h"
 
 namespace {
-
-using makeup::kPageWidth;
-using makeup::kTipParking;
 
 struct FacePicture {
     eng::Sprite* MakeUpScene::*field;
@@ -51,7 +45,7 @@ bool MakeUpScene::init() {
     addMoreButton();
     addFacePictures();
     addButtonsAndDrawerFrame();
-    addThumbnails();
+    drawers.addThumbnails();
     addToolPages();
     buildToolbar();
     return true;
@@ -86,18 +80,7 @@ void MakeUpScene::addFacePictures() {
         sprite->setOpacity(face.opacity);
         this->*face.field = sprite;
     }
-    const auto rows = makeup::categories();
-    for (size_t c = 0; c < rows.size(); ++c) {
-        const makeup::CategoryRow& row = rows[c];
-        if (row.face) {
-            faces[c] = this->*row.face;
-            continue;
-        }
-        eng::Sprite* sprite = addSprite(this, std::string(row.drawer.field) + "Big", row.faceAt.file,
-                                        at(row.faceAt.x, row.faceAt.y), 0);
-        sprite->setOpacity(0);
-        faces[c] = sprite;
-    }
+    drawers.addPictures();
     deskSprite = addSprite(this, "deskSprite", "desk.png", at(384, 82), 0);
 }
 
@@ -116,10 +99,8 @@ void MakeUpScene::addButtonsAndDrawerFrame() {
     scrollUpButton = addSprite(this, "scrollUpButton", "up_btn.png", at(-40, 825), 10);
     scrollUpButton->setOpacity(100);
     drawerPanel = addSprite(this, "drawerPanel", "desk small objects.png", at(-60, 530), 0);
-    drawers.setFrame(visibleSize, drawerPanel, scrollDownButton, scrollUpButton);
+    drawers.setFrame(drawerPanel, scrollDownButton, scrollUpButton);
 }
-
-void MakeUpScene::addThumbnails() { drawers.addThumbnails(this, scaleFactorX, scaleFactorY); }
 
 eng::Layer* MakeUpScene::addToolLayer(int page, const char* name) {
     eng::Layer* layer = eng::Layer::create();
@@ -134,7 +115,7 @@ void MakeUpScene::addToolPages() {
         return addSprite(layer, name, file, at(x, y), 10);
     };
     auto addTip = [this](const char* name) {
-        eng::Sprite* tip = addSprite(toolLayer3, name, "Icon-Small.png", kTipParking, -10);
+        eng::Sprite* tip = addSprite(toolLayer3, name, "Icon-Small.png", activity::kParkedMarkers, -10);
         tip->setOpacity(0);
         return tip;
     };
@@ -159,14 +140,7 @@ void MakeUpScene::addToolPages() {
     toolLayer4 = addToolLayer(4, "toolLayer4");
     hairTool = addTool(toolLayer4, "tool_hairicon.png", 220, 80, "hairTool");
     earringsTool = addTool(toolLayer4, "earring-tool.png", 550, 80, "earringsTool");
-
-    const auto rows = makeup::categories();
-    for (size_t c = 0; c < rows.size(); ++c) {
-        const makeup::CategoryRow& row = rows[c];
-        openers[c] = row.opener ? this->*row.opener
-                                : addSprite(toolLayer(row.page), std::string(row.drawer.field) + "Tool",
-                                            row.openerAt.file, at(row.openerAt.x, row.openerAt.y), 10);
-    }
+    drawers.addOpeners([this](int page) { return toolLayer(page); }, 10);
 }
 
 eng::Layer* MakeUpScene::toolLayer(int page) const {
