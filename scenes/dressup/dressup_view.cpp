@@ -9,29 +9,17 @@
 #include "app/scene_scaffold.h"
 #include "platform/ads/ad_bridge.h"
 
-// Where a sprite made at creation stands, its z and its start opacity. The
-// more button is the one sprite with a uniform scale of its own.
-struct dressup_view::SpriteRow {
-    eng::Sprite* dressup_view::*field;
-    const char* name;
-    const char* file;
-    float x, y;
-    int z;
-    int opacity;
-    bool moreButtonScale = false;
-};
-
 namespace {
 
 using SpriteField = eng::Sprite* dressup_view::*;
-using SpriteRow = dressup_view::SpriteRow;
+using SpriteRow = activity::SpriteRow<dressup_view>;
 
 // Figure, worn items and face pieces, bottom to top.
 const SpriteRow kFigureRows[] = {
     {&dressup_view::background, "background", "bg of dressup section.png", 384, 512, 0, 255},
     {&dressup_view::body, "body", "body_DU.png", 380, 450, 0, 255},
     {&dressup_view::shoeBig, "shoeBig", "big_shoo_1.png", 347, 56, 0, 0},
-    {&dressup_view::moreButton, "moreButton", "more_btn.png", 710, 270, 100, 255, true},
+    {&dressup_view::moreButton, "moreButton", "more_btn.png", 710, 270, 100, 255},
     {&dressup_view::braceletBig, "braceletBig", "big_bracelet_1.png", 351, 510, 11, 0},
     {&dressup_view::dressBig, "dressBig", "big_dress_1.png", 350, 375, 0, 255},
     {&dressup_view::necklaceBig, "necklaceBig", "big_neackless_1.png", 353, 708, 0, 0},
@@ -49,9 +37,9 @@ const SpriteRow kFigureRows[] = {
 
 // The desk and its arrows start left of the screen; desk_in slides them in.
 const SpriteRow kDeskRows[] = {
-    {&dressup_view::scrollDownButton, "scrollDownButton", "down_btn.png", -40, 235, 10, 255},
+    {&dressup_view::scrollDownButton, "scrollDownButton", "down_btn.png", -40, 235, 10},
     {&dressup_view::scrollUpButton, "scrollUpButton", "up_btn.png", -40, 825, 10, 100},
-    {&dressup_view::drawerPanel, "drawerPanel", "desk dressup objects.png", -60, 530, 0, 255},
+    {&dressup_view::drawerPanel, "drawerPanel", "desk dressup objects.png", -60, 530, 0},
 };
 
 // Made after the drawer items, so they draw above them.
@@ -117,30 +105,23 @@ void dressup_view::describeFields(eng::FieldSink& sink) const {
     sink.field("toolbarClosed", toolbarClosed);
 }
 
-void dressup_view::addRows(std::span<const SpriteRow> rows) {
-    for (const SpriteRow& row : rows) {
-        eng::Sprite* sprite = addSprite(this, row.name, row.file, at(row.x, row.y), row.z);
-        if (row.moreButtonScale) sprite->setScale(meanScale() * 0.7f);
-        if (row.opacity != 255) sprite->setOpacity(row.opacity);
-        this->*row.field = sprite;
-    }
-}
-
 void dressup_view::createFigure() {
-    addRows(kFigureRows);
+    addRows<dressup_view>(kFigureRows);
     drawers.addPictures();
-    addRows(kDeskRows);
+    addRows<dressup_view>(kDeskRows);
     drawers.setFrame(drawerPanel, scrollDownButton, scrollUpButton);
     startMoreButtonIdleWobble();
 }
 
 void dressup_view::createIconsAndButtons() {
-    addRows(kIconAndButtonRows);
+    addRows<dressup_view>(kIconAndButtonRows);
     drawers.addOpeners([this](int) { return this; }, 0);
 }
 
-// Every second or so the more button squashes and stretches to draw the eye.
+// The more button rests at a uniform scale of its own; every second or so it
+// squashes and stretches to draw the eye.
 void dressup_view::startMoreButtonIdleWobble() {
+    moreButton->setScale(meanScale() * 0.7f);
     moreButton->runAction(game::moreButtonPulse(scaleFactorX, scaleFactorY));
 }
 

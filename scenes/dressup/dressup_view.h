@@ -91,16 +91,12 @@ public:
     static std::span<const activity::DrawerRow> wardrobe();
     activity::DrawerColumn drawers{this, wardrobe()};
 
-    // A sprite made at creation (dressup_view.cpp).
-    struct SpriteRow;
-
 private:
     eng::Scene* createSameScene() const override { return createScene(); }
 
     // Creation.
     void createFigure();
     void createIconsAndButtons();
-    void addRows(std::span<const SpriteRow> rows);
     void startMoreButtonIdleWobble();
     void applyCarriedOverFace();
 

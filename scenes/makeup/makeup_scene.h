@@ -123,7 +123,6 @@ private:
     void addFacePictures();
     void addButtonsAndDrawerFrame();
     void addToolPages();
-    eng::Layer* addToolLayer(int page, const char* name);
     eng::Layer* toolLayer(int page) const;
 
     // Tool pages.
