@@ -24,10 +24,10 @@ void startBursts(ActivityLayer& scene, const Effect& effect, Emitters kept) {
     const char* const names[] = {"effectEmitter", "effectEmitter2"};
     int slot = 0;
     for (eng::Weak<eng::ParticleSystem>* field : kept) {
-        const Burst& burst = effect.bursts[slot];
-        if (!burst.plist) return;
+        const Placement& burst = effect.bursts[slot];
+        if (!burst.file) return;
         eng::ParticleSystem* emitter =
-            scene.addBurst(burst.plist, game::designPoint(scene.visibleSize, burst.x, burst.y),
+            scene.addBurst(burst.file, game::designPoint(scene.visibleSize, burst.x, burst.y),
                            scene.scaleFactorX, scene.scaleFactorY, kEffectZ);
         if (eng::ParticleSystem* previous = field->get()) previous->setName("");
         emitter->setName(names[slot++]);
@@ -46,16 +46,29 @@ eng::Sprite* DrawerColumn::addPlaced(eng::Node* parent, const std::string& name,
                                scene_->scaleFactorY);
 }
 
+// A sprite of the scene's own, or, for a row that has none, the row's own.
+eng::Sprite* DrawerColumn::findOrAdd(eng::Node* parent, const std::string& name, const Placement& own,
+                                     int z) {
+    if (eng::Node* found = parent->getChildByName(name)) return static_cast<eng::Sprite*>(found);
+    return addPlaced(parent, name, own, z);
+}
+
+// A picture of the row's own waits hidden until an item is chosen.
 void DrawerColumn::addPictures() {
     for (size_t r = 0; r < rows_.size(); ++r) {
         const std::string name = std::string(rows_[r].field) + "Big";
-        auto* picture = static_cast<eng::Sprite*>(scene_->getChildByName(name));
-        if (!picture) {
-            picture = addPlaced(scene_, name, rows_[r].pictureAt, 0);
-            picture->setOpacity(0);
-        }
-        drawers_[r].picture = picture;
+        const bool own = scene_->getChildByName(name) == nullptr;
+        drawers_[r].picture = findOrAdd(scene_, name, rows_[r].pictureAt, 0);
+        if (own) drawers_[r].picture->setOpacity(0);
     }
+}
+
+void DrawerColumn::addFrame(const char* panelFile, eng::Sprite*& panel, eng::Sprite*& downArrow,
+                            eng::Sprite*& upArrow) {
+    down_ = downArrow = addPlaced(scene_, "scrollDownButton", {"down_btn.png", -40, 235}, 10);
+    up_ = upArrow = addPlaced(scene_, "scrollUpButton", {"up_btn.png", -40, 825}, 10);
+    up_->setOpacity(kDimmed);
+    panel_ = panel = addPlaced(scene_, "drawerPanel", {panelFile, -60, 530}, 0);
 }
 
 void DrawerColumn::addThumbnails() {
@@ -71,16 +84,8 @@ void DrawerColumn::addThumbnails() {
 
 void DrawerColumn::addOpeners(const std::function<eng::Node*(int page)>& layerOf, int z) {
     for (size_t r = 0; r < rows_.size(); ++r) {
-        eng::Node* layer = layerOf(rows_[r].page);
-        auto* opener = static_cast<eng::Sprite*>(layer->getChildByName(rows_[r].opener));
-        drawers_[r].opener = opener ? opener : addPlaced(layer, rows_[r].opener, rows_[r].openerAt, z);
+        drawers_[r].opener = findOrAdd(layerOf(rows_[r].page), rows_[r].opener, rows_[r].openerAt, z);
     }
-}
-
-void DrawerColumn::setFrame(eng::Sprite* panel, eng::Sprite* downArrow, eng::Sprite* upArrow) {
-    panel_ = panel;
-    down_ = downArrow;
-    up_ = upArrow;
 }
 
 void DrawerColumn::describe(eng::FieldSink& sink) const {

@@ -34,20 +34,16 @@ inline constexpr ScrollRule kSinglePage{};
 inline constexpr ScrollRule kTwoPages{Paging::TwoPages};
 inline constexpr ScrollRule kCountedPages{Paging::Counted};
 
-// A sound, then up to two particle bursts (design points), at z 25.
-struct Burst {
-    const char* plist = nullptr;
-    float x = 0, y = 0;
-};
-struct Effect {
-    const char* sound = nullptr;
-    Burst bursts[2] = {};
-};
-
-// A sprite a row adds itself, in design coordinates.
+// A file at a design point: a sprite a row adds itself, or a burst.
 struct Placement {
     const char* file = nullptr;
     float x = 0, y = 0;
+};
+
+// A sound, then up to two particle bursts at z 25.
+struct Effect {
+    const char* sound = nullptr;
+    Placement bursts[2] = {};
 };
 
 // One category of items.
@@ -94,13 +90,13 @@ public:
 
     // Each row's picture: the scene's child "<field>Big", or the row's own.
     void addPictures();
+    // The panel of `panelFile` and the two arrows, left of the screen.
+    void addFrame(const char* panelFile, eng::Sprite*& panel, eng::Sprite*& downArrow, eng::Sprite*& upArrow);
     // Every row's thumbnails, parked, at z 0.
     void addThumbnails();
     // Each row's opener: the sprite of its name in the layer of its page, or
     // the row's own added there at z.
     void addOpeners(const std::function<eng::Node*(int page)>& layerOf, int z);
-    // The panel and arrows it moves.
-    void setFrame(eng::Sprite* panel, eng::Sprite* downArrow, eng::Sprite* upArrow);
     // Emits "<field>Open" for every row.
     void describe(eng::FieldSink& sink) const;
 
@@ -133,6 +129,7 @@ public:
 private:
     eng::Vec2 at(float x, float y) const;
     eng::Sprite* addPlaced(eng::Node* parent, const std::string& name, const Placement& place, int z);
+    eng::Sprite* findOrAdd(eng::Node* parent, const std::string& name, const Placement& own, int z);
     void turnTo(int row, int page);
     int lastPage(int row) const;
     void choose(int row, int number, const std::function<void(int row, const Effect&)>& play);

@@ -35,13 +35,6 @@ const SpriteRow kFigureRows[] = {
     {&dressup_view::bagBig, "bagBig", "big_bags_1.png", 493, 596, 0, 0},
 };
 
-// The desk and its arrows start left of the screen; desk_in slides them in.
-const SpriteRow kDeskRows[] = {
-    {&dressup_view::scrollDownButton, "scrollDownButton", "down_btn.png", -40, 235, 10},
-    {&dressup_view::scrollUpButton, "scrollUpButton", "up_btn.png", -40, 825, 10, 100},
-    {&dressup_view::drawerPanel, "drawerPanel", "desk dressup objects.png", -60, 530, 0},
-};
-
 // Made after the drawer items, so they draw above them.
 const SpriteRow kIconAndButtonRows[] = {
     {&dressup_view::dressIcon, "dressIcon", "dress_icon.png", 60, 70, 0, 255},
@@ -108,8 +101,8 @@ void dressup_view::describeFields(eng::FieldSink& sink) const {
 void dressup_view::createFigure() {
     addRows<dressup_view>(kFigureRows);
     drawers.addPictures();
-    addRows<dressup_view>(kDeskRows);
-    drawers.setFrame(drawerPanel, scrollDownButton, scrollUpButton);
+    // The desk and its arrows start left of the screen; desk_in slides them in.
+    drawers.addFrame("desk dressup objects.png", drawerPanel, scrollDownButton, scrollUpButton);
     startMoreButtonIdleWobble();
 }
 

@@ -25,17 +25,13 @@ const Row kFacePictures[] = {
     {&S::earringsBig, "earringsBig", "earrings_big_1.png", 381, 374, 0, 0},
 };
 
-// Added after the categories' own face pictures; the drawer frame starts left
-// of the screen.
+// Added after the categories' own face pictures.
 const Row kDeskAndButtons[] = {
     {&S::deskSprite, "deskSprite", "desk.png", 384, 82, 0},
     {&S::forwardButton, "forwardButton", "Prew_btn.png", 730, 860, 150},
     {&S::backButton, "backButton", "next_btn.png", 660, 860, 150},
     {&S::toolsNextButton, "toolsNextButton", "next_btn.png", 728, 80, 10},
     {&S::toolsPrevButton, "toolsPrevButton", "Prew_btn.png", 40, 80, 10, 100},
-    {&S::scrollDownButton, "scrollDownButton", "down_btn.png", -40, 235, 10},
-    {&S::scrollUpButton, "scrollUpButton", "up_btn.png", -40, 825, 10, 100},
-    {&S::drawerPanel, "drawerPanel", "desk small objects.png", -60, 530, 0},
 };
 
 // The tools of each page, in their layers; the two tips are parked once made.
@@ -114,7 +110,7 @@ void MakeUpScene::addButtonsAndDrawerFrame() {
     // to point the way their page turns.
     toolsNextButton->setFlippedX(true);
     toolsPrevButton->setFlippedX(true);
-    drawers.setFrame(drawerPanel, scrollDownButton, scrollUpButton);
+    drawers.addFrame("desk small objects.png", drawerPanel, scrollDownButton, scrollUpButton);
 }
 
 // Page 1 stands on screen, the others one page width to the right each.
