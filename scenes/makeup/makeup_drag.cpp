@@ -40,15 +40,12 @@ const PaintingTool& paintingTool(int activeTool) { return kPaintingTools[activeT
 
 }  // namespace
 
-// A painting tool of the page on screen that opens no drawer, or 0.
+// The painting tool hit on the page on screen, or 0. Asked when no opener
+// was hit, it finds the brushes that open no drawer.
 int MakeUpScene::brushAt(eng::Vec2 location) const {
     for (int n = 1; n <= kToolCount; ++n) {
         const PaintingTool& t = paintingTool(n);
-        eng::Sprite* tool = this->*t.tool;
-        if (drawers.row(t.paints).page == toolPage && tool != drawers[t.paints].opener &&
-            activity::hit(tool, location)) {
-            return n;
-        }
+        if (drawers.row(t.paints).page == toolPage && activity::hit(this->*t.tool, location)) return n;
     }
     return 0;
 }

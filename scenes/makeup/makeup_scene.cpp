@@ -9,8 +9,9 @@ namespace {
 using S = MakeUpScene;
 using Row = activity::SpriteRow<MakeUpScene>;
 
-// The face pictures, bottom to top.
+// The more button, then the face pictures bottom to top.
 const Row kFacePictures[] = {
+    {&S::moreButton, "moreButton", "more_btn.png", 710, 270, 100},
     {&S::backgroundSprite, "backgroundSprite", "bg_makeup.png", 384, 512, 0},
     {&S::girlSprite, "girlSprite", "makeup_girl.png", 384, 512, 0},
     {&S::shadowBig, "shadowBig", "shadow_big_1.png", 380, 545, 0, 0},
@@ -64,9 +65,8 @@ bool MakeUpScene::init() {
     if (!eng::Layer::init()) return false;
     listenToTouches(&MakeUpScene::onTouchBegan, &MakeUpScene::onTouchMoved, &MakeUpScene::onTouchEnded,
                     &MakeUpScene::onTouchCancelled);
-    resetState();
+    // The state fields, the drawer flags among them, start at their initial values.
     readGeometry(SizeSource::Window, LogFactors::Yes);
-    addMoreButton();
     addFacePictures();
     addButtonsAndDrawerFrame();
     drawers.addThumbnails();
@@ -84,22 +84,10 @@ void MakeUpScene::describeFields(eng::FieldSink& sink) const {
     sink.field("toolbarClosed", toolbarClosed);
 }
 
-void MakeUpScene::resetState() {
-    for (size_t c = 0; c < drawers.size(); ++c) drawers[c].open = 0;
-    toolPageIndex = 0;
-    activeTool = 0;
-    scrollPage = 0;
-    toolPage = 1;
-}
-
-void MakeUpScene::addMoreButton() {
-    moreButton = addSprite(this, "moreButton", "more_btn.png", at(710, 270), 100);
-    moreButton->setScale(game::moreButtonRestScale(scaleFactorX, scaleFactorY));
-    moreButton->runAction(game::moreButtonPulse(scaleFactorX, scaleFactorY));
-}
-
 void MakeUpScene::addFacePictures() {
     addRows<MakeUpScene>(kFacePictures);
+    moreButton->setScale(game::moreButtonRestScale(scaleFactorX, scaleFactorY));
+    moreButton->runAction(game::moreButtonPulse(scaleFactorX, scaleFactorY));
     drawers.addPictures();
 }
 

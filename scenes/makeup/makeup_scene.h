@@ -118,8 +118,6 @@ private:
     eng::Scene* createSameScene() const override { return createScene(); }
 
     // Creation.
-    void resetState();
-    void addMoreButton();
     void addFacePictures();
     void addButtonsAndDrawerFrame();
     void addToolPages();
