@@ -20,26 +20,6 @@ void slideTo(eng::Node* node, eng::Vec2 to) { node->runAction(eng::MoveTo::creat
 
 }  // namespace
 
-void startBursts(ActivityLayer& scene, const Effect& effect, Emitters kept) {
-    const char* const names[] = {"effectEmitter", "effectEmitter2"};
-    int slot = 0;
-    for (eng::Weak<eng::ParticleSystem>* field : kept) {
-        const Placement& burst = effect.bursts[slot];
-        if (!burst.file) return;
-        eng::ParticleSystem* emitter =
-            scene.addBurst(burst.file, game::designPoint(scene.visibleSize, burst.x, burst.y),
-                           scene.scaleFactorX, scene.scaleFactorY, kEffectZ);
-        if (eng::ParticleSystem* previous = field->get()) previous->setName("");
-        emitter->setName(names[slot++]);
-        *field = emitter;
-    }
-}
-
-void play(ActivityLayer& scene, const Effect& effect, Emitters kept) {
-    if (effect.sound) playEffect(effect.sound);
-    startBursts(scene, effect, kept);
-}
-
 eng::Sprite* DrawerColumn::addPlaced(eng::Node* parent, const std::string& name, const Placement& place,
                                      int z) {
     return activity::addSprite(parent, name, place.file, at(place.x, place.y), z, scene_->scaleFactorX,
@@ -184,24 +164,42 @@ void DrawerColumn::scroll(int& scrollPage, int step) {
     turnTo(row, page);
 }
 
-void DrawerColumn::chooseAt(eng::Vec2 point, const std::function<void(int row, const Effect&)>& play) {
+void DrawerColumn::chooseAt(eng::Vec2 point, const std::function<void(int row)>& chosen) {
     for (size_t r = 0; r < rows_.size(); ++r) {
         if (drawers_[r].open != 1) continue;
         const std::vector<eng::Sprite*>& items = drawers_[r].items;
         const auto found =
             std::find_if(items.begin(), items.end(), [&](eng::Sprite* s) { return hit(s, point); });
         if (found != items.end())
-            choose(static_cast<int>(r), static_cast<int>(found - items.begin()) + 1, play);
+            choose(static_cast<int>(r), static_cast<int>(found - items.begin()) + 1, chosen);
     }
 }
 
-void DrawerColumn::choose(int row, int number, const std::function<void(int row, const Effect&)>& play) {
+void DrawerColumn::choose(int row, int number, const std::function<void(int row)>& chosen) {
     const DrawerRow& r = rows_[row];
     if (r.choice) *r.choice = number;
     eng::Sprite* picture = drawers_[row].picture;
     if (r.shownOpacity >= 0) picture->setOpacity(r.shownOpacity);
-    play(row, r.effect);
+    if (chosen) chosen(row);
+    play(r.effect);
     picture->setTexture(eng::format(r.picture, number));
+}
+
+void DrawerColumn::startBursts(const Effect& effect) {
+    const char* const names[] = {"effectEmitter", "effectEmitter2"};
+    for (size_t slot = 0; slot < emitters_.size() && effect.bursts[slot].file; ++slot) {
+        const Placement& burst = effect.bursts[slot];
+        eng::ParticleSystem* emitter = scene_->addBurst(burst.file, at(burst.x, burst.y),
+                                                        scene_->scaleFactorX, scene_->scaleFactorY, kEffectZ);
+        if (eng::ParticleSystem* previous = emitters_[slot]->get()) previous->setName("");
+        emitter->setName(names[slot]);
+        *emitters_[slot] = emitter;
+    }
+}
+
+void DrawerColumn::play(const Effect& effect) {
+    if (effect.sound) playEffect(effect.sound);
+    startBursts(effect);
 }
 
 }  // namespace activity

@@ -69,13 +69,6 @@ struct DrawerRow {
 inline constexpr float kFourSlots[] = {735, 600, 465, 330};
 inline constexpr float kFiveSlots[] = {730, 630, 530, 430, 330};
 
-using Emitters = std::initializer_list<eng::Weak<eng::ParticleSystem>*>;
-// Starts the effect's bursts on the scene, each kept in its slot of `kept`,
-// named "effectEmitter", "effectEmitter2"; the one a slot held plays on unnamed.
-void startBursts(ActivityLayer& scene, const Effect& effect, Emitters kept);
-// The sound first, then the bursts.
-void play(ActivityLayer& scene, const Effect& effect, Emitters kept);
-
 class DrawerColumn {
 public:
     struct Drawer {
@@ -85,8 +78,10 @@ public:
         eng::Sprite* picture = nullptr;
     };
 
-    DrawerColumn(ActivityLayer* scene, std::span<const DrawerRow> rows)
-        : scene_(scene), rows_(rows), drawers_(rows.size()) {}
+    // `emitters` are the scene's fields that keep the newest bursts.
+    using Emitters = std::initializer_list<eng::Weak<eng::ParticleSystem>*>;
+    DrawerColumn(ActivityLayer* scene, std::span<const DrawerRow> rows, Emitters emitters)
+        : scene_(scene), rows_(rows), drawers_(rows.size()), emitters_(emitters) {}
 
     // Each row's picture: the scene's child "<field>Big", or the row's own.
     void addPictures();
@@ -118,8 +113,14 @@ public:
     // for the down arrow, -1 for the up arrow.
     void scroll(int& scrollPage, int step);
     // In every open row, the first item N hit is chosen: recorded, its
-    // picture shown and the row's effect played through `play`.
-    void chooseAt(eng::Vec2 point, const std::function<void(int row, const Effect&)>& play);
+    // picture shown and the row's effect played; `chosen` runs before the effect.
+    void chooseAt(eng::Vec2 point, const std::function<void(int row)>& chosen = {});
+
+    // Starts the effect's bursts, each kept in its emitter field, named
+    // "effectEmitter", "effectEmitter2"; the one a field held plays on unnamed.
+    void startBursts(const Effect& effect);
+    // The sound first, then the bursts.
+    void play(const Effect& effect);
 
     const DrawerRow& row(int r) const { return rows_[r]; }
     size_t size() const { return rows_.size(); }
@@ -132,11 +133,12 @@ private:
     eng::Sprite* findOrAdd(eng::Node* parent, const std::string& name, const Placement& own, int z);
     void turnTo(int row, int page);
     int lastPage(int row) const;
-    void choose(int row, int number, const std::function<void(int row, const Effect&)>& play);
+    void choose(int row, int number, const std::function<void(int row)>& chosen);
 
     ActivityLayer* scene_;
     std::span<const DrawerRow> rows_;
     std::vector<Drawer> drawers_;
+    std::vector<eng::Weak<eng::ParticleSystem>*> emitters_;
     eng::Sprite* panel_ = nullptr;
     eng::Sprite* down_ = nullptr;
     eng::Sprite* up_ = nullptr;

@@ -74,16 +74,10 @@ void dressup_view::openFromIcon(int drawer) {
     drawers.openAlone(drawer);
 }
 
-// Wearing an item plays its row's effect: the sound, then the burst.
-void dressup_view::wear(const activity::Effect& effect) { activity::play(*this, effect, {&effectEmitter}); }
-
-void dressup_view::startBurst(int drawer) {
-    activity::startBursts(*this, kWardrobe[drawer].effect, {&effectEmitter});
-}
-
-void dressup_view::dress_prt() { startBurst(Dress); }
-void dressup_view::nackless_prt() { startBurst(Necklace); }
-void dressup_view::bracelet_prt() { startBurst(Bracelet); }
-void dressup_view::gogals_prt() { startBurst(Glasses); }
-void dressup_view::bag_prt() { startBurst(Bag); }
-void dressup_view::shoe_prt() { startBurst(Shoe); }
+// A row's burst without its sound; wearing an item plays both.
+void dressup_view::dress_prt() { drawers.startBursts(kWardrobe[Dress].effect); }
+void dressup_view::nackless_prt() { drawers.startBursts(kWardrobe[Necklace].effect); }
+void dressup_view::bracelet_prt() { drawers.startBursts(kWardrobe[Bracelet].effect); }
+void dressup_view::gogals_prt() { drawers.startBursts(kWardrobe[Glasses].effect); }
+void dressup_view::bag_prt() { drawers.startBursts(kWardrobe[Bag].effect); }
+void dressup_view::shoe_prt() { drawers.startBursts(kWardrobe[Shoe].effect); }

@@ -21,7 +21,7 @@ bool dressup_view::onTouchBegan(eng::Touch& touch) {
     } else if (activity::hit(scrollUpButton, p)) {
         drawers.scroll(scrollPage, -1);
     }
-    drawers.chooseAt(p, [this](int, const activity::Effect& effect) { wear(effect); });
+    drawers.chooseAt(p);
     return true;
 }
 

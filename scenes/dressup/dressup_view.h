@@ -89,7 +89,7 @@ public:
     // ("<field>Big") shows the chosen item.
     enum Drawer { Dress, Necklace, Bracelet, Glasses, Bag, Shoe };
     static std::span<const activity::DrawerRow> wardrobe();
-    activity::DrawerColumn drawers{this, wardrobe()};
+    activity::DrawerColumn drawers{this, wardrobe(), {&effectEmitter}};
 
 private:
     eng::Scene* createSameScene() const override { return createScene(); }
@@ -106,8 +106,6 @@ private:
     void wobbleMoreButton();
     void goBackToMakeUp();
     void openIconAt(eng::Vec2 p);
-    void wear(const activity::Effect& effect);
-    void startBurst(int drawer);
 
     float meanScale() const { return (scaleFactorX + scaleFactorY) / 2; }
 };

@@ -49,11 +49,7 @@ const activity::DrawerRow kCategories[] = {
 
 std::span<const activity::DrawerRow> MakeUpScene::categories() { return kCategories; }
 
-void MakeUpScene::play(const activity::Effect& effect) {
-    activity::play(*this, effect, {&effectEmitter, &effectEmitter2});
-}
-
-void MakeUpScene::lips_prt() { play(kLips); }
-void MakeUpScene::eyes_prt() { play(kEyes); }
-void MakeUpScene::blush_prt() { play(kBlush); }
-void MakeUpScene::hair_prt() { play(kHair); }
+void MakeUpScene::lips_prt() { drawers.play(kLips); }
+void MakeUpScene::eyes_prt() { drawers.play(kEyes); }
+void MakeUpScene::blush_prt() { drawers.play(kBlush); }
+void MakeUpScene::hair_prt() { drawers.play(kHair); }

@@ -83,7 +83,7 @@ public:
 
     // The category table, and each row's drawer, opener and face picture.
     static std::span<const activity::DrawerRow> categories();
-    activity::DrawerColumn drawers{this, categories()};
+    activity::DrawerColumn drawers{this, categories(), {&effectEmitter, &effectEmitter2}};
 
     // Tool pages and their tools.
     eng::Layer* toolLayer1 = nullptr;
@@ -135,8 +135,6 @@ private:
     void goForward();
     void tapToolsOfPage(eng::Vec2 location, int finger);
     void openFromTool(int category, int finger);
-    void playChoice(int category, const activity::Effect& effect);
-    void play(const activity::Effect& effect);
 
     // Dragging.
     int brushAt(eng::Vec2 location) const;

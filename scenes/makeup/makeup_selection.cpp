@@ -32,7 +32,10 @@ bool MakeUpScene::onTouchBegan(eng::Touch& touch) {
     } else if (hit(scrollUpButton, location)) {
         drawers.scroll(scrollPage, -1);
     }
-    drawers.chooseAt(location, [this](int category, const activity::Effect& e) { playChoice(category, e); });
+    // The base eyebrows come back until the chosen ones are painted.
+    drawers.chooseAt(location, [this](int category) {
+        if (category == Eyebrow) baseEyebrowSprite->setOpacity(255);
+    });
     return true;
 }
 
@@ -73,10 +76,4 @@ void MakeUpScene::openFromTool(int category, int finger) {
     if (drawers.row(category).scroll.paging == activity::Paging::Counted) scrollPage = 0;
     desk_in();
     drawers.openAlone(category);
-}
-
-// The base eyebrows come back until the chosen ones are painted.
-void MakeUpScene::playChoice(int category, const activity::Effect& effect) {
-    if (category == Eyebrow) baseEyebrowSprite->setOpacity(255);
-    play(effect);
 }
