@@ -6,6 +6,7 @@
 // switches all sound, home goes to the title screen).
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "platform/engine/engine.h"
@@ -31,6 +32,20 @@ void playEffect(const char* file);
 eng::Sprite* addSprite(eng::Node* parent, const std::string& name, const std::string& file,
                        eng::Vec2 position, int z, float scaleX, float scaleY);
 
+// A sprite a scene makes at creation: its field and name, its picture at a
+// design point, its z and its start opacity, and the layer of the scene it
+// goes into (null: the scene itself).
+template <class Scene>
+struct SpriteRow {
+    eng::Sprite* Scene::*field;
+    const char* name;
+    const char* file;
+    float x, y;
+    int z;
+    int opacity = 255;
+    eng::Layer* Scene::*layer = nullptr;
+};
+
 }  // namespace activity
 
 class ActivityLayer : public eng::Layer {
@@ -52,6 +67,9 @@ public:
     void reset_method();
     void sound_method();
     void home_method();
+
+    // A new emitter of `plist` at `position` with the given scale, at z.
+    eng::ParticleSystem* addBurst(const char* plist, eng::Vec2 position, float scaleX, float scaleY, int z);
 
 protected:
     // The toolbar's hooks: the x of its column relative to the screen centre,
@@ -92,8 +110,17 @@ protected:
     // A sprite at `position` (layer points), scaled by the two factors.
     eng::Sprite* addSprite(eng::Node* parent, const std::string& name, const std::string& file,
                            eng::Vec2 position, int z);
-    // A new emitter of `plist` at `position` with the given scale, at z.
-    eng::ParticleSystem* addBurst(const char* plist, eng::Vec2 position, float scaleX, float scaleY, int z);
+    // Makes the rows' sprites in their order, scaled by the two factors.
+    template <class Scene>
+    void addRows(std::span<const activity::SpriteRow<Scene>> rows) {
+        auto* scene = static_cast<Scene*>(this);
+        for (const activity::SpriteRow<Scene>& row : rows) {
+            eng::Node* parent = row.layer ? static_cast<eng::Node*>(scene->*row.layer) : this;
+            eng::Sprite* sprite = addSprite(parent, row.name, row.file, at(row.x, row.y), row.z);
+            if (row.opacity != 255) sprite->setOpacity(row.opacity);
+            scene->*row.field = sprite;
+        }
+    }
 
     // Creates the single-touch listener that swallows its touches, binds the
     // scene's handlers, registers it with this layer's scene-graph priority

@@ -1,10 +1,11 @@
-// The shared drawer (see drawer_column.h): its frame, its pages and its arrows.
+// The shared drawer (see drawer_column.h): its sprites, its frame, its pages,
+// its arrows and the choice of an item.
 #include "scenes/activity/drawer_column.h"
 
 #include <algorithm>
+#include <string>
 
 #include "app/scene_scaffold.h"
-#include "scenes/activity/activity_layer.h"
 
 namespace activity {
 namespace {
@@ -13,27 +14,58 @@ constexpr float kSlotX = 40;
 constexpr int kOpaque = 255;
 constexpr int kDimmed = 100;
 constexpr float kSlide = 0.1f;
+constexpr int kEffectZ = 25;
 
 void slideTo(eng::Node* node, eng::Vec2 to) { node->runAction(eng::MoveTo::create(kSlide, to)); }
 
 }  // namespace
 
-void DrawerColumn::addThumbnails(eng::Node* layer, float scaleX, float scaleY) {
+eng::Sprite* DrawerColumn::addPlaced(eng::Node* parent, const std::string& name, const Placement& place,
+                                     int z) {
+    return activity::addSprite(parent, name, place.file, at(place.x, place.y), z, scene_->scaleFactorX,
+                               scene_->scaleFactorY);
+}
+
+// A sprite of the scene's own, or, for a row that has none, the row's own.
+eng::Sprite* DrawerColumn::findOrAdd(eng::Node* parent, const std::string& name, const Placement& own,
+                                     int z) {
+    if (eng::Node* found = parent->getChildByName(name)) return static_cast<eng::Sprite*>(found);
+    return addPlaced(parent, name, own, z);
+}
+
+// A picture of the row's own waits hidden until an item is chosen.
+void DrawerColumn::addPictures() {
+    for (size_t r = 0; r < rows_.size(); ++r) {
+        const std::string name = std::string(rows_[r].field) + "Big";
+        const bool own = scene_->getChildByName(name) == nullptr;
+        drawers_[r].picture = findOrAdd(scene_, name, rows_[r].pictureAt, 0);
+        if (own) drawers_[r].picture->setOpacity(0);
+    }
+}
+
+void DrawerColumn::addFrame(const char* panelFile, eng::Sprite*& panel, eng::Sprite*& downArrow,
+                            eng::Sprite*& upArrow) {
+    down_ = downArrow = addPlaced(scene_, "scrollDownButton", {"down_btn.png", -40, 235}, 10);
+    up_ = upArrow = addPlaced(scene_, "scrollUpButton", {"up_btn.png", -40, 825}, 10);
+    up_->setOpacity(kDimmed);
+    panel_ = panel = addPlaced(scene_, "drawerPanel", {panelFile, -60, 530}, 0);
+}
+
+void DrawerColumn::addThumbnails() {
     for (size_t r = 0; r < rows_.size(); ++r) {
         for (int i = 0; i < rows_[r].count; ++i) {
             const std::string name = eng::format("%sItems[%d]", rows_[r].field, i);
-            drawers_[r].items.push_back(addSprite(layer, name, eng::format(rows_[r].thumbnail, i + 1),
-                                                  kParkedItems, 0, scaleX, scaleY));
+            drawers_[r].items.push_back(
+                activity::addSprite(scene_, name, eng::format(rows_[r].thumbnail, i + 1), kParkedItems, 0,
+                                    scene_->scaleFactorX, scene_->scaleFactorY));
         }
     }
 }
 
-void DrawerColumn::setFrame(eng::Size visibleSize, eng::Sprite* panel, eng::Sprite* downArrow,
-                            eng::Sprite* upArrow) {
-    visibleSize_ = visibleSize;
-    panel_ = panel;
-    down_ = downArrow;
-    up_ = upArrow;
+void DrawerColumn::addOpeners(const std::function<eng::Node*(int page)>& layerOf, int z) {
+    for (size_t r = 0; r < rows_.size(); ++r) {
+        drawers_[r].opener = findOrAdd(layerOf(rows_[r].page), rows_[r].opener, rows_[r].openerAt, z);
+    }
 }
 
 void DrawerColumn::describe(eng::FieldSink& sink) const {
@@ -42,7 +74,7 @@ void DrawerColumn::describe(eng::FieldSink& sink) const {
     }
 }
 
-eng::Vec2 DrawerColumn::at(float x, float y) const { return game::designPoint(visibleSize_, x, y); }
+eng::Vec2 DrawerColumn::at(float x, float y) const { return game::designPoint(scene_->visibleSize, x, y); }
 
 void DrawerColumn::slideIn() {
     slideTo(panel_, at(50, 530));
@@ -61,15 +93,29 @@ void DrawerColumn::setArrowOpacities(int down, int up) {
     up_->setOpacity(up);
 }
 
-void DrawerColumn::openAlone(int row, const std::function<bool(int)>& inGroup) {
+int DrawerColumn::openerAt(eng::Vec2 point, int page) const {
     for (size_t r = 0; r < rows_.size(); ++r) {
-        const int other = static_cast<int>(r);
-        if (other == row || (inGroup && !inGroup(other))) continue;
+        if (rows_[r].page == page && hit(drawers_[r].opener, point)) return static_cast<int>(r);
+    }
+    return -1;
+}
+
+void DrawerColumn::openAlone(int row) {
+    for (size_t r = 0; r < rows_.size(); ++r) {
+        if (static_cast<int>(r) == row || rows_[r].page != rows_[row].page) continue;
         drawers_[r].open = 0;
-        empty(other);
+        empty(static_cast<int>(r));
     }
     drawers_[row].open = 1;
     fill(row);
+}
+
+void DrawerColumn::closePage(int page) {
+    for (size_t r = 0; r < rows_.size(); ++r) {
+        if (rows_[r].page != page) continue;
+        empty(static_cast<int>(r));
+        drawers_[r].open = 0;
+    }
 }
 
 void DrawerColumn::empty(int row) {
@@ -118,14 +164,42 @@ void DrawerColumn::scroll(int& scrollPage, int step) {
     turnTo(row, page);
 }
 
-void DrawerColumn::chooseAt(eng::Vec2 point, const std::function<void(int row, int number)>& choose) const {
+void DrawerColumn::chooseAt(eng::Vec2 point, const std::function<void(int row)>& chosen) {
     for (size_t r = 0; r < rows_.size(); ++r) {
         if (drawers_[r].open != 1) continue;
         const std::vector<eng::Sprite*>& items = drawers_[r].items;
         const auto found =
             std::find_if(items.begin(), items.end(), [&](eng::Sprite* s) { return hit(s, point); });
-        if (found != items.end()) choose(static_cast<int>(r), static_cast<int>(found - items.begin()) + 1);
+        if (found != items.end())
+            choose(static_cast<int>(r), static_cast<int>(found - items.begin()) + 1, chosen);
     }
+}
+
+void DrawerColumn::choose(int row, int number, const std::function<void(int row)>& chosen) {
+    const DrawerRow& r = rows_[row];
+    if (r.choice) *r.choice = number;
+    eng::Sprite* picture = drawers_[row].picture;
+    if (r.shownOpacity >= 0) picture->setOpacity(r.shownOpacity);
+    if (chosen) chosen(row);
+    play(r.effect);
+    picture->setTexture(eng::format(r.picture, number));
+}
+
+void DrawerColumn::startBursts(const Effect& effect) {
+    const char* const names[] = {"effectEmitter", "effectEmitter2"};
+    for (size_t slot = 0; slot < emitters_.size() && effect.bursts[slot].file; ++slot) {
+        const Placement& burst = effect.bursts[slot];
+        eng::ParticleSystem* emitter = scene_->addBurst(burst.file, at(burst.x, burst.y),
+                                                        scene_->scaleFactorX, scene_->scaleFactorY, kEffectZ);
+        if (eng::ParticleSystem* previous = emitters_[slot]->get()) previous->setName("");
+        emitter->setName(names[slot]);
+        *emitters_[slot] = emitter;
+    }
+}
+
+void DrawerColumn::play(const Effect& effect) {
+    if (effect.sound) playEffect(effect.sound);
+    startBursts(effect);
 }
 
 }  // namespace activity

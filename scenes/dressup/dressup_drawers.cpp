@@ -1,13 +1,10 @@
-// The room's six drawers, one row each, and what the desk does with them:
-// opening from an icon and the two arrows. A new drawer is a new row here,
-// with its pictures.
-#include <vector>
-
+// The room's six drawers, rows of the shared drawer table, and what the desk
+// does with them: opening from an icon and the particle methods. A new drawer
+// is a new row here, with its pictures.
 #include "scenes/dressup/dressup_view.h"
 
 namespace {
 
-using V = dressup_view;
 using activity::kFiveSlots;
 using activity::kFourSlots;
 using activity::kTwoPages;
@@ -17,42 +14,37 @@ using activity::kTwoPages;
 constexpr activity::ScrollRule kSoundingPages{activity::Paging::Counted, true, 2};
 constexpr activity::ScrollRule kQuietPages{activity::Paging::Counted};
 
-constexpr int kOpaque = 255, kDimmed = 100;
+constexpr int kOpaque = 255, kDimmed = 100, kAsItIs = -1;
 
 // clang-format off
-const V::WardrobeRow kWardrobe[] = {
-    // drawer: field  thumbnail              count slots       paging
-    //   icon           worn            sound          large picture           shown  burst
-    {{"dress",    "small_dress_%d.png",     10, kFourSlots, kSoundingPages},
-       &V::dressIcon,    &V::dressBig,    "Dress.mp3",   "big_dress_%d.png",     false,
-       {"small_change_part3.plist", 350, 400}},
-    {{"necklace", "small_neackless_%d.png", 10, kFiveSlots, kTwoPages},
-       &V::necklaceIcon, &V::necklaceBig, "Shoes.mp3",   "big_neackless_%d.png", true,
-       {"small_change_part.plist", 360, 712}},
-    {{"bracelet", "small_bracelet_%d.png",  10, kFiveSlots, kTwoPages},
-       &V::braceletIcon, &V::braceletBig, "T-Shirt.mp3", "big_bracelet_%d.png",  true,
-       {"small_change_part.plist", 240, 510}},
-    {{"glasses",  "small_gogals_%d.png",    10, kFiveSlots, kTwoPages},
-       &V::glassesIcon,  &V::glassesBig,  "Purse.mp3",   "big_gogals_%d.png",    true,
-       {"small_change_part.plist", 362, 805}},
-    {{"bag",      "small_bag_%d.png",       10, kFourSlots, kQuietPages},
-       &V::bagIcon,      &V::bagBig,      "Purse.mp3",   "big_bags_%d.png",      true,
-       {"small_change_part2.plist", 500, 611}},
-    {{"shoe",     "small_shoo_%d.png",      9,  kFourSlots, kQuietPages},
-       &V::shoeIcon,     &V::shoeBig,     "Shoes.mp3",   "big_shoo_%d.png",      true,
-       {"small_change_part2.plist", 360, 76}},
+const activity::DrawerRow kWardrobe[] = {
+    // field      thumbnail                count slots       scroll
+    //   page opener          worn picture            global   opacity
+    //   effect: sound and burst
+    {"dress",    "small_dress_%d.png",     10, kFourSlots, kSoundingPages,
+       0, "dressIcon",    "big_dress_%d.png",     nullptr, kAsItIs,
+       {"Dress.mp3",   {{"small_change_part3.plist", 350, 400}}}},
+    {"necklace", "small_neackless_%d.png", 10, kFiveSlots, kTwoPages,
+       0, "necklaceIcon", "big_neackless_%d.png", nullptr, kOpaque,
+       {"Shoes.mp3",   {{"small_change_part.plist", 360, 712}}}},
+    {"bracelet", "small_bracelet_%d.png",  10, kFiveSlots, kTwoPages,
+       0, "braceletIcon", "big_bracelet_%d.png",  nullptr, kOpaque,
+       {"T-Shirt.mp3", {{"small_change_part.plist", 240, 510}}}},
+    {"glasses",  "small_gogals_%d.png",    10, kFiveSlots, kTwoPages,
+       0, "glassesIcon",  "big_gogals_%d.png",    nullptr, kOpaque,
+       {"Purse.mp3",   {{"small_change_part.plist", 362, 805}}}},
+    {"bag",      "small_bag_%d.png",       10, kFourSlots, kQuietPages,
+       0, "bagIcon",      "big_bags_%d.png",      nullptr, kOpaque,
+       {"Purse.mp3",   {{"small_change_part2.plist", 500, 611}}}},
+    {"shoe",     "small_shoo_%d.png",      9,  kFourSlots, kQuietPages,
+       0, "shoeIcon",     "big_shoo_%d.png",      nullptr, kOpaque,
+       {"Shoes.mp3",   {{"small_change_part2.plist", 360, 76}}}},
 };
 // clang-format on
 
 }  // namespace
 
-std::span<const dressup_view::WardrobeRow> dressup_view::wardrobe() { return kWardrobe; }
-
-std::vector<activity::DrawerRow> dressup_view::drawerRows() {
-    std::vector<activity::DrawerRow> rows;
-    for (const WardrobeRow& row : kWardrobe) rows.push_back(row.drawer);
-    return rows;
-}
+std::span<const activity::DrawerRow> dressup_view::wardrobe() { return kWardrobe; }
 
 void dressup_view::desk_in() {
     scrollPage = 0;
@@ -77,7 +69,15 @@ void dressup_view::shoe_out() { drawers.empty(Shoe); }
 
 void dressup_view::openFromIcon(int drawer) {
     activity::playEffect("Bottoms.mp3");
-    wobble(icons[drawer]);
+    wobble(drawers[drawer].opener);
     desk_in();
     drawers.openAlone(drawer);
 }
+
+// A row's burst without its sound; wearing an item plays both.
+void dressup_view::dress_prt() { drawers.startBursts(kWardrobe[Dress].effect); }
+void dressup_view::nackless_prt() { drawers.startBursts(kWardrobe[Necklace].effect); }
+void dressup_view::bracelet_prt() { drawers.startBursts(kWardrobe[Bracelet].effect); }
+void dressup_view::gogals_prt() { drawers.startBursts(kWardrobe[Glasses].effect); }
+void dressup_view::bag_prt() { drawers.startBursts(kWardrobe[Bag].effect); }
+void dressup_view::shoe_prt() { drawers.startBursts(kWardrobe[Shoe].effect); }

@@ -21,7 +21,7 @@ bool dressup_view::onTouchBegan(eng::Touch& touch) {
     } else if (activity::hit(scrollUpButton, p)) {
         drawers.scroll(scrollPage, -1);
     }
-    selectItemAt(p);
+    drawers.chooseAt(p);
     return true;
 }
 
@@ -44,38 +44,6 @@ void dressup_view::goBackToMakeUp() {
 }
 
 void dressup_view::openIconAt(eng::Vec2 p) {
-    for (size_t d = 0; d < icons.size(); ++d) {
-        if (activity::hit(icons[d], p)) {
-            openFromIcon(static_cast<int>(d));
-            return;
-        }
-    }
+    const int drawer = drawers.openerAt(p, 0);
+    if (drawer >= 0) openFromIcon(drawer);
 }
-
-void dressup_view::selectItemAt(eng::Vec2 p) {
-    drawers.chooseAt(p, [this](int drawer, int number) { wearItem(drawer, number); });
-}
-
-void dressup_view::wearItem(int drawer, int number) {
-    const WardrobeRow& row = wardrobe()[drawer];
-    activity::playEffect(row.sound);
-    if (row.shownOnWearing) worn[drawer]->setOpacity(255);
-    startBurst(row.burst);
-    worn[drawer]->setTexture(eng::format(row.picture, number));
-}
-
-// The previous burst plays on by itself; only the newest one is kept.
-void dressup_view::startBurst(const Burst& burst) {
-    if (eng::ParticleSystem* previous = effectEmitter.get()) previous->setName("");
-    eng::ParticleSystem* emitter =
-        addBurst(burst.plist, at(burst.x, burst.y), scaleFactorX, scaleFactorY, 25);
-    emitter->setName("effectEmitter");
-    effectEmitter = emitter;
-}
-
-void dressup_view::dress_prt() { startBurst(wardrobe()[Dress].burst); }
-void dressup_view::nackless_prt() { startBurst(wardrobe()[Necklace].burst); }
-void dressup_view::bracelet_prt() { startBurst(wardrobe()[Bracelet].burst); }
-void dressup_view::gogals_prt() { startBurst(wardrobe()[Glasses].burst); }
-void dressup_view::bag_prt() { startBurst(wardrobe()[Bag].burst); }
-void dressup_view::shoe_prt() { startBurst(wardrobe()[Shoe].burst); }

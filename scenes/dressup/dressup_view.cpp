@@ -3,36 +3,23 @@
 #include "scenes/dressup/dressup_view.h"
 
 #include <cstdint>
-#include <string>
 
 #include "app/button_wobbles.h"
 #include "app/globals.h"
 #include "app/scene_scaffold.h"
 #include "platform/ads/ad_bridge.h"
 
-// Where a sprite made at creation stands, its z and its start opacity. The
-// more button is the one sprite with a uniform scale of its own.
-struct dressup_view::SpriteRow {
-    eng::Sprite* dressup_view::*field;
-    const char* name;
-    const char* file;
-    float x, y;
-    int z;
-    int opacity;
-    bool moreButtonScale = false;
-};
-
 namespace {
 
 using SpriteField = eng::Sprite* dressup_view::*;
-using SpriteRow = dressup_view::SpriteRow;
+using SpriteRow = activity::SpriteRow<dressup_view>;
 
 // Figure, worn items and face pieces, bottom to top.
 const SpriteRow kFigureRows[] = {
     {&dressup_view::background, "background", "bg of dressup section.png", 384, 512, 0, 255},
     {&dressup_view::body, "body", "body_DU.png", 380, 450, 0, 255},
     {&dressup_view::shoeBig, "shoeBig", "big_shoo_1.png", 347, 56, 0, 0},
-    {&dressup_view::moreButton, "moreButton", "more_btn.png", 710, 270, 100, 255, true},
+    {&dressup_view::moreButton, "moreButton", "more_btn.png", 710, 270, 100, 255},
     {&dressup_view::braceletBig, "braceletBig", "big_bracelet_1.png", 351, 510, 11, 0},
     {&dressup_view::dressBig, "dressBig", "big_dress_1.png", 350, 375, 0, 255},
     {&dressup_view::necklaceBig, "necklaceBig", "big_neackless_1.png", 353, 708, 0, 0},
@@ -46,13 +33,6 @@ const SpriteRow kFigureRows[] = {
     {&dressup_view::hairBig, "hairBig", "Du_hair_1.png", 331, 755, 0, 255},
     {&dressup_view::earringsBig, "earringsBig", "Du_Earings_1.png", 353, 758, 0, 255},
     {&dressup_view::bagBig, "bagBig", "big_bags_1.png", 493, 596, 0, 0},
-};
-
-// The desk and its arrows start left of the screen; desk_in slides them in.
-const SpriteRow kDeskRows[] = {
-    {&dressup_view::scrollDownButton, "scrollDownButton", "down_btn.png", -40, 235, 10, 255},
-    {&dressup_view::scrollUpButton, "scrollUpButton", "up_btn.png", -40, 825, 10, 100},
-    {&dressup_view::drawerPanel, "drawerPanel", "desk dressup objects.png", -60, 530, 0, 255},
 };
 
 // Made after the drawer items, so they draw above them.
@@ -105,7 +85,7 @@ bool dressup_view::init() {
     ads::AdBridge::showAdMobInterstitial();
     readGeometry(SizeSource::Window, LogFactors::Yes);
     createFigure();
-    drawers.addThumbnails(this, scaleFactorX, scaleFactorY);
+    drawers.addThumbnails();
     createIconsAndButtons();
     buildToolbar();
     applyCarriedOverFace();
@@ -118,44 +98,23 @@ void dressup_view::describeFields(eng::FieldSink& sink) const {
     sink.field("toolbarClosed", toolbarClosed);
 }
 
-void dressup_view::addRows(std::span<const SpriteRow> rows) {
-    for (const SpriteRow& row : rows) {
-        eng::Sprite* sprite = addSprite(this, row.name, row.file, at(row.x, row.y), row.z);
-        if (row.moreButtonScale) sprite->setScale(meanScale() * 0.7f);
-        if (row.opacity != 255) sprite->setOpacity(row.opacity);
-        this->*row.field = sprite;
-    }
-}
-
-// A row's own sprite, or one it places itself, named "<field><suffix>".
-eng::Sprite* dressup_view::rowSprite(const WardrobeRow& row, eng::Sprite* dressup_view::*field,
-                                     const Placement& place, const char* suffix) {
-    if (field) return this->*field;
-    const std::string name = std::string(row.drawer.field) + suffix;
-    return addSprite(this, name, place.file, at(place.x, place.y), 0);
-}
-
 void dressup_view::createFigure() {
-    addRows(kFigureRows);
-    const auto rows = wardrobe();
-    for (size_t d = 0; d < rows.size(); ++d) {
-        worn[d] = rowSprite(rows[d], rows[d].worn, rows[d].wornAt, "Big");
-        if (!rows[d].worn) worn[d]->setOpacity(0);
-    }
-    addRows(kDeskRows);
-    drawers.setFrame(visibleSize, drawerPanel, scrollDownButton, scrollUpButton);
+    addRows<dressup_view>(kFigureRows);
+    drawers.addPictures();
+    // The desk and its arrows start left of the screen; desk_in slides them in.
+    drawers.addFrame("desk dressup objects.png", drawerPanel, scrollDownButton, scrollUpButton);
     startMoreButtonIdleWobble();
 }
 
 void dressup_view::createIconsAndButtons() {
-    addRows(kIconAndButtonRows);
-    const auto rows = wardrobe();
-    for (size_t d = 0; d < rows.size(); ++d)
-        icons[d] = rowSprite(rows[d], rows[d].icon, rows[d].iconAt, "Icon");
+    addRows<dressup_view>(kIconAndButtonRows);
+    drawers.addOpeners([this](int) { return this; }, 0);
 }
 
-// Every second or so the more button squashes and stretches to draw the eye.
+// The more button rests at a uniform scale of its own; every second or so it
+// squashes and stretches to draw the eye.
 void dressup_view::startMoreButtonIdleWobble() {
+    moreButton->setScale(meanScale() * 0.7f);
     moreButton->runAction(game::moreButtonPulse(scaleFactorX, scaleFactorY));
 }
 

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <span>
-#include <vector>
 
 #include "platform/engine/engine.h"
 #include "scenes/activity/activity_layer.h"
@@ -86,35 +85,11 @@ public:
     eng::Weak<eng::ParticleSystem> effectEmitter;
 
     // The rows of the wardrobe (dressup_drawers.cpp), in the order every test
-    // and every close runs them.
+    // and every close runs them; a drawer's icon opens it, its worn picture
+    // ("<field>Big") shows the chosen item.
     enum Drawer { Dress, Necklace, Bracelet, Glasses, Bag, Shoe };
-
-    using Placement = activity::Placement;
-    struct Burst {
-        const char* plist;
-        float x, y;
-    };
-    // One drawer: its column, its icon, and what wearing its item N does.
-    struct WardrobeRow {
-        activity::DrawerRow drawer;
-        eng::Sprite* dressup_view::*icon;  // null: iconAt places one after the others
-        eng::Sprite* dressup_view::*worn;  // null: wornAt places one, hidden, under the desk
-        const char* sound;
-        const char* picture;  // the worn picture of item N, with %d for N
-        bool shownOnWearing;  // made opaque first: it starts hidden
-        Burst burst;
-        Placement iconAt{};
-        Placement wornAt{};
-    };
-    static std::span<const WardrobeRow> wardrobe();
-    // A sprite made at creation (dressup_view.cpp).
-    struct SpriteRow;
-
-    // Each drawer's flag and items, its icon and its worn sprite, by row.
-    static std::vector<activity::DrawerRow> drawerRows();
-    activity::DrawerColumn drawers{drawerRows()};
-    std::vector<eng::Sprite*> icons = std::vector<eng::Sprite*>(drawers.size());
-    std::vector<eng::Sprite*> worn = std::vector<eng::Sprite*>(drawers.size());
+    static std::span<const activity::DrawerRow> wardrobe();
+    activity::DrawerColumn drawers{this, wardrobe(), {&effectEmitter}};
 
 private:
     eng::Scene* createSameScene() const override { return createScene(); }
@@ -122,9 +97,6 @@ private:
     // Creation.
     void createFigure();
     void createIconsAndButtons();
-    void addRows(std::span<const SpriteRow> rows);
-    eng::Sprite* rowSprite(const WardrobeRow& row, eng::Sprite* dressup_view::*field, const Placement& place,
-                           const char* suffix);
     void startMoreButtonIdleWobble();
     void applyCarriedOverFace();
 
@@ -134,9 +106,6 @@ private:
     void wobbleMoreButton();
     void goBackToMakeUp();
     void openIconAt(eng::Vec2 p);
-    void selectItemAt(eng::Vec2 p);
-    void wearItem(int drawer, int number);
-    void startBurst(const Burst& burst);
 
     float meanScale() const { return (scaleFactorX + scaleFactorY) / 2; }
 };

@@ -2,7 +2,6 @@
 // in three opacity steps per move; released, they glide back to the desk.
 // The finger that picked a tool up owns it: other fingers neither drag nor
 // release it, and a cancelled owning touch sends it home.
-#include "scenes/makeup/makeup_internal.h"
 #include "scenes/makeup/makeup_scene.h"
 
 namespace {
@@ -14,35 +13,50 @@ constexpr int kBaseBrowWhilePainting = 100;
 constexpr float kReturnHome = 1.0f;
 constexpr int kNoFinger = -1;
 
+using S = MakeUpScene;
+
 struct PaintingTool {
-    eng::Sprite* tool;
-    eng::Sprite* tip;  // null: the tool itself is the painting point
+    eng::Sprite* S::*tool;
+    eng::Sprite* S::*tip;  // null: the tool itself is the painting point
     eng::Vec2 tipOffset;
-    eng::Sprite* painted;
-    void (MakeUpScene::*completion)();  // null: none
-    eng::Vec2 home;                     // design position on its page
+    S::Category paints;       // the category whose face picture it paints
+    void (S::*completion)();  // null: none
+    eng::Vec2 home;           // design position on its page
 };
 
-// activeTool 1..5; the rest is no tool.
-bool isPaintingTool(int activeTool) { return activeTool >= 1 && activeTool <= 5; }
+constexpr eng::Vec2 kBrushOffset{-50, 30};
+// activeTool 1..5, in its order.
+const PaintingTool kPaintingTools[] = {
+    {&S::blushBrush, nullptr, {}, S::Blush, &S::blush_prt, {600, 80}},
+    {&S::lipstickTool, &S::lipstickTip, {0, 54}, S::Lips, &S::lips_prt, {220, 110}},
+    {&S::shadowBrush, &S::brushTip, kBrushOffset, S::Shadow, &S::eyes_prt, {570, 60}},
+    {&S::eyebrowTool, &S::brushTip, kBrushOffset, S::Eyebrow, nullptr, {200, 70}},
+    {&S::eyelinerTool, &S::brushTip, kBrushOffset, S::Eyeliner, nullptr, {200, 70}},
+};
+constexpr int kToolCount = 5;
 
-PaintingTool paintingTool(const MakeUpScene& s, int activeTool) {
-    const eng::Vec2 brushOffset{-50, 30};
-    switch (activeTool) {
-        case 1:
-            return {s.blushBrush, nullptr, {}, s.blushBig, &MakeUpScene::blush_prt, {600, 80}};
-        case 2:
-            return {s.lipstickTool, s.lipstickTip, {0, 54}, s.lipsBig, &MakeUpScene::lips_prt, {220, 110}};
-        case 3:
-            return {s.shadowBrush, s.brushTip, brushOffset, s.shadowBig, &MakeUpScene::eyes_prt, {570, 60}};
-        case 4:
-            return {s.eyebrowTool, s.brushTip, brushOffset, s.eyebrowBig, nullptr, {200, 70}};
-        default:
-            return {s.eyelinerTool, s.brushTip, brushOffset, s.eyelinerBig, nullptr, {200, 70}};
-    }
-}
+bool isPaintingTool(int activeTool) { return activeTool >= 1 && activeTool <= kToolCount; }
+const PaintingTool& paintingTool(int activeTool) { return kPaintingTools[activeTool - 1]; }
 
 }  // namespace
+
+// The painting tool hit on the page on screen, or 0. Asked when no opener
+// was hit, it finds the brushes that open no drawer.
+int MakeUpScene::brushAt(eng::Vec2 location) const {
+    for (int n = 1; n <= kToolCount; ++n) {
+        const PaintingTool& t = paintingTool(n);
+        if (drawers.row(t.paints).page == toolPage && activity::hit(this->*t.tool, location)) return n;
+    }
+    return 0;
+}
+
+// The painting tool an opener also is, or 0.
+int MakeUpScene::paintingToolOf(const eng::Sprite* opener) const {
+    for (int n = 1; n <= kToolCount; ++n) {
+        if (this->*paintingTool(n).tool == opener) return n;
+    }
+    return 0;
+}
 
 // A tool another finger holds stays with that finger.
 void MakeUpScene::pickUp(int toolNumber, int finger) {
@@ -50,7 +64,7 @@ void MakeUpScene::pickUp(int toolNumber, int finger) {
     activeTool = toolNumber;
     activeTouch = finger;
     // A tool still gliding home would otherwise be pulled away from the finger.
-    paintingTool(*this, toolNumber).tool->stopAllActions();
+    (this->*paintingTool(toolNumber).tool)->stopAllActions();
 }
 
 void MakeUpScene::onTouchMoved(eng::Touch& touch) {
@@ -58,25 +72,28 @@ void MakeUpScene::onTouchMoved(eng::Touch& touch) {
     eng::log("%3.0f %3.0f", static_cast<double>(location.x), static_cast<double>(location.y));
     if (!isPaintingTool(activeTool) || touch.id != activeTouch) return;
 
-    const PaintingTool t = paintingTool(*this, activeTool);
+    const PaintingTool& t = paintingTool(activeTool);
+    eng::Sprite* tool = this->*t.tool;
+    eng::Sprite* tip = t.tip ? this->*t.tip : nullptr;
+    eng::Sprite* painted = drawers[t.paints].picture;
     // The tool's page layer stands at x = 0 while its page is on screen.
-    t.tool->setPosition(location);
-    if (t.tip) {
-        t.tip->setPosition(location + eng::Vec2{t.tipOffset.x * visibleSize.width / 768.0f,
-                                                t.tipOffset.y * visibleSize.height / 1024.0f});
+    tool->setPosition(location);
+    if (tip) {
+        tip->setPosition(location + eng::Vec2{t.tipOffset.x * visibleSize.width / 768.0f,
+                                              t.tipOffset.y * visibleSize.height / 1024.0f});
     }
-    const eng::Sprite* paintingPoint = t.tip ? t.tip : t.tool;
-    if (!paintingPoint->getBoundingBox().intersectsRect(t.painted->getBoundingBox())) return;
+    const eng::Sprite* paintingPoint = tip ? tip : tool;
+    if (!paintingPoint->getBoundingBox().intersectsRect(painted->getBoundingBox())) return;
 
-    const bool eyebrowPencil = activeTool == 4;
+    const bool eyebrowPencil = t.paints == Eyebrow;
     if (eyebrowPencil) baseEyebrowSprite->setOpacity(kBaseBrowWhilePainting);
-    if (t.painted->getOpacity() > kFullyPainted) {
-        t.painted->setOpacity(255);
+    if (painted->getOpacity() > kFullyPainted) {
+        painted->setOpacity(255);
         if (eyebrowPencil) baseEyebrowSprite->setOpacity(0);
         return;
     }
-    t.painted->setOpacity(t.painted->getOpacity() + kPaintStep);
-    if (t.painted->getOpacity() == kCompletionMark && t.completion) (this->*t.completion)();
+    painted->setOpacity(painted->getOpacity() + kPaintStep);
+    if (painted->getOpacity() == kCompletionMark && t.completion) (this->*t.completion)();
 }
 
 void MakeUpScene::onTouchEnded(eng::Touch& touch) {
@@ -91,15 +108,12 @@ void MakeUpScene::onTouchCancelled(eng::Touch& touch) {
 
 // Parks the tip marker and glides the held tool back to its place on the desk.
 void MakeUpScene::sendToolHome() {
-    if (activeTool == 2) {
-        lipstickTip->setPosition(makeup::kTipParking);
-    } else if (activeTool >= 3 && activeTool <= 5) {
-        brushTip->setPosition(makeup::kTipParking);
-    }
     activeTouch = kNoFinger;
     if (!isPaintingTool(activeTool)) return;
 
-    const PaintingTool t = paintingTool(*this, activeTool);
-    t.tool->runAction(eng::EaseSineIn::create(eng::MoveTo::create(kReturnHome, at(t.home.x, t.home.y))));
+    const PaintingTool& t = paintingTool(activeTool);
+    if (t.tip) (this->*t.tip)->setPosition(activity::kParkedMarkers);
+    (this->*t.tool)
+        ->runAction(eng::EaseSineIn::create(eng::MoveTo::create(kReturnHome, at(t.home.x, t.home.y))));
     activeTool = 0;
 }

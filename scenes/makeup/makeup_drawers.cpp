@@ -1,6 +1,7 @@
 // The drawer on the left edge, by the category names, and the tool pages of
 // the desk tray.
-#include "scenes/makeup/makeup_internal.h"
+#include <algorithm>
+
 #include "scenes/makeup/makeup_scene.h"
 
 namespace {
@@ -8,8 +9,6 @@ namespace {
 constexpr int kFullOpacity = 255;
 constexpr int kDimmed = 100;
 constexpr float kPageSlide = 0.5f;
-
-void playPageSound() { activity::playEffect("Hair clip.mp3"); }
 
 }  // namespace
 
@@ -45,52 +44,27 @@ bool MakeUpScene::toolPagesSliding() const {
 // direction -1 slides one page to the left, +1 to the right.
 void MakeUpScene::slidePage(eng::Layer* layer, float direction) {
     const eng::Vec2 from = layer->getPosition();
-    const eng::Vec2 to{from.x + direction * makeup::kPageWidth * visibleSize.width / 768.0f, from.y};
+    const eng::Vec2 to{from.x + direction * kPageWidth * visibleSize.width / 768.0f, from.y};
     layer->runAction(eng::EaseBackOut::create(eng::MoveTo::create(kPageSlide, to)));
 }
 
-// Leaving a page closes the drawer and empties the categories of that page.
-void MakeUpScene::leavePage(int page) {
+// step +1 turns to the next page, -1 to the previous one. Leaving a page
+// closes the drawer and empties the categories of that page.
+void MakeUpScene::turnToolPage(int step) {
+    if (toolPagesSliding()) return;
+    const int from = toolPageIndex + 1;
+    toolPageIndex += step;
+    if (toolPageIndex < 0 || toolPageIndex >= kPageCount) {
+        toolPageIndex = std::clamp(toolPageIndex, 0, kPageCount - 1);
+        return;
+    }
+    const int to = from + step;
+    activity::playEffect("Hair clip.mp3");
     desk_out();
-    const auto rows = makeup::categories();
-    for (size_t c = 0; c < rows.size(); ++c) {
-        if (rows[c].page != page) continue;
-        drawers.empty(static_cast<int>(c));
-        drawers[c].open = 0;
-    }
-}
-
-void MakeUpScene::pageForwardStep() {
-    if (toolPagesSliding()) return;
-    const int from = toolPageIndex + 1;
-    if (++toolPageIndex >= kPageCount) {
-        toolPageIndex = kPageCount - 1;
-        return;
-    }
-    playPageSound();
-    leavePage(from);
-    if (from + 1 == kPageCount) {
-        toolsNextButton->setOpacity(kDimmed);
-    } else {
-        toolsPrevButton->setOpacity(kFullOpacity);
-    }
-    toolPage = from + 1;
-    slidePage(toolLayer(from), -1);
-    slidePage(toolLayer(from + 1), -1);
-}
-
-void MakeUpScene::pageBackStep() {
-    if (toolPagesSliding()) return;
-    const int from = toolPageIndex + 1;
-    if (--toolPageIndex < 0) {
-        toolPageIndex = 0;
-        return;
-    }
-    playPageSound();
-    if (from == kPageCount) toolsNextButton->setOpacity(kFullOpacity);
-    leavePage(from);
-    if (from - 1 == 1) toolsPrevButton->setOpacity(kDimmed);
-    toolPage = from - 1;
-    slidePage(toolLayer(from - 1), 1);
-    slidePage(toolLayer(from), 1);
+    drawers.closePage(from);
+    toolsPrevButton->setOpacity(to == 1 ? kDimmed : kFullOpacity);
+    toolsNextButton->setOpacity(to == kPageCount ? kDimmed : kFullOpacity);
+    toolPage = to;
+    slidePage(toolLayer(std::min(from, to)), static_cast<float>(-step));
+    slidePage(toolLayer(std::max(from, to)), static_cast<float>(-step));
 }

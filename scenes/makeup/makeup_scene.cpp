@@ -1,40 +1,59 @@
 // Creation of the makeup table: every node it will ever show is built here.
 #include "scenes/makeup/makeup_scene.h"
 
-#include <string>
-
 #include "app/button_wobbles.h"
 #include "app/scene_scaffold.h"
-#include "scenes/makeup/makeup_internal.h"
 
 namespace {
 
-using makeup::kPageWidth;
-using makeup::kTipParking;
+using S = MakeUpScene;
+using Row = activity::SpriteRow<MakeUpScene>;
 
-struct FacePicture {
-    eng::Sprite* MakeUpScene::*field;
-    const char* name;
-    const char* file;
-    float x, y;
-    int opacity;
+// The more button, then the face pictures bottom to top.
+const Row kFacePictures[] = {
+    {&S::moreButton, "moreButton", "more_btn.png", 710, 270, 100},
+    {&S::backgroundSprite, "backgroundSprite", "bg_makeup.png", 384, 512, 0},
+    {&S::girlSprite, "girlSprite", "makeup_girl.png", 384, 512, 0},
+    {&S::shadowBig, "shadowBig", "shadow_big_1.png", 380, 545, 0, 0},
+    {&S::closedEyesSprite, "closedEyesSprite", "makeup_clsoeeyes.png", 384, 512, 0},
+    {&S::lashesBig, "lashesBig", "lances_big_1.png", 381, 535, 0},
+    {&S::eyelinerBig, "eyelinerBig", "eyeline_big_1.png", 381, 537, 0},
+    {&S::eyebrowBig, "eyebrowBig", "eyebrow_big_1.png", 381, 593, 0, 0},
+    {&S::baseEyebrowSprite, "baseEyebrowSprite", "eyebrow_big_1.png", 381, 593, 0},
+    {&S::blushBig, "blushBig", "blush_big_1.png", 379, 451, 0, 0},
+    {&S::lipsBig, "lipsBig", "lips_big_1.png", 379, 386, 0, 0},
+    {&S::hairBig, "hairBig", "hair_big_1.png", 353, 495, 0},
+    {&S::earringsBig, "earringsBig", "earrings_big_1.png", 381, 374, 0, 0},
 };
 
-// Drawing order is the order of this list.
-const FacePicture kFacePictures[] = {
-    {&MakeUpScene::backgroundSprite, "backgroundSprite", "bg_makeup.png", 384, 512, 255},
-    {&MakeUpScene::girlSprite, "girlSprite", "makeup_girl.png", 384, 512, 255},
-    {&MakeUpScene::shadowBig, "shadowBig", "shadow_big_1.png", 380, 545, 0},
-    {&MakeUpScene::closedEyesSprite, "closedEyesSprite", "makeup_clsoeeyes.png", 384, 512, 255},
-    {&MakeUpScene::lashesBig, "lashesBig", "lances_big_1.png", 381, 535, 255},
-    {&MakeUpScene::eyelinerBig, "eyelinerBig", "eyeline_big_1.png", 381, 537, 255},
-    {&MakeUpScene::eyebrowBig, "eyebrowBig", "eyebrow_big_1.png", 381, 593, 0},
-    {&MakeUpScene::baseEyebrowSprite, "baseEyebrowSprite", "eyebrow_big_1.png", 381, 593, 255},
-    {&MakeUpScene::blushBig, "blushBig", "blush_big_1.png", 379, 451, 0},
-    {&MakeUpScene::lipsBig, "lipsBig", "lips_big_1.png", 379, 386, 0},
-    {&MakeUpScene::hairBig, "hairBig", "hair_big_1.png", 353, 495, 255},
-    {&MakeUpScene::earringsBig, "earringsBig", "earrings_big_1.png", 381, 374, 0},
+// Added after the categories' own face pictures.
+const Row kDeskAndButtons[] = {
+    {&S::deskSprite, "deskSprite", "desk.png", 384, 82, 0},
+    {&S::forwardButton, "forwardButton", "Prew_btn.png", 730, 860, 150},
+    {&S::backButton, "backButton", "next_btn.png", 660, 860, 150},
+    {&S::toolsNextButton, "toolsNextButton", "next_btn.png", 728, 80, 10},
+    {&S::toolsPrevButton, "toolsPrevButton", "Prew_btn.png", 40, 80, 10, 100},
 };
+
+// The tools of each page, in their layers; the two tips are parked once made.
+const Row kTools[] = {
+    {&S::lashesTool, "lashesTool", "tool_eyelence.png", 550, 70, 10, 255, &S::toolLayer1},
+    {&S::eyelinerTool, "eyelinerTool", "Mu_eyeliner_1.png", 200, 70, 10, 255, &S::toolLayer1},
+    {&S::eyebrowTool, "eyebrowTool", "tool_eyebrow.png", 200, 70, 10, 255, &S::toolLayer2},
+    {&S::blushIcon, "blushIcon", "blushExtra.png", 500, 110, 10, 255, &S::toolLayer2},
+    {&S::blushBrush, "blushBrush", "blush_tool.png", 600, 80, 10, 255, &S::toolLayer2},
+    {&S::lipstickTip, "lipstickTip", "Icon-Small.png", 0, 0, -10, 0, &S::toolLayer3},
+    {&S::lipstickIcon, "lipstickIcon", "2_lipstickicon.png", 180, 60, 10, 255, &S::toolLayer3},
+    {&S::lipstickTool, "lipstickTool", "2_lipstick.png", 220, 110, 10, 255, &S::toolLayer3},
+    {&S::brushTip, "brushTip", "Icon-Small.png", 0, 0, -10, 0, &S::toolLayer3},
+    {&S::shadowIcon, "shadowIcon", "Mu_Shadow_tool.png", 500, 100, 10, 255, &S::toolLayer3},
+    {&S::shadowBrush, "shadowBrush", "Mu_shawow_brush.png", 570, 60, 10, 255, &S::toolLayer3},
+    {&S::hairTool, "hairTool", "tool_hairicon.png", 220, 80, 10, 255, &S::toolLayer4},
+    {&S::earringsTool, "earringsTool", "earring-tool.png", 550, 80, 10, 255, &S::toolLayer4},
+};
+
+eng::Layer* MakeUpScene::*const kToolLayers[] = {&S::toolLayer1, &S::toolLayer2, &S::toolLayer3,
+                                                 &S::toolLayer4};
 
 }  // namespace
 
@@ -46,12 +65,11 @@ bool MakeUpScene::init() {
     if (!eng::Layer::init()) return false;
     listenToTouches(&MakeUpScene::onTouchBegan, &MakeUpScene::onTouchMoved, &MakeUpScene::onTouchEnded,
                     &MakeUpScene::onTouchCancelled);
-    resetState();
+    // The state fields, the drawer flags among them, start at their initial values.
     readGeometry(SizeSource::Window, LogFactors::Yes);
-    addMoreButton();
     addFacePictures();
     addButtonsAndDrawerFrame();
-    addThumbnails();
+    drawers.addThumbnails();
     addToolPages();
     buildToolbar();
     return true;
@@ -66,110 +84,36 @@ void MakeUpScene::describeFields(eng::FieldSink& sink) const {
     sink.field("toolbarClosed", toolbarClosed);
 }
 
-void MakeUpScene::resetState() {
-    for (size_t c = 0; c < drawers.size(); ++c) drawers[c].open = 0;
-    toolPageIndex = 0;
-    activeTool = 0;
-    scrollPage = 0;
-    toolPage = 1;
-}
-
-void MakeUpScene::addMoreButton() {
-    moreButton = addSprite(this, "moreButton", "more_btn.png", at(710, 270), 100);
+void MakeUpScene::addFacePictures() {
+    addRows<MakeUpScene>(kFacePictures);
     moreButton->setScale(game::moreButtonRestScale(scaleFactorX, scaleFactorY));
     moreButton->runAction(game::moreButtonPulse(scaleFactorX, scaleFactorY));
-}
-
-void MakeUpScene::addFacePictures() {
-    for (const FacePicture& face : kFacePictures) {
-        eng::Sprite* sprite = addSprite(this, face.name, face.file, at(face.x, face.y), 0);
-        sprite->setOpacity(face.opacity);
-        this->*face.field = sprite;
-    }
-    const auto rows = makeup::categories();
-    for (size_t c = 0; c < rows.size(); ++c) {
-        const makeup::CategoryRow& row = rows[c];
-        if (row.face) {
-            faces[c] = this->*row.face;
-            continue;
-        }
-        eng::Sprite* sprite = addSprite(this, std::string(row.drawer.field) + "Big", row.faceAt.file,
-                                        at(row.faceAt.x, row.faceAt.y), 0);
-        sprite->setOpacity(0);
-        faces[c] = sprite;
-    }
-    deskSprite = addSprite(this, "deskSprite", "desk.png", at(384, 82), 0);
+    drawers.addPictures();
 }
 
 void MakeUpScene::addButtonsAndDrawerFrame() {
-    forwardButton = addSprite(this, "forwardButton", "Prew_btn.png", at(730, 860), 150);
-    backButton = addSprite(this, "backButton", "next_btn.png", at(660, 860), 150);
-    toolsNextButton = addSprite(this, "toolsNextButton", "next_btn.png", at(728, 80), 10);
-    toolsPrevButton = addSprite(this, "toolsPrevButton", "Prew_btn.png", at(40, 80), 10);
-    toolsPrevButton->setOpacity(100);
+    addRows<MakeUpScene>(kDeskAndButtons);
     // The two arrow pictures are drawn for the scene's forward and back buttons;
     // the page buttons use them the other way round, so they show them mirrored
     // to point the way their page turns.
     toolsNextButton->setFlippedX(true);
     toolsPrevButton->setFlippedX(true);
-    scrollDownButton = addSprite(this, "scrollDownButton", "down_btn.png", at(-40, 235), 10);
-    scrollUpButton = addSprite(this, "scrollUpButton", "up_btn.png", at(-40, 825), 10);
-    scrollUpButton->setOpacity(100);
-    drawerPanel = addSprite(this, "drawerPanel", "desk small objects.png", at(-60, 530), 0);
-    drawers.setFrame(visibleSize, drawerPanel, scrollDownButton, scrollUpButton);
+    drawers.addFrame("desk small objects.png", drawerPanel, scrollDownButton, scrollUpButton);
 }
 
-void MakeUpScene::addThumbnails() { drawers.addThumbnails(this, scaleFactorX, scaleFactorY); }
-
-eng::Layer* MakeUpScene::addToolLayer(int page, const char* name) {
-    eng::Layer* layer = eng::Layer::create();
-    layer->setName(name);
-    layer->setPosition(page == 1 ? 0 : kPageWidth * visibleSize.width / 768.0f, 0);
-    addChild(layer, 100);
-    return layer;
-}
-
+// Page 1 stands on screen, the others one page width to the right each.
 void MakeUpScene::addToolPages() {
-    auto addTool = [this](eng::Layer* layer, const char* file, float x, float y, const char* name) {
-        return addSprite(layer, name, file, at(x, y), 10);
-    };
-    auto addTip = [this](const char* name) {
-        eng::Sprite* tip = addSprite(toolLayer3, name, "Icon-Small.png", kTipParking, -10);
-        tip->setOpacity(0);
-        return tip;
-    };
-
-    toolLayer1 = addToolLayer(1, "toolLayer1");
-    lashesTool = addTool(toolLayer1, "tool_eyelence.png", 550, 70, "lashesTool");
-    eyelinerTool = addTool(toolLayer1, "Mu_eyeliner_1.png", 200, 70, "eyelinerTool");
-
-    toolLayer2 = addToolLayer(2, "toolLayer2");
-    eyebrowTool = addTool(toolLayer2, "tool_eyebrow.png", 200, 70, "eyebrowTool");
-    blushIcon = addTool(toolLayer2, "blushExtra.png", 500, 110, "blushIcon");
-    blushBrush = addTool(toolLayer2, "blush_tool.png", 600, 80, "blushBrush");
-
-    toolLayer3 = addToolLayer(3, "toolLayer3");
-    lipstickTip = addTip("lipstickTip");
-    lipstickIcon = addTool(toolLayer3, "2_lipstickicon.png", 180, 60, "lipstickIcon");
-    lipstickTool = addTool(toolLayer3, "2_lipstick.png", 220, 110, "lipstickTool");
-    brushTip = addTip("brushTip");
-    shadowIcon = addTool(toolLayer3, "Mu_Shadow_tool.png", 500, 100, "shadowIcon");
-    shadowBrush = addTool(toolLayer3, "Mu_shawow_brush.png", 570, 60, "shadowBrush");
-
-    toolLayer4 = addToolLayer(4, "toolLayer4");
-    hairTool = addTool(toolLayer4, "tool_hairicon.png", 220, 80, "hairTool");
-    earringsTool = addTool(toolLayer4, "earring-tool.png", 550, 80, "earringsTool");
-
-    const auto rows = makeup::categories();
-    for (size_t c = 0; c < rows.size(); ++c) {
-        const makeup::CategoryRow& row = rows[c];
-        openers[c] = row.opener ? this->*row.opener
-                                : addSprite(toolLayer(row.page), std::string(row.drawer.field) + "Tool",
-                                            row.openerAt.file, at(row.openerAt.x, row.openerAt.y), 10);
+    for (int page = 1; page <= kPageCount; ++page) {
+        eng::Layer* layer = eng::Layer::create();
+        layer->setName(eng::format("toolLayer%d", page));
+        layer->setPosition(page == 1 ? 0 : kPageWidth * visibleSize.width / 768.0f, 0);
+        addChild(layer, 100);
+        this->*kToolLayers[page - 1] = layer;
     }
+    addRows<MakeUpScene>(kTools);
+    lipstickTip->setPosition(activity::kParkedMarkers);
+    brushTip->setPosition(activity::kParkedMarkers);
+    drawers.addOpeners([this](int page) { return toolLayer(page); }, 10);
 }
 
-eng::Layer* MakeUpScene::toolLayer(int page) const {
-    eng::Layer* const layers[kPageCount] = {toolLayer1, toolLayer2, toolLayer3, toolLayer4};
-    return layers[page - 1];
-}
+eng::Layer* MakeUpScene::toolLayer(int page) const { return this->*kToolLayers[page - 1]; }

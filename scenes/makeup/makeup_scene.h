@@ -5,11 +5,11 @@
 // face to bring the chosen picture in.
 //
 // The item categories (eyelashes, eyeliner, ...) are rows of one table
-// (makeup_categories.cpp); the shared drawer keeps each row's flag and
-// thumbnails, the scene each row's opener and face picture.
+// (makeup_categories.cpp); the shared drawer keeps each row's flag,
+// thumbnails, opener and face picture.
 #pragma once
 
-#include <vector>
+#include <span>
 
 #include "platform/engine/engine.h"
 #include "scenes/activity/activity_layer.h"
@@ -18,6 +18,7 @@
 class MakeUpScene : public ActivityLayer {
 public:
     static constexpr int kPageCount = 4;
+    static constexpr float kPageWidth = 750;  // design units a page layer slides
 
     // The rows of the category table, in its order.
     enum Category { Lashes, Eyeliner, Eyebrow, Blush, Lips, Shadow, Hair, Earrings };
@@ -80,12 +81,9 @@ public:
     eng::Sprite* scrollUpButton = nullptr;
     eng::Sprite* drawerPanel = nullptr;
 
-    // One per row of the category table, in its order: the drawer, the tool
-    // that opens it and the face picture that shows the choice.
-    static std::vector<activity::DrawerRow> drawerRows();
-    activity::DrawerColumn drawers{drawerRows()};
-    std::vector<eng::Sprite*> openers = std::vector<eng::Sprite*>(drawers.size());
-    std::vector<eng::Sprite*> faces = std::vector<eng::Sprite*>(drawers.size());
+    // The category table, and each row's drawer, opener and face picture.
+    static std::span<const activity::DrawerRow> categories();
+    activity::DrawerColumn drawers{this, categories(), {&effectEmitter, &effectEmitter2}};
 
     // Tool pages and their tools.
     eng::Layer* toolLayer1 = nullptr;
@@ -120,21 +118,15 @@ private:
     eng::Scene* createSameScene() const override { return createScene(); }
 
     // Creation.
-    void resetState();
-    void addMoreButton();
     void addFacePictures();
     void addButtonsAndDrawerFrame();
-    void addThumbnails();
     void addToolPages();
-    eng::Layer* addToolLayer(int page, const char* name);
     eng::Layer* toolLayer(int page) const;
 
     // Tool pages.
     bool toolPagesSliding() const;
     void slidePage(eng::Layer* layer, float direction);
-    void leavePage(int page);
-    void pageForwardStep();
-    void pageBackStep();
+    void turnToolPage(int step);
 
     // Touch began.
     bool onTouchBegan(eng::Touch& touch);
@@ -143,13 +135,11 @@ private:
     void goForward();
     void tapToolsOfPage(eng::Vec2 location, int finger);
     void openFromTool(int category, int finger);
-    void tapThumbnails(eng::Vec2 location);
-    void pickUp(int toolNumber, int finger);
-    void choose(int category, int n);
-    eng::ParticleSystem* burst(const char* plist, float x, float y);
-    void keepEmitter(eng::Weak<eng::ParticleSystem>& field, eng::ParticleSystem* emitter, const char* name);
 
     // Dragging.
+    int brushAt(eng::Vec2 location) const;
+    int paintingToolOf(const eng::Sprite* opener) const;
+    void pickUp(int toolNumber, int finger);
     void onTouchMoved(eng::Touch& touch);
     void onTouchEnded(eng::Touch& touch);
     void onTouchCancelled(eng::Touch& touch);
