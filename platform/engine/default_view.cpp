@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "platform/engine/engine_context.h"
+
 namespace eng {
 namespace {
 
@@ -18,7 +20,7 @@ private:
 }  // namespace
 
 View* createDefaultView(const std::string& title) {
-    static std::unique_ptr<View> view;
+    std::unique_ptr<View>& view = Engine::current().ownView;
     view = std::make_unique<DefaultView>(title);
     return view.get();
 }

@@ -19,9 +19,6 @@ constexpr double kFadeEpsilon = 1e-6;
 // most (one at least), so the frame stays light.
 constexpr double kWarmupBudgetMs = 0.2;
 
-Application* g_application = nullptr;
-GLContextAttrs g_glAttrs;
-
 // Marks a frame phase as running for as long as it lives.
 class PhaseGuard {
 public:
@@ -41,17 +38,17 @@ private:
 
 // --- Application ----------------------------------------------------------------
 
-Application::Application() { g_application = this; }
+Application::Application() : engine_(&Engine::current()) { engine_->application = this; }
 
 Application::~Application() {
-    if (g_application == this) g_application = nullptr;
+    if (engine_->application == this) engine_->application = nullptr;
 }
 
-Application* Application::current() { return g_application; }
+Application* Application::current() { return Engine::current().application; }
 
-void Application::setGLContextAttrs(const GLContextAttrs& attrs) { g_glAttrs = attrs; }
+void Application::setGLContextAttrs(const GLContextAttrs& attrs) { Engine::current().glContextAttrs = attrs; }
 
-const GLContextAttrs& Application::glContextAttrs() { return g_glAttrs; }
+const GLContextAttrs& Application::glContextAttrs() { return Engine::current().glContextAttrs; }
 
 // --- view and resolution ------------------------------------------------------------
 

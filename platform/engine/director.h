@@ -40,7 +40,10 @@ public:
     }
 };
 
-// The application object the platform drives; the game derives from it.
+class Engine;
+
+// The application object the platform drives; the game derives from it. It
+// belongs to the engine current when it is made.
 class Application {
 public:
     Application();
@@ -54,6 +57,9 @@ public:
 
     static void setGLContextAttrs(const GLContextAttrs& attrs);
     static const GLContextAttrs& glContextAttrs();
+
+private:
+    Engine* engine_;
 };
 
 class Director {

@@ -9,6 +9,8 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
+#include <random>
 
 #include "assets.h"
 #include "audio.h"
@@ -51,6 +53,14 @@ class Engine {
 public:
     // First, so that it outlives every node the services below let go of.
     detail::TreeState tree;
+    // The randomness every emitter draws from; a session seeds it.
+    std::mt19937 particleRandom{1};
+    // The game's application object while one lives, and the context it asks
+    // the window for.
+    Application* application = nullptr;
+    GLContextAttrs glContextAttrs;
+    // The view a game makes for itself where the host lent none.
+    std::unique_ptr<View> ownView;
     Assets assets;
     EventLog events;
     TextureCache textures;

@@ -23,10 +23,7 @@ using detail::wholePicture;
 
 namespace {
 
-std::mt19937& randomEngine() {
-    static std::mt19937 engine(1);
-    return engine;
-}
+std::mt19937& randomEngine() { return Engine::current().particleRandom; }
 
 // Uniform in [-1, 1), computed by hand so every standard library gives the
 // same particles for a seed.
