@@ -17,6 +17,7 @@
 #include "base.h"
 #include "director.h"
 #include "events.h"
+#include "label.h"
 #include "particle_textures.h"
 #include "texture.h"
 #include "touch.h"
@@ -64,6 +65,7 @@ public:
     Assets assets;
     EventLog events;
     TextureCache textures;
+    detail::FontFiles fonts;
     detail::EmitterTextures emitterTextures;
     Audio audio;
     TouchDispatcher touches;

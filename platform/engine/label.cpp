@@ -12,15 +12,10 @@ namespace {
 // Width of an average glyph in font sizes, for sizing text nobody can render.
 constexpr float kGlyphWidthPerSize = 0.6f;
 
-struct FontFile {
-    std::shared_ptr<const std::vector<uint8_t>> bytes;  // null when unusable
-    std::string failure;                                // why, when unusable
-};
+using detail::FontFile;
 
-// Font files by path, read once. Whether the bytes make a font is the
-// decoder's to tell.
 const FontFile& fontFile(const std::string& file) {
-    static std::unordered_map<std::string, FontFile> fonts;
+    detail::FontFiles& fonts = Engine::current().fonts;
     const std::string path = eng::assets().pathOf(file);
     auto it = fonts.find(path);
     if (it == fonts.end()) {

@@ -194,6 +194,24 @@ TEST_F(LabelTest, WithoutFontOrDecoderTheSizeIsEstimated) {
     EXPECT_EQ(undecoded->getContentSize(), Size(24, 20));
 }
 
+// Font files are the engine's: one an engine read as unusable is read afresh
+// by the next, once it has been mended.
+TEST_F(LabelTest, ANewEngineReadsItsFontsAfresh) {
+    const auto textRendersIn = [this](const std::string& root) {
+        Engine engine;
+        engine.assets.setRoot(root);
+        engine.textures.setDecoder(&decoder_);
+        const int before = decoder_.textRenders;
+        Label::createWithTTF("ab", "mended.ttf", 20)->updateContent();
+        return decoder_.textRenders - before;
+    };
+    const std::string root = eng::assets().root();
+    writeFile("mended.ttf", "");
+    EXPECT_EQ(textRendersIn(root), 0);
+    writeFile("mended.ttf", "font bytes");
+    EXPECT_EQ(textRendersIn(root), 1) << "the font was still the one the last engine read";
+}
+
 struct BarCase {
     Vec2 midpoint, rate;
     float percent;
