@@ -1,7 +1,9 @@
 // Drawing an emitter: one quad per live particle, in the parent's space.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "platform/engine/draw_list.h"
 #include "platform/engine/particle_textures.h"
 #include "platform/engine/particles.h"
 
@@ -23,7 +25,26 @@ using detail::emitterTextureHandle;
 
 namespace {
 
-uint8_t toByte(float v) { return static_cast<uint8_t>(std::lround(clamp01(v) * 255.0f)); }
+// lround(clamp01(v) * 255), without the library call.
+uint8_t toByte(float v) { return roundedByte(clamp01(v) * 255.0f); }
+
+// The particle's half-diagonal axes, turned by `turn` radians. No turn at all
+// needs no trigonometry: the cosine of a zero is 1 and its sine the zero itself.
+void turnedAxes(float turn, float half, Vec2& ax, Vec2& ay) {
+    if (turn == 0) {
+        ax = {1.0f * half, turn * half};
+    } else {
+        ax = {std::cos(turn) * half, std::sin(turn) * half};
+    }
+    ay = {-ax.y, ax.x};
+}
+
+// Room for `more` quads, growing geometrically so a frame of many emitters
+// does not reallocate once per emitter.
+void makeRoom(std::vector<Quad>& quads, size_t more) {
+    const size_t needed = quads.size() + more;
+    if (needed > quads.capacity()) quads.reserve(std::max(needed, 2 * quads.capacity()));
+}
 
 }  // namespace
 
@@ -39,35 +60,44 @@ void ParticleSystem::draw(DrawContext& ctx) {
     const float opacity = static_cast<float>(tint.a) / 255.0f;
     const bool premultiply = blend == BlendMode::Premultiplied;
     const float sizeScale = std::sqrt(std::abs(local.a * local.d - local.b * local.c));
+    const float tintR = tint.r, tintG = tint.g, tintB = tint.b;
 
-    for (const Particle& p : particles_) {
-        float a = clamp01(p.color.a) * opacity;
+    using P = ParticlePool;
+    const float *px = particles_[P::PosX], *py = particles_[P::PosY];
+    const float *sx = particles_[P::StartX], *sy = particles_[P::StartY];
+    const float *red = particles_[P::Red], *green = particles_[P::Green];
+    const float *blue = particles_[P::Blue], *alphas = particles_[P::Alpha];
+    const float *sizes = particles_[P::Size], *rotations = particles_[P::Rotation];
+    const size_t n = particles_.size();
+    makeRoom(ctx.quads, n);
+
+    for (size_t i = 0; i < n; ++i) {
+        float a = clamp01(alphas[i]) * opacity;
         uint8_t alpha = toByte(a);
-        float half = p.size * sizeScale * 0.5f;
+        float half = sizes[i] * sizeScale * 0.5f;
         if (alpha == 0 || half <= 0) continue;
         float k = premultiply ? a : 1.0f;
-        uint8_t r = toByte(clamp01(p.color.r) * tint.r / 255.0f * k);
-        uint8_t g = toByte(clamp01(p.color.g) * tint.g / 255.0f * k);
-        uint8_t b = toByte(clamp01(p.color.b) * tint.b / 255.0f * k);
+        uint8_t r = toByte(clamp01(red[i]) * tintR / 255.0f * k);
+        uint8_t g = toByte(clamp01(green[i]) * tintG / 255.0f * k);
+        uint8_t b = toByte(clamp01(blue[i]) * tintB / 255.0f * k);
 
         // The emitter's scale and rotation shape each particle's path from
         // where it was emitted; the emitter's later moves do not.
-        Vec2 offset(local.a * p.pos.x + local.c * p.pos.y, local.b * p.pos.x + local.d * p.pos.y);
-        Vec2 centre = p.startPos + offset;
-        float turn = -p.rotation * kDegToRad;  // clockwise positive
-        Vec2 ax(std::cos(turn) * half, std::sin(turn) * half);
-        Vec2 ay(-ax.y, ax.x);
+        Vec2 offset(local.a * px[i] + local.c * py[i], local.b * px[i] + local.d * py[i]);
+        Vec2 centre = Vec2(sx[i], sy[i]) + offset;
+        Vec2 ax, ay;
+        turnedAxes(-rotations[i] * kDegToRad, half, ax, ay);  // clockwise positive
 
-        Quad q;
-        q.texture = handle;
-        q.blend = blend;
-        const Vec2 corners[4] = {centre - ax + ay, centre - ax - ay, centre + ax + ay, centre + ax - ay};
-        const float us[4] = {0, 0, 1, 1}, vs[4] = {0, 1, 0, 1};
-        for (int i = 0; i < 4; ++i) {
-            Vec2 at = toScreen.apply(corners[i]);
-            q.v[i] = Vertex{at.x, at.y, us[i], vs[i], r, g, b, alpha};
-        }
-        ctx.quads.push_back(q);
+        const Vec2 left = centre - ax, right = centre + ax;
+        const Vec2 c0 = toScreen.apply(left + ay), c1 = toScreen.apply(left - ay);
+        const Vec2 c2 = toScreen.apply(right + ay), c3 = toScreen.apply(right - ay);
+        // Built whole in place: no zeroing first.
+        ctx.quads.push_back(Quad{handle,
+                                 blend,
+                                 {{c0.x, c0.y, 0, 0, r, g, b, alpha},
+                                  {c1.x, c1.y, 0, 1, r, g, b, alpha},
+                                  {c2.x, c2.y, 1, 0, r, g, b, alpha},
+                                  {c3.x, c3.y, 1, 1, r, g, b, alpha}}});
     }
 }
 

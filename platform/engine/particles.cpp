@@ -60,6 +60,60 @@ std::optional<std::vector<uint8_t>> readFile(const std::string& name) {
 void ParticleSystem::seedRandom(uint32_t seed) { randomEngine().seed(seed); }
 
 // ---------------------------------------------------------------------------
+// The particle pool
+// ---------------------------------------------------------------------------
+
+void ParticlePool::allocate(size_t capacity) {
+    capacity_ = capacity;
+    // Each array starts on a 32-byte boundary of the block.
+    stride_ = (capacity + 7) & ~size_t{7};
+    data_ = std::make_unique<float[]>(std::max<size_t>(stride_ * kFields, 1));
+    size_ = 0;
+}
+
+void ParticlePool::push(const Particle& p) {
+    const size_t i = size_++;
+    const float values[kFields] = {
+        p.pos.x,           p.pos.y,        p.startPos.x,       p.startPos.y,   p.dir.x,
+        p.dir.y,           p.color.r,      p.color.g,          p.color.b,      p.color.a,
+        p.deltaColor.r,    p.deltaColor.g, p.deltaColor.b,     p.deltaColor.a, p.size,
+        p.deltaSize,       p.rotation,     p.deltaRotation,    p.timeToLive,   p.radialAccel,
+        p.tangentialAccel, p.angle,        p.degreesPerSecond, p.radius,       p.deltaRadius};
+    for (int f = 0; f < kFields; ++f) data_[static_cast<size_t>(f) * stride_ + i] = values[f];
+}
+
+Particle ParticlePool::at(size_t i) const {
+    const auto v = [&](Field f) { return (*this)[f][i]; };
+    Particle p;
+    p.pos = {v(PosX), v(PosY)};
+    p.startPos = {v(StartX), v(StartY)};
+    p.dir = {v(DirX), v(DirY)};
+    p.color = {v(Red), v(Green), v(Blue), v(Alpha)};
+    p.deltaColor = {v(DeltaRed), v(DeltaGreen), v(DeltaBlue), v(DeltaAlpha)};
+    p.size = v(Size);
+    p.deltaSize = v(DeltaSize);
+    p.rotation = v(Rotation);
+    p.deltaRotation = v(DeltaRotation);
+    p.timeToLive = v(TimeToLive);
+    p.radialAccel = v(RadialAccel);
+    p.tangentialAccel = v(TangentialAccel);
+    p.angle = v(Angle);
+    p.degreesPerSecond = v(DegreesPerSecond);
+    p.radius = v(Radius);
+    p.deltaRadius = v(DeltaRadius);
+    return p;
+}
+
+void ParticlePool::removeSwappingLast(size_t i) {
+    const size_t last = --size_;
+    if (i == last) return;
+    for (int f = 0; f < kFields; ++f) {
+        float* field = data_.get() + static_cast<size_t>(f) * stride_;
+        field[i] = field[last];
+    }
+}
+
+// ---------------------------------------------------------------------------
 // The emitter node
 // ---------------------------------------------------------------------------
 
@@ -93,7 +147,7 @@ ParticleSystem* ParticleSystem::createWithConfig(const EmitterConfig& config, co
     ps->config_ = config;
     ps->config_.maxParticles = std::clamp(config.maxParticles, 0, kMaxParticlesLimit);
     ps->config_.life = std::max(config.life, 0.0f);
-    ps->particles_.reserve(static_cast<size_t>(ps->config_.maxParticles));
+    ps->particles_.allocate(static_cast<size_t>(ps->config_.maxParticles));
     ps->loadTexture();
     return ps;
 }
@@ -158,13 +212,14 @@ void ParticleSystem::emitFor(float dt) {
 }
 
 void ParticleSystem::emit(int count) {
+    Particle p;
     for (int i = 0; i < count && getParticleCount() < config_.maxParticles; ++i) {
-        particles_.emplace_back();
-        initParticle(particles_.back());
+        initParticle(p);
+        particles_.push(p);
     }
 }
 
-void ParticleSystem::initParticle(Particle& p) {
+void ParticleSystem::initParticle(Particle& p) const {
     const EmitterConfig& c = config_;
     p = Particle{};
     p.timeToLive = std::max(vary(c.life, c.lifeVar), 0.0f);
@@ -198,45 +253,6 @@ void ParticleSystem::initParticle(Particle& p) {
         p.degreesPerSecond = vary(c.rotatePerSecond, c.rotatePerSecondVar) * kDegToRad;
         p.pos = p.pos + Vec2(std::cos(p.angle) * p.radius, std::sin(p.angle) * p.radius);
     }
-}
-
-void ParticleSystem::advanceParticles(float dt) {
-    for (size_t i = 0; i < particles_.size();) {
-        Particle& p = particles_[i];
-        p.timeToLive -= dt;
-        if (p.timeToLive <= 0) {
-            // Swap-remove keeps the pool dense without reallocating.
-            p = particles_.back();
-            particles_.pop_back();
-            continue;
-        }
-        if (config_.mode == EmitterMode::Gravity)
-            moveByGravity(p, dt);
-        else
-            moveByRadius(p, dt);
-        p.color = {p.color.r + p.deltaColor.r * dt, p.color.g + p.deltaColor.g * dt,
-                   p.color.b + p.deltaColor.b * dt, p.color.a + p.deltaColor.a * dt};
-        p.size = std::max(p.size + p.deltaSize * dt, 0.0f);
-        p.rotation += p.deltaRotation * dt;
-        ++i;
-    }
-}
-
-void ParticleSystem::moveByGravity(Particle& p, float dt) const {
-    // The offset from the emission point is the particle's radial direction.
-    Vec2 radial;
-    float length = std::sqrt(p.pos.x * p.pos.x + p.pos.y * p.pos.y);
-    if (length > 0) radial = p.pos * (1.0f / length);
-    Vec2 tangential(-radial.y, radial.x);
-    Vec2 accel = radial * p.radialAccel + tangential * p.tangentialAccel + config_.gravity;
-    p.dir = p.dir + accel * dt;
-    p.pos = p.pos + p.dir * dt;
-}
-
-void ParticleSystem::moveByRadius(Particle& p, float dt) const {
-    p.angle += p.degreesPerSecond * dt;
-    p.radius += p.deltaRadius * dt;
-    p.pos = {std::cos(p.angle) * p.radius, std::sin(p.angle) * p.radius};
 }
 
 void ParticleSystem::leaveParent() {

@@ -231,7 +231,8 @@ TEST_F(Emitters, SameSeedGivesTheSameParticles) {
         ParticleSystem* ps = under(parent, *config, {300, 400});
         step(ps, 40);
         std::vector<float> out;
-        for (const auto& p : ps->getParticles()) {
+        for (int i = 0; i < ps->getParticleCount(); ++i) {
+            const eng::Particle p = ps->getParticle(i);
             Vec2 at = placeOf(p);
             out.insert(out.end(), {at.x, at.y, p.size});
         }
@@ -251,7 +252,7 @@ TEST_F(Emitters, GravityModeMovesBySpeedAndGravity) {
     ParticleSystem* ps = under(parent, c, {50, 60});
     step(ps, 30);
     ASSERT_EQ(ps->getParticleCount(), 1);
-    Vec2 at = placeOf(ps->getParticles()[0]);
+    Vec2 at = placeOf(ps->getParticle(0));
     EXPECT_NEAR(at.x, 50 + 50, 0.01);
     EXPECT_NEAR(at.y, 60, 0.01);
 
@@ -259,7 +260,7 @@ TEST_F(Emitters, GravityModeMovesBySpeedAndGravity) {
     c.gravity = {0, -100};
     ps = under(parent, c);
     step(ps, 30);
-    at = placeOf(ps->getParticles()[0]);
+    at = placeOf(ps->getParticle(0));
     EXPECT_NEAR(at.y, -0.5 * 100 * 0.25, 0.6);  // fall of half g t squared
     EXPECT_NEAR(at.x, 0, 1e-4);
 }
@@ -285,7 +286,7 @@ TEST_F(Emitters, RadialAndTangentialAccelerationBendThePath) {
         c.tangentialAccel = k.tangential;
         ParticleSystem* ps = under(parent, c);
         step(ps, 30);
-        Vec2 at = placeOf(ps->getParticles()[0]);
+        Vec2 at = placeOf(ps->getParticle(0));
         float distance = std::hypot(at.x, at.y);
         EXPECT_EQ(distance > 5.0f, k.fartherThanCoasting) << k.radial << "," << k.tangential;
         if (k.ySign == 0) {
@@ -306,7 +307,7 @@ TEST_F(Emitters, RadiusModeCirclesInwardsOverTheLife) {
     c.rotatePerSecond = 90;
     ParticleSystem* ps = under(parent, c, {200, 300});
     step(ps, 30);
-    Vec2 at = placeOf(ps->getParticles()[0]);
+    Vec2 at = placeOf(ps->getParticle(0));
     EXPECT_NEAR(at.x - 200, 50 * std::cos(M_PI / 4), 0.05);
     EXPECT_NEAR(at.y - 300, 50 * std::sin(M_PI / 4), 0.05);
 }
@@ -322,7 +323,7 @@ TEST_F(Emitters, SizeColourAndSpinMoveFromStartToFinish) {
     c.endSpin = 90;
     ParticleSystem* ps = under(parent, c);
     step(ps, 30);
-    const eng::Particle& p = ps->getParticles()[0];
+    const eng::Particle p = ps->getParticle(0);
     EXPECT_NEAR(p.size, 20, 0.01);
     EXPECT_NEAR(p.color.r, 0.5, 0.01);
     EXPECT_NEAR(p.color.b, 0.5, 0.01);
@@ -332,7 +333,7 @@ TEST_F(Emitters, SizeColourAndSpinMoveFromStartToFinish) {
     c.endSize = -1;  // as at the start
     ps = under(parent, c);
     step(ps, 30);
-    EXPECT_FLOAT_EQ(ps->getParticles()[0].size, 10);
+    EXPECT_FLOAT_EQ(ps->getParticle(0).size, 10);
 }
 
 TEST_F(Emitters, VariancesSpreadValuesWithinTheirRanges) {
@@ -351,7 +352,8 @@ TEST_F(Emitters, VariancesSpreadValuesWithinTheirRanges) {
     step(ps, 1);
     ASSERT_EQ(ps->getParticleCount(), 300);
     float minSize = 1e9, maxSize = -1, minRed = 2, maxRed = -1;
-    for (const auto& p : ps->getParticles()) {
+    for (int i = 0; i < ps->getParticleCount(); ++i) {
+        const eng::Particle p = ps->getParticle(i);
         minSize = std::min(minSize, p.size);
         maxSize = std::max(maxSize, p.size);
         minRed = std::min(minRed, p.color.r);
@@ -391,10 +393,10 @@ TEST_F(Emitters, PoolIsAllocatedOnceForMaxParticles) {
     c.life = 0.3f;
     c.lifeVar = 0.2f;
     ParticleSystem* ps = under(parent, c);
-    const eng::Particle* storage = ps->getParticles().data();
+    const float* storage = ps->getParticles().storage();
     for (int i = 0; i < 200; ++i) {
         step(ps, 1);
-        ASSERT_EQ(ps->getParticles().data(), storage);
+        ASSERT_EQ(ps->getParticles().storage(), storage);
         ASSERT_LE(ps->getParticleCount(), 64);
     }
 }
