@@ -1,6 +1,14 @@
 // Drawing an emitter: one quad per live particle, in the parent's space.
+//
+// The particles are drawn in batches: the arithmetic of a batch runs down
+// plain arrays (the compiler vectorises it), the sines and cosines are taken
+// one by one, and the finished quads are then appended in order. Each value
+// is worked out with the same operations, in the same order, as a particle at
+// a time would.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "platform/engine/draw_list.h"
@@ -9,34 +17,112 @@
 
 namespace eng {
 
+using detail::emitterTextureHandle;
+
 namespace {
 
 constexpr float kDegToRad = 3.14159265358979f / 180.0f;
+constexpr size_t kBatch = 64;
 
-float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+// `yes` where `pick` holds, else `no`: a choice by bit masks, which the
+// compiler keeps as it is (a plain ?: on floats may become a branch, and
+// a branch keeps a loop from vectorising).
+float choose(bool pick, float yes, float no) {
+    const uint32_t mask = 0u - static_cast<uint32_t>(pick);
+    return std::bit_cast<float>((std::bit_cast<uint32_t>(yes) & mask) |
+                                (std::bit_cast<uint32_t>(no) & ~mask));
+}
 
-}  // namespace
+// std::clamp(v, 0, 1), NaN and -0 included.
+float clamp01(float v) { return choose(v < 0.0f, 0.0f, choose(1.0f < v, 1.0f, v)); }
 
-using detail::emitterTextureHandle;
+// lround(clamp01(v) * 255) without the library call. NaN gives 0, as the
+// library's rounding does once cut to a byte.
+int32_t toByte(float v) {
+    const float positive = choose(v > 0.0f, v, 0.0f);
+    const float x = choose(positive < 1.0f, positive, 1.0f) * 255.0f;
+    const int32_t whole = static_cast<int32_t>(x);
+    return whole + static_cast<int32_t>(x - static_cast<float>(whole) >= 0.5f);
+}
 
-// ---------------------------------------------------------------------------
-// Drawing
-// ---------------------------------------------------------------------------
+// What is the same for every particle of one emitter's draw.
+struct DrawSetup {
+    Affine local;     // the emitter in its parent
+    Affine toScreen;  // the parent's space to screen pixels
+    float opacity = 1, sizeScale = 1;
+    float tintR = 255, tintG = 255, tintB = 255;
+    bool premultiply = false;
+};
 
-namespace {
+// One batch of particles on their way to quads.
+struct Batch {
+    float half[kBatch], turn[kBatch], cx[kBatch], cy[kBatch];
+    float cosine[kBatch], sine[kBatch];
+    int32_t alpha[kBatch], r[kBatch], g[kBatch], b[kBatch];
+    float x[4][kBatch], y[4][kBatch];
+    bool shown(size_t j) const { return alpha[j] != 0 && half[j] > 0; }
+};
 
-// lround(clamp01(v) * 255), without the library call.
-uint8_t toByte(float v) { return roundedByte(clamp01(v) * 255.0f); }
-
-// The particle's half-diagonal axes, turned by `turn` radians. No turn at all
-// needs no trigonometry: the cosine of a zero is 1 and its sine the zero itself.
-void turnedAxes(float turn, float half, Vec2& ax, Vec2& ay) {
-    if (turn == 0) {
-        ax = {1.0f * half, turn * half};
-    } else {
-        ax = {std::cos(turn) * half, std::sin(turn) * half};
+// Colour, size, turn and centre of particles [first, first + count).
+void shadeAndPlace(const DrawSetup& s, const ParticlePool& pool, size_t first, size_t count, Batch& out) {
+    using P = ParticlePool;
+    const float* px = pool[P::PosX] + first;
+    const float* py = pool[P::PosY] + first;
+    const float* sx = pool[P::StartX] + first;
+    const float* sy = pool[P::StartY] + first;
+    const float* red = pool[P::Red] + first;
+    const float* green = pool[P::Green] + first;
+    const float* blue = pool[P::Blue] + first;
+    const float* alphas = pool[P::Alpha] + first;
+    const float* sizes = pool[P::Size] + first;
+    const float* rotations = pool[P::Rotation] + first;
+    const Affine& m = s.local;
+    for (size_t j = 0; j < count; ++j) {
+        const float a = clamp01(alphas[j]) * s.opacity;
+        out.alpha[j] = toByte(a);
+        out.half[j] = sizes[j] * s.sizeScale * 0.5f;
+        const float k = choose(s.premultiply, a, 1.0f);
+        out.r[j] = toByte(clamp01(red[j]) * s.tintR / 255.0f * k);
+        out.g[j] = toByte(clamp01(green[j]) * s.tintG / 255.0f * k);
+        out.b[j] = toByte(clamp01(blue[j]) * s.tintB / 255.0f * k);
+        // The emitter's scale and rotation shape each particle's path from
+        // where it was emitted; the emitter's later moves do not.
+        out.cx[j] = sx[j] + (m.a * px[j] + m.c * py[j]);
+        out.cy[j] = sy[j] + (m.b * px[j] + m.d * py[j]);
+        out.turn[j] = -rotations[j] * kDegToRad;  // clockwise positive
     }
-    ay = {-ax.y, ax.x};
+}
+
+// The turns' cosines and sines, for the particles that show. No turn at all
+// needs no trigonometry: the cosine of a zero is 1 and its sine the zero itself.
+void takeTurns(size_t count, Batch& out) {
+    for (size_t j = 0; j < count; ++j) {
+        const float turn = out.turn[j];
+        if (!out.shown(j) || turn == 0) {
+            out.cosine[j] = 1.0f;
+            out.sine[j] = turn;
+        } else {
+            out.cosine[j] = std::cos(turn);
+            out.sine[j] = std::sin(turn);
+        }
+    }
+}
+
+// The four corners on screen.
+void cornersOnScreen(const Affine& m, size_t count, Batch& out) {
+    for (size_t j = 0; j < count; ++j) {
+        // Half-diagonal axes: ax turned, ay a quarter turn further.
+        const float axX = out.cosine[j] * out.half[j], axY = out.sine[j] * out.half[j];
+        const float ayX = -axY, ayY = axX;
+        const float leftX = out.cx[j] - axX, leftY = out.cy[j] - axY;
+        const float rightX = out.cx[j] + axX, rightY = out.cy[j] + axY;
+        const float cornerX[4] = {leftX + ayX, leftX - ayX, rightX + ayX, rightX - ayX};
+        const float cornerY[4] = {leftY + ayY, leftY - ayY, rightY + ayY, rightY - ayY};
+        for (int c = 0; c < 4; ++c) {
+            out.x[c][j] = m.a * cornerX[c] + m.c * cornerY[c] + m.tx;
+            out.y[c][j] = m.b * cornerX[c] + m.d * cornerY[c] + m.ty;
+        }
+    }
 }
 
 // Room for `more` quads, growing geometrically so a frame of many emitters
@@ -46,58 +132,50 @@ void makeRoom(std::vector<Quad>& quads, size_t more) {
     if (needed > quads.capacity()) quads.reserve(std::max(needed, 2 * quads.capacity()));
 }
 
+void appendShown(const Batch& in, size_t count, TextureHandle texture, BlendMode blend,
+                 std::vector<Quad>& quads) {
+    for (size_t j = 0; j < count; ++j) {
+        if (!in.shown(j)) continue;
+        const auto r = static_cast<uint8_t>(in.r[j]), g = static_cast<uint8_t>(in.g[j]);
+        const auto b = static_cast<uint8_t>(in.b[j]), a = static_cast<uint8_t>(in.alpha[j]);
+        // Built whole in place: no zeroing first.
+        quads.push_back(Quad{texture,
+                             blend,
+                             {{in.x[0][j], in.y[0][j], 0, 0, r, g, b, a},
+                              {in.x[1][j], in.y[1][j], 0, 1, r, g, b, a},
+                              {in.x[2][j], in.y[2][j], 1, 0, r, g, b, a},
+                              {in.x[3][j], in.y[3][j], 1, 1, r, g, b, a}}});
+    }
+}
+
 }  // namespace
 
 void ParticleSystem::draw(DrawContext& ctx) {
     if (particles_.empty() || !texture_) return;
+    DrawSetup s;
     // Particles live in the parent's space: drawTransform() is this node's,
     // so the local part is taken off again.
-    const Affine& local = nodeToParentTransform();
-    const Affine toScreen = ctx.designToScreen * drawTransform() * local.inverse();
+    s.local = nodeToParentTransform();
+    s.toScreen = ctx.designToScreen * drawTransform() * s.local.inverse();
     const BlendMode blend = blendModeFor(config_.blend);
     const TextureHandle handle = emitterTextureHandle(*texture_);
     const Color4B tint = displayedColor();
-    const float opacity = static_cast<float>(tint.a) / 255.0f;
-    const bool premultiply = blend == BlendMode::Premultiplied;
-    const float sizeScale = std::sqrt(std::abs(local.a * local.d - local.b * local.c));
-    const float tintR = tint.r, tintG = tint.g, tintB = tint.b;
+    s.opacity = static_cast<float>(tint.a) / 255.0f;
+    s.premultiply = blend == BlendMode::Premultiplied;
+    s.sizeScale = std::sqrt(std::abs(s.local.a * s.local.d - s.local.b * s.local.c));
+    s.tintR = tint.r;
+    s.tintG = tint.g;
+    s.tintB = tint.b;
 
-    using P = ParticlePool;
-    const float *px = particles_[P::PosX], *py = particles_[P::PosY];
-    const float *sx = particles_[P::StartX], *sy = particles_[P::StartY];
-    const float *red = particles_[P::Red], *green = particles_[P::Green];
-    const float *blue = particles_[P::Blue], *alphas = particles_[P::Alpha];
-    const float *sizes = particles_[P::Size], *rotations = particles_[P::Rotation];
     const size_t n = particles_.size();
     makeRoom(ctx.quads, n);
-
-    for (size_t i = 0; i < n; ++i) {
-        float a = clamp01(alphas[i]) * opacity;
-        uint8_t alpha = toByte(a);
-        float half = sizes[i] * sizeScale * 0.5f;
-        if (alpha == 0 || half <= 0) continue;
-        float k = premultiply ? a : 1.0f;
-        uint8_t r = toByte(clamp01(red[i]) * tintR / 255.0f * k);
-        uint8_t g = toByte(clamp01(green[i]) * tintG / 255.0f * k);
-        uint8_t b = toByte(clamp01(blue[i]) * tintB / 255.0f * k);
-
-        // The emitter's scale and rotation shape each particle's path from
-        // where it was emitted; the emitter's later moves do not.
-        Vec2 offset(local.a * px[i] + local.c * py[i], local.b * px[i] + local.d * py[i]);
-        Vec2 centre = Vec2(sx[i], sy[i]) + offset;
-        Vec2 ax, ay;
-        turnedAxes(-rotations[i] * kDegToRad, half, ax, ay);  // clockwise positive
-
-        const Vec2 left = centre - ax, right = centre + ax;
-        const Vec2 c0 = toScreen.apply(left + ay), c1 = toScreen.apply(left - ay);
-        const Vec2 c2 = toScreen.apply(right + ay), c3 = toScreen.apply(right - ay);
-        // Built whole in place: no zeroing first.
-        ctx.quads.push_back(Quad{handle,
-                                 blend,
-                                 {{c0.x, c0.y, 0, 0, r, g, b, alpha},
-                                  {c1.x, c1.y, 0, 1, r, g, b, alpha},
-                                  {c2.x, c2.y, 1, 0, r, g, b, alpha},
-                                  {c3.x, c3.y, 1, 1, r, g, b, alpha}}});
+    Batch batch;
+    for (size_t first = 0; first < n; first += kBatch) {
+        const size_t count = std::min(kBatch, n - first);
+        shadeAndPlace(s, particles_, first, count, batch);
+        takeTurns(count, batch);
+        cornersOnScreen(s.toScreen, count, batch);
+        appendShown(batch, count, handle, blend, ctx.quads);
     }
 }
 
