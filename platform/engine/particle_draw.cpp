@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/engine/draw_list.h"
@@ -45,6 +47,19 @@ int32_t toByte(float v) {
     return whole + static_cast<int32_t>(x - static_cast<float>(whole) >= 0.5f);
 }
 
+static_assert(offsetof(Vertex, g) == offsetof(Vertex, r) + 1 &&
+                  offsetof(Vertex, b) == offsetof(Vertex, r) + 2 &&
+                  offsetof(Vertex, a) == offsetof(Vertex, r) + 3,
+              "a vertex's colour bytes lie together");
+
+// Four colour bytes as one word, laid out in memory as r, g, b, a.
+uint32_t packedColour(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+    if constexpr (std::endian::native == std::endian::little)
+        return r | g << 8 | b << 16 | a << 24;
+    else
+        return r << 24 | g << 16 | b << 8 | a;
+}
+
 // What is the same for every particle of one emitter's draw.
 struct DrawSetup {
     Affine local;     // the emitter in its parent
@@ -58,7 +73,8 @@ struct DrawSetup {
 struct Batch {
     float half[kBatch], turn[kBatch], cx[kBatch], cy[kBatch];
     float cosine[kBatch], sine[kBatch];
-    int32_t alpha[kBatch], r[kBatch], g[kBatch], b[kBatch];
+    int32_t alpha[kBatch];
+    uint32_t rgba[kBatch];  // the vertex colour bytes r, g, b, a as they lie in memory
     float x[4][kBatch], y[4][kBatch];
     bool shown(size_t j) const { return alpha[j] != 0 && half[j] > 0; }
 };
@@ -82,9 +98,10 @@ void shadeAndPlace(const DrawSetup& s, const ParticlePool& pool, size_t first, s
         out.alpha[j] = toByte(a);
         out.half[j] = sizes[j] * s.sizeScale * 0.5f;
         const float k = choose(s.premultiply, a, 1.0f);
-        out.r[j] = toByte(clamp01(red[j]) * s.tintR / 255.0f * k);
-        out.g[j] = toByte(clamp01(green[j]) * s.tintG / 255.0f * k);
-        out.b[j] = toByte(clamp01(blue[j]) * s.tintB / 255.0f * k);
+        const auto r = static_cast<uint32_t>(toByte(clamp01(red[j]) * s.tintR / 255.0f * k));
+        const auto g = static_cast<uint32_t>(toByte(clamp01(green[j]) * s.tintG / 255.0f * k));
+        const auto b = static_cast<uint32_t>(toByte(clamp01(blue[j]) * s.tintB / 255.0f * k));
+        out.rgba[j] = packedColour(r, g, b, static_cast<uint32_t>(out.alpha[j]));
         // The emitter's scale and rotation shape each particle's path from
         // where it was emitted; the emitter's later moves do not.
         out.cx[j] = sx[j] + (m.a * px[j] + m.c * py[j]);
@@ -93,12 +110,12 @@ void shadeAndPlace(const DrawSetup& s, const ParticlePool& pool, size_t first, s
     }
 }
 
-// The turns' cosines and sines, for the particles that show. No turn at all
-// needs no trigonometry: the cosine of a zero is 1 and its sine the zero itself.
+// The turns' cosines and sines. No turn at all needs no trigonometry: the
+// cosine of a zero is 1 and its sine the zero itself.
 void takeTurns(size_t count, Batch& out) {
     for (size_t j = 0; j < count; ++j) {
         const float turn = out.turn[j];
-        if (!out.shown(j) || turn == 0) {
+        if (turn == 0) {
             out.cosine[j] = 1.0f;
             out.sine[j] = turn;
         } else {
@@ -132,19 +149,16 @@ void makeRoom(std::vector<Quad>& quads, size_t more) {
     if (needed > quads.capacity()) quads.reserve(std::max(needed, 2 * quads.capacity()));
 }
 
-void appendShown(const Batch& in, size_t count, TextureHandle texture, BlendMode blend,
-                 std::vector<Quad>& quads) {
+void appendShown(const Batch& in, size_t count, const Quad& blank, std::vector<Quad>& quads) {
     for (size_t j = 0; j < count; ++j) {
         if (!in.shown(j)) continue;
-        const auto r = static_cast<uint8_t>(in.r[j]), g = static_cast<uint8_t>(in.g[j]);
-        const auto b = static_cast<uint8_t>(in.b[j]), a = static_cast<uint8_t>(in.alpha[j]);
-        // Built whole in place: no zeroing first.
-        quads.push_back(Quad{texture,
-                             blend,
-                             {{in.x[0][j], in.y[0][j], 0, 0, r, g, b, a},
-                              {in.x[1][j], in.y[1][j], 0, 1, r, g, b, a},
-                              {in.x[2][j], in.y[2][j], 1, 0, r, g, b, a},
-                              {in.x[3][j], in.y[3][j], 1, 1, r, g, b, a}}});
+        quads.push_back(blank);  // texture, blending and texture corners
+        Quad& q = quads.back();
+        for (int c = 0; c < 4; ++c) {
+            q.v[c].x = in.x[c][j];
+            q.v[c].y = in.y[c][j];
+            std::memcpy(reinterpret_cast<unsigned char*>(&q.v[c]) + offsetof(Vertex, r), &in.rgba[j], 4);
+        }
     }
 }
 
@@ -167,6 +181,12 @@ void ParticleSystem::draw(DrawContext& ctx) {
     s.tintG = tint.g;
     s.tintB = tint.b;
 
+    Quad blank;
+    blank.texture = handle;
+    blank.blend = blend;
+    const float us[4] = {0, 0, 1, 1}, vs[4] = {0, 1, 0, 1};
+    for (int c = 0; c < 4; ++c) blank.v[c] = Vertex{0, 0, us[c], vs[c], 0, 0, 0, 0};
+
     const size_t n = particles_.size();
     makeRoom(ctx.quads, n);
     Batch batch;
@@ -175,7 +195,7 @@ void ParticleSystem::draw(DrawContext& ctx) {
         shadeAndPlace(s, particles_, first, count, batch);
         takeTurns(count, batch);
         cornersOnScreen(s.toScreen, count, batch);
-        appendShown(batch, count, handle, blend, ctx.quads);
+        appendShown(batch, count, blank, ctx.quads);
     }
 }
 
