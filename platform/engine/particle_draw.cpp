@@ -149,17 +149,22 @@ void makeRoom(std::vector<Quad>& quads, size_t more) {
     if (needed > quads.capacity()) quads.reserve(std::max(needed, 2 * quads.capacity()));
 }
 
-void appendShown(const Batch& in, size_t count, const Quad& blank, std::vector<Quad>& quads) {
+// The quads of the batch's shown particles, made ready in `staged` (which
+// holds the emitter's texture, blending and texture corners already) and
+// appended in one copy: building them in place in the list, a few bytes at a
+// time, waits on memory far more.
+void appendShown(const Batch& in, size_t count, Quad* staged, std::vector<Quad>& quads) {
+    size_t shown = 0;
     for (size_t j = 0; j < count; ++j) {
         if (!in.shown(j)) continue;
-        quads.push_back(blank);  // texture, blending and texture corners
-        Quad& q = quads.back();
+        Quad& q = staged[shown++];
         for (int c = 0; c < 4; ++c) {
             q.v[c].x = in.x[c][j];
             q.v[c].y = in.y[c][j];
             std::memcpy(reinterpret_cast<unsigned char*>(&q.v[c]) + offsetof(Vertex, r), &in.rgba[j], 4);
         }
     }
+    quads.insert(quads.end(), staged, staged + shown);
 }
 
 }  // namespace
@@ -190,12 +195,14 @@ void ParticleSystem::draw(DrawContext& ctx) {
     const size_t n = particles_.size();
     makeRoom(ctx.quads, n);
     Batch batch;
+    Quad staged[kBatch];
+    std::fill(staged, staged + kBatch, blank);
     for (size_t first = 0; first < n; first += kBatch) {
         const size_t count = std::min(kBatch, n - first);
         shadeAndPlace(s, particles_, first, count, batch);
         takeTurns(count, batch);
         cornersOnScreen(s.toScreen, count, batch);
-        appendShown(batch, count, blank, ctx.quads);
+        appendShown(batch, count, staged, ctx.quads);
     }
 }
 
