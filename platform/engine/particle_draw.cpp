@@ -6,7 +6,7 @@
 // is worked out with the same operations, in the same order, as a particle at
 // a time would.
 #include <algorithm>
-#include <bit>
+#include <bit>  // std::endian
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -16,24 +16,17 @@
 #include "platform/engine/draw_list.h"
 #include "platform/engine/particle_textures.h"
 #include "platform/engine/particles.h"
+#include "platform/engine/particles_bits.h"
 
 namespace eng {
 
+using detail::choose;
 using detail::emitterTextureHandle;
 
 namespace {
 
 constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 constexpr size_t kBatch = 64;
-
-// `yes` where `pick` holds, else `no`: a choice by bit masks, which the
-// compiler keeps as it is (a plain ?: on floats may become a branch, and
-// a branch keeps a loop from vectorising).
-float choose(bool pick, float yes, float no) {
-    const uint32_t mask = 0u - static_cast<uint32_t>(pick);
-    return std::bit_cast<float>((std::bit_cast<uint32_t>(yes) & mask) |
-                                (std::bit_cast<uint32_t>(no) & ~mask));
-}
 
 // std::clamp(v, 0, 1), NaN and -0 included.
 float clamp01(float v) { return choose(v < 0.0f, 0.0f, choose(1.0f < v, 1.0f, v)); }

@@ -2,11 +2,11 @@
 // maths functions, so the square root of the gravity step vectorises (the
 // results are the same: the root is exact either way).
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
 #include "platform/engine/particles.h"
+#include "platform/engine/particles_bits.h"
 
 namespace eng {
 
@@ -41,9 +41,9 @@ void stepByGravity(float* __restrict x, float* __restrict y, float* __restrict d
         // Worked out for every particle, then masked to +0 where there is no
         // direction (at the emission point itself): no branch in the loop.
         float inverse = 1.0f / length;
-        const uint32_t keep = 0u - static_cast<uint32_t>(length > 0);
-        float rx = std::bit_cast<float>(std::bit_cast<uint32_t>(x[i] * inverse) & keep);
-        float ry = std::bit_cast<float>(std::bit_cast<uint32_t>(y[i] * inverse) & keep);
+        const uint32_t keep = detail::maskOf(length > 0);
+        float rx = detail::floatOf(detail::bitsOf(x[i] * inverse) & keep);
+        float ry = detail::floatOf(detail::bitsOf(y[i] * inverse) & keep);
         float tx = -ry, ty = rx;
         float ax = rx * radialAccel[i] + tx * tangentialAccel[i] + gravity.x;
         float ay = ry * radialAccel[i] + ty * tangentialAccel[i] + gravity.y;
