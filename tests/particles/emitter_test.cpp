@@ -1,11 +1,13 @@
 // The emitter node: emission, motion, lifetime, drawing and self-removal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "platform/engine/engine.h"
 
@@ -401,6 +403,45 @@ TEST_F(Emitters, PoolIsAllocatedOnceForMaxParticles) {
     }
 }
 
+TEST_F(Emitters, ParticlesThatDieTogetherLeaveTheRestInPlaceOfTheLast) {
+    eng::Node* parent = eng::Node::create();
+    EmitterConfig c;
+    c.maxParticles = 150;
+    c.emissionRate = 100000;
+    c.life = 0.2f;
+    c.lifeVar = 0.15f;
+    c.speed = 50;
+    c.angleVar = 180;
+    ParticleSystem* ps = under(parent, c);
+    step(ps, 1);
+    ASSERT_EQ(ps->getParticleCount(), 150);
+    ps->stopSystem();  // no births: the next steps only age and drop
+    for (int frame = 0; frame < 20 && ps->getParticleCount() > 0; ++frame) {
+        std::vector<eng::Particle> before;
+        for (int i = 0; i < ps->getParticleCount(); ++i) before.push_back(ps->getParticle(i));
+        // Each dead particle's place is taken by the last one, which is
+        // looked at next: the order the one-by-one loop leaves.
+        std::vector<size_t> order(before.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        for (size_t i = 0; i < order.size();) {
+            if (before[order[i]].timeToLive - kFrame <= 0) {
+                order[i] = order.back();
+                order.pop_back();
+            } else {
+                ++i;
+            }
+        }
+        step(ps, 1);
+        ASSERT_EQ(ps->getParticleCount(), static_cast<int>(order.size())) << "frame " << frame;
+        for (size_t i = 0; i < order.size(); ++i) {
+            const eng::Particle now = ps->getParticle(static_cast<int>(i));
+            const eng::Particle& was = before[order[i]];
+            EXPECT_EQ(now.startPos, was.startPos) << "frame " << frame << " place " << i;
+            EXPECT_FLOAT_EQ(now.timeToLive, was.timeToLive - kFrame);
+        }
+    }
+}
+
 // --- world coordinates and drawing -------------------------------------------
 
 TEST_F(Emitters, MovingTheEmitterLeavesEmittedParticlesBehind) {
@@ -481,6 +522,48 @@ TEST_F(Emitters, QuadColourCarriesParticleAlphaAndOpacity) {
         EXPECT_NEAR(ctx.quads[0].v[0].a, 64, 1);
         EXPECT_NEAR(ctx.quads[0].v[0].r, k.red, 1);
     }
+}
+
+TEST_F(Emitters, EveryShownParticleOfAManyParticleEmitterGetsItsOwnQuadInOrder) {
+    eng::Node* parent = eng::Node::create();
+    EmitterConfig c;
+    c.maxParticles = 300;  // several batches of the drawing and a part one
+    c.emissionRate = 100000;
+    c.life = 2;
+    c.speed = 60;
+    c.angleVar = 180;
+    c.startSize = 10;
+    c.startSizeVar = 6;
+    c.startSpinVar = 90;  // some turn, some hardly
+    c.endSpin = 0;
+    c.startColor = {0.5f, 0.5f, 0.5f, 0};
+    c.startColorVar = {0.5f, 0.5f, 0.5f, 1};  // about half have no alpha at all
+    c.endColor = c.startColor;
+    ParticleSystem* ps = under(parent, c, {200, 300});
+    step(ps, 3);
+    ASSERT_EQ(ps->getParticleCount(), 300);
+
+    eng::DrawContext ctx = drawTree(parent);
+    size_t q = 0;
+    for (int i = 0; i < ps->getParticleCount(); ++i) {
+        const eng::Particle p = ps->getParticle(i);
+        const float alpha = std::clamp(p.color.a, 0.0f, 1.0f) * 255;
+        if (std::lround(alpha) == 0) continue;
+        ASSERT_LT(q, ctx.quads.size()) << "particle " << i;
+        const eng::Quad& quad = ctx.quads[q++];
+        Vec2 at = centreOf(quad);
+        EXPECT_NEAR(at.x, placeOf(p).x, 1e-3) << "particle " << i;
+        EXPECT_NEAR(at.y, placeOf(p).y, 1e-3) << "particle " << i;
+        EXPECT_NEAR(edge(quad), p.size, 1e-3) << "particle " << i;
+        for (const eng::Vertex& v : quad.v) {
+            EXPECT_EQ(v.a, std::lround(alpha)) << "particle " << i;
+            EXPECT_NEAR(v.r, std::clamp(p.color.r, 0.0f, 1.0f) * 255, 1) << "particle " << i;
+            EXPECT_NEAR(v.b, std::clamp(p.color.b, 0.0f, 1.0f) * 255, 1) << "particle " << i;
+        }
+    }
+    EXPECT_EQ(q, ctx.quads.size());
+    EXPECT_GT(q, 60u);
+    EXPECT_LT(q, 240u) << "some particles are hidden";
 }
 
 TEST_F(Emitters, InvisibleParticlesAreNotDrawn) {
