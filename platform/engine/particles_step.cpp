@@ -80,31 +80,66 @@ void ParticleSystem::moveByRadius(float dt) {
     }
 }
 
-void ParticleSystem::changeOverLife(float dt) {
-    using P = ParticlePool;
-    const size_t n = particles_.size();
-    const auto change = [&](P::Field value, P::Field delta) {
-        float* __restrict v = particles_[value];
-        const float* __restrict d = particles_[delta];
-        for (size_t i = 0; i < n; ++i) v[i] = v[i] + d[i] * dt;
-    };
-    change(P::Red, P::DeltaRed);
-    change(P::Green, P::DeltaGreen);
-    change(P::Blue, P::DeltaBlue);
-    change(P::Alpha, P::DeltaAlpha);
-    change(P::Rotation, P::DeltaRotation);
-    float* __restrict size = particles_[P::Size];
-    const float* __restrict grow = particles_[P::DeltaSize];
-    for (size_t i = 0; i < n; ++i) size[i] = std::max(size[i] + grow[i] * dt, 0.0f);
+namespace {
+
+// Colour, turn and size move by their rates, in one pass.
+void changeByRates(float* __restrict red, float* __restrict green, float* __restrict blue,
+                   float* __restrict alpha, float* __restrict rotation, float* __restrict size,
+                   const float* __restrict deltaRed, const float* __restrict deltaGreen,
+                   const float* __restrict deltaBlue, const float* __restrict deltaAlpha,
+                   const float* __restrict deltaRotation, const float* __restrict deltaSize, size_t n,
+                   float dt) {
+    for (size_t i = 0; i < n; ++i) {
+        red[i] = red[i] + deltaRed[i] * dt;
+        green[i] = green[i] + deltaGreen[i] * dt;
+        blue[i] = blue[i] + deltaBlue[i] * dt;
+        alpha[i] = alpha[i] + deltaAlpha[i] * dt;
+        rotation[i] = rotation[i] + deltaRotation[i] * dt;
+        size[i] = std::max(size[i] + deltaSize[i] * dt, 0.0f);
+    }
 }
 
+}  // namespace
+
+void ParticleSystem::changeOverLife(float dt) {
+    using P = ParticlePool;
+    ParticlePool& p = particles_;
+    changeByRates(p[P::Red], p[P::Green], p[P::Blue], p[P::Alpha], p[P::Rotation], p[P::Size], p[P::DeltaRed],
+                  p[P::DeltaGreen], p[P::DeltaBlue], p[P::DeltaAlpha], p[P::DeltaRotation], p[P::DeltaSize],
+                  p.size(), dt);
+}
+
+namespace {
+
+// Whether any of `count` lives has run out; without an early way out, so the
+// loop vectorises.
+bool anyRunOut(const float* life, size_t count) {
+    uint32_t out = 0;
+    for (size_t i = 0; i < count; ++i) out |= static_cast<uint32_t>(life[i] <= 0);
+    return out != 0;
+}
+
+}  // namespace
+
 void ParticleSystem::removeDead() {
+    // Stretches where every particle lives are passed over whole; in the
+    // others the last particle takes each dead one's place and is looked at
+    // next.
+    constexpr size_t kStretch = 64;
     const float* life = particles_[ParticlePool::TimeToLive];
-    for (size_t i = 0; i < particles_.size();) {
-        if (life[i] <= 0)
-            particles_.removeSwappingLast(i);  // the last one is looked at next
-        else
-            ++i;
+    size_t i = 0;
+    while (i < particles_.size()) {
+        const size_t end = std::min(i + kStretch, particles_.size());
+        if (!anyRunOut(life + i, end - i)) {
+            i = end;
+            continue;
+        }
+        while (i < std::min(end, particles_.size())) {
+            if (life[i] <= 0)
+                particles_.removeSwappingLast(i);
+            else
+                ++i;
+        }
     }
 }
 
