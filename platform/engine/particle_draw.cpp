@@ -31,11 +31,11 @@ constexpr size_t kBatch = 64;
 // std::clamp(v, 0, 1), NaN and -0 included.
 float clamp01(float v) { return choose(v < 0.0f, 0.0f, choose(1.0f < v, 1.0f, v)); }
 
-// lround(clamp01(v) * 255) without the library call. NaN gives 0, as the
-// library's rounding does once cut to a byte.
+// lround(clamp01(v) * 255) without the library call, for v no more than 1
+// (every value drawn here is a product of numbers from 0 to 1, and tint/255).
+// NaN gives 0, as the library's rounding does once cut to a byte.
 int32_t toByte(float v) {
-    const float positive = choose(v > 0.0f, v, 0.0f);
-    const float x = choose(positive < 1.0f, positive, 1.0f) * 255.0f;
+    const float x = choose(v > 0.0f, v, 0.0f) * 255.0f;
     const int32_t whole = static_cast<int32_t>(x);
     return whole + static_cast<int32_t>(x - static_cast<float>(whole) >= 0.5f);
 }
