@@ -69,7 +69,8 @@ struct Batch {
     int32_t alpha[kBatch];
     uint32_t rgba[kBatch];  // the vertex colour bytes r, g, b, a as they lie in memory
     float x[4][kBatch], y[4][kBatch];
-    bool shown(size_t j) const { return alpha[j] != 0 && half[j] > 0; }
+    // Not `half > 0`: a NaN size is drawn, as it always was.
+    bool shown(size_t j) const { return alpha[j] != 0 && !(half[j] <= 0); }
 };
 
 // Colour, size, turn and centre of particles [first, first + count).
