@@ -60,6 +60,9 @@ public:
     // The listing's particle pictures: emitters draw them with their border,
     // so the warm-up keeps that too.
     static std::vector<std::string> particleTextures(const std::string& listing);
+    // Both lists in one pass; either may be null.
+    static void readListing(const std::string& listing, std::vector<std::string>* warmable,
+                            std::vector<std::string>* particles);
     static constexpr size_t kMostWorkers = 4;
     // Where no worker thread can start, what a frame spends decoding for the warm-up.
     static constexpr double kInlineBudgetMs = 4;
