@@ -119,7 +119,12 @@ std::vector<std::string> Warmup::particleTextures(const std::string& listing) {
 }
 
 void Warmup::startPackage() {
-    // Read once per package: each loading screen starts a warm-up.
+    readPackage();
+    start(packageFiles_);
+}
+
+// Read once per package: each loading screen starts a warm-up.
+void Warmup::readPackage() {
     const std::string& root = assets_.root();
     if (!listingRead_ || listingRoot_ != root) {
         const auto bytes = assets_.read(kListing);
@@ -131,7 +136,6 @@ void Warmup::startPackage() {
         listingRoot_ = root;
         listingRead_ = true;
     }
-    start(packageFiles_);
 }
 
 void Warmup::start(const std::vector<std::string>& files) {
@@ -158,7 +162,7 @@ void Warmup::start(const std::vector<std::string>& files) {
     // A build without threads would only learn it from the exception below,
     // which costs milliseconds of the frame that starts the warm-up.
     (void)workers;
-    inline_ = {true, decoder, audio};
+    inline_ = {true, decoder, audio, true};
 #else
     try {
         for (size_t k = 0; k < workers; ++k)
@@ -166,7 +170,7 @@ void Warmup::start(const std::vector<std::string>& files) {
     } catch (const std::system_error&) {
         // A platform without threads (the browser build): the frames decode
         // the files themselves, between frames, within a budget of their own.
-        if (workers_.empty()) inline_ = {true, decoder, audio};
+        if (workers_.empty()) inline_ = {true, decoder, audio, true};
     }
 #endif
 }
@@ -252,6 +256,10 @@ std::string Warmup::peekInline() const {
 // waits for a later frame; one that could not fit in a whole frame's budget is
 // left for its first use.
 void Warmup::prepareInline(double start) {
+    if (inline_.starting) {
+        inline_.starting = false;
+        return;
+    }
     for (std::string file; !(file = peekInline()).empty();) {
         const double left = kInlineBudgetMs - (nowMs() - start);
         if (left <= 0) return;
