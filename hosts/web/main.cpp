@@ -44,6 +44,20 @@ struct PlayedGame {
 };
 PlayedGame* gPlayed = nullptr;
 
+// The first screen's pictures (decoded by the page) on the device and its
+// fonts read, before the first frame: the frame that launches the game then
+// only builds the scene and draws it.
+void prepareFirstScreen() {
+    for (const std::string& file : webhost::firstScreenFiles()) {
+        if (file.ends_with(".png")) eng::textures().preload(file);
+        if (file.ends_with(".ttf")) eng::Label::preloadFont(file);
+    }
+    eng::warmup().readPackage();
+    // The uploads done before the first frame waits for its own pixels.
+    uint8_t pixel[4];
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+}
+
 // The frame on the canvas; none while the director is paused.
 void drawFrame(webhost::Devices& devices) {
     if (eng::director().isAnimating()) eng::drawFrame(devices.drawContext(), devices.renderer());
@@ -107,6 +121,7 @@ int play(const hosts::CommandLine& cl) {
             if (!gPlayed->hidden) eng::director().queueTouch(phase, id, p);
         });
     try {
+        prepareFirstScreen();
         gPlayed->session->launch();
     } catch (const std::exception& e) {
         webhost::reportFailure(e.what());
@@ -179,12 +194,13 @@ int runScript(const hosts::CommandLine& cl) {
     };
     run.dumps = &dumps;
     run.everyDumpThere = true;  // every dump reaches the page, whatever file the script names
-    if (cl.stats) {
-        run.started = [&devices](headless::Runner& runner) {
-            auto* timer = new FrameTimer(*devices);  // lives as long as the page
-            runner.setFrameObserver([timer] { timer->afterFrame(); });
-        };
-    }
+    const bool timed = cl.stats;
+    run.started = [&devices, timed](headless::Runner& runner) {
+        prepareFirstScreen();
+        if (!timed) return;
+        auto* timer = new FrameTimer(*devices);  // lives as long as the page
+        runner.setFrameObserver([timer] { timer->afterFrame(); });
+    };
     const headless::ScriptOutcome outcome = headless::runScripted(run, &gScripted);
     if (outcome.code != 0) webhost::reportScriptError(outcome.error);
     webhost::reportDone(outcome.code);

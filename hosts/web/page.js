@@ -275,9 +275,11 @@
   // the bytes compared in full when the pixels are taken. The pixels are
   // straight RGBA, as the module's decoder gives them.
   const PICTURES_AHEAD_BYTES = 48 << 20; // decoded and not yet taken by the module
-  // The loading screen's pictures, decoded before the game starts: its first
-  // frame shows them.
-  const FIRST_SCREEN = ['mainbg.png', 'loading_portrait.png', 'Loadinddot.png', 'Loadindbar_1.png', 'Loadindbar_2.png'];
+  // The loading screen's pictures, decoded before the game starts, and its
+  // font: its first frame shows them, and the module makes them ready before
+  // that frame (window.glimmer.firstScreen).
+  const FIRST_SCREEN = ['mainbg.png', 'loading_portrait.png', 'Loadinddot.png', 'Loadindbar_1.png', 'Loadindbar_2.png',
+    'fonts/arial.ttf'];
 
   function decodeWorkerMain() {
     self.onmessage = async (event) => {
@@ -524,6 +526,7 @@
     // The music decodes while the game starts: the title asks for it first.
     const music = listing.filter((e) => e.kind === 'sound' && !isEffect(e) && files.has(e.name));
     glimmer.audio.decodeAhead(music.map((e) => ({ key: assetPath(e.name), bytes: files.get(e.name) })));
+    glimmer.firstScreen = FIRST_SCREEN;
     watchVisibility(module);
     loader.classList.toggle('hidden', !!script);
     module.callMain(args);

@@ -41,6 +41,15 @@ std::shared_ptr<const std::vector<uint8_t>> fontBytes(const std::string& file) {
 
 }  // namespace
 
+void Label::preloadFont(const std::string& file) {
+    detail::FontFiles& fonts = Engine::current().fonts;
+    const std::string path = eng::assets().pathOf(file);
+    if (fonts.count(path)) return;
+    auto read = eng::assets().read(file);
+    if (!read || read->empty()) return;
+    fonts[path].bytes = std::make_shared<const std::vector<uint8_t>>(std::move(*read));
+}
+
 Label::Label() { setAnchorPoint({0.5f, 0.5f}); }
 
 Label::~Label() {

@@ -30,6 +30,10 @@ public:
     const char* typeName() const override { return "label"; }
     bool hasSize() const override { return true; }
 
+    // Reads a font file into the engine's fonts ahead of its first label. A file
+    // that cannot be read is left alone: that label reads and reports it.
+    static void preloadFont(const std::string& fontFile);
+
     void setString(const std::string& text);
     const std::string& getString() const { return text_; }
     void setTextColor(Color4B c) { setColor(c); }
