@@ -44,18 +44,44 @@ struct PlayedGame {
 };
 PlayedGame* gPlayed = nullptr;
 
-// The first screen's pictures (decoded by the page) on the device and its
-// fonts read, before the first frame: the frame that launches the game then
-// only builds the scene and draws it.
-void prepareFirstScreen() {
+// A quad that shows a whole picture at its own size.
+eng::Quad wholePicture(const eng::Texture& t) {
+    eng::Quad q;
+    q.texture = t.handle;
+    q.blend = eng::BlendMode::Alpha;
+    const float w = t.part.size.width, h = t.part.size.height;
+    q.v[0] = {0, 0, 0, 0, 255, 255, 255, 255};
+    q.v[1] = {0, h, 0, 1, 255, 255, 255, 255};
+    q.v[2] = {w, 0, 1, 0, 255, 255, 255, 255};
+    q.v[3] = {w, h, 1, 1, 255, 255, 255, 255};
+    return q;
+}
+
+// The first screen's pictures (decoded by the page) trimmed, on the device and
+// drawn once, its fonts read and the package listing read, all before the
+// first frame: the frame that launches the game then only builds the scene
+// and draws it. The browser does its share of a picture's upload when it is
+// first drawn, and compiles the module's code as it first runs, so each kind
+// of work is done once here. Nothing of it shows: the canvas is cleared after.
+void prepareFirstScreen(webhost::Devices& devices) {
+    std::vector<eng::Quad> quads;
     for (const std::string& file : webhost::firstScreenFiles()) {
-        if (file.ends_with(".png")) eng::textures().preload(file);
-        if (file.ends_with(".ttf")) eng::Label::preloadFont(file);
+        if (file.ends_with(".png")) {
+            eng::textures().preload(file);
+            if (!eng::textures().has(file)) continue;
+            if (const eng::TexturePtr t = eng::textures().get(file); t->handle)
+                quads.push_back(wholePicture(*t));
+        } else if (file.ends_with(".ttf")) {
+            if (const auto font = eng::Label::preloadFont(file))
+                devices.decoder().renderText(*font, 30, "0123456789 %", 0, 0, eng::TextAlign::Left,
+                                             eng::TextVAlign::Top);
+        }
     }
     eng::warmup().readPackage();
-    // The uploads done before the first frame waits for its own pixels.
+    devices.renderer().drawFrame(quads);
+    devices.renderer().drawFrame({});
     uint8_t pixel[4];
-    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);  // waits for all of it
 }
 
 // The frame on the canvas; none while the director is paused.
@@ -121,7 +147,7 @@ int play(const hosts::CommandLine& cl) {
             if (!gPlayed->hidden) eng::director().queueTouch(phase, id, p);
         });
     try {
-        prepareFirstScreen();
+        prepareFirstScreen(*gPlayed->devices);
         gPlayed->session->launch();
     } catch (const std::exception& e) {
         webhost::reportFailure(e.what());
@@ -196,7 +222,7 @@ int runScript(const hosts::CommandLine& cl) {
     run.everyDumpThere = true;  // every dump reaches the page, whatever file the script names
     const bool timed = cl.stats;
     run.started = [&devices, timed](headless::Runner& runner) {
-        prepareFirstScreen();
+        prepareFirstScreen(*devices);
         if (!timed) return;
         auto* timer = new FrameTimer(*devices);  // lives as long as the page
         runner.setFrameObserver([timer] { timer->afterFrame(); });

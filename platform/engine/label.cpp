@@ -41,13 +41,13 @@ std::shared_ptr<const std::vector<uint8_t>> fontBytes(const std::string& file) {
 
 }  // namespace
 
-void Label::preloadFont(const std::string& file) {
+std::shared_ptr<const std::vector<uint8_t>> Label::preloadFont(const std::string& file) {
     detail::FontFiles& fonts = Engine::current().fonts;
     const std::string path = eng::assets().pathOf(file);
-    if (fonts.count(path)) return;
+    if (auto it = fonts.find(path); it != fonts.end()) return it->second.bytes;
     auto read = eng::assets().read(file);
-    if (!read || read->empty()) return;
-    fonts[path].bytes = std::make_shared<const std::vector<uint8_t>>(std::move(*read));
+    if (!read || read->empty()) return nullptr;
+    return fonts[path].bytes = std::make_shared<const std::vector<uint8_t>>(std::move(*read));
 }
 
 Label::Label() { setAnchorPoint({0.5f, 0.5f}); }
