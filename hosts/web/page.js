@@ -324,6 +324,7 @@
     const workers = [];
     const stats = { browser: 0, module: 0, failed: 0 };
     let ahead = 0, nextId = 1, sorted = true;
+    let lastReady = null; // the entry state() last found ready, with where its bytes were
     const waiting = new Map();
     if (canDecode) {
       try {
@@ -409,6 +410,7 @@
       // For the module: 2 with the size when the pixels are ready, 1 while
       // they are being decoded, 0 when the page has not got them.
       state(bytes, size) {
+        lastReady = null;
         const entry = find(bytes);
         if (!entry) return 0;
         if (entry.state !== 'ready') {
@@ -422,11 +424,18 @@
         }
         size[0] = entry.width;
         size[1] = entry.height;
+        lastReady = { entry, offset: bytes.byteOffset, length: bytes.length };
         return 2;
       },
       // The pixels into the module's memory at `into`; the page forgets them.
+      // The module asks for them right after their state, with the same bytes
+      // in the same place: the entry found then is taken without comparing
+      // the bytes again.
       take(bytes, into) {
-        const entry = find(bytes);
+        const last = lastReady;
+        lastReady = null;
+        const same = last && last.offset === bytes.byteOffset && last.length === bytes.length;
+        const entry = same ? last.entry : find(bytes);
         if (!entry || entry.state !== 'ready' || entry.pixels.length !== into.length) return false;
         into.set(entry.pixels);
         ahead -= entry.pixels.length;
