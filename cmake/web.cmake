@@ -41,5 +41,8 @@ add_library(pugixml::pugixml ALIAS web_pugixml)
 # Emscripten links its WebGL and threads support by itself.
 add_library(glimmer_gles2 INTERFACE)
 add_library(Threads::Threads INTERFACE IMPORTED)
+# The module is built without threads: the engine does the work of its worker
+# threads between frames, and does not try to start one first.
+add_compile_definitions(GLIMMER_NO_THREADS=1)
 
 set(GLIMMER_ASSET_DIR /assets)  # the page fetches them into the module's file system

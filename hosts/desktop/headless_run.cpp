@@ -66,7 +66,9 @@ int runHeadless(const hosts::CommandLine& cl) {
         stats.emplace();
         return headless::makeSdlBackend(o.windowWidth, o.windowHeight);
     };
-    const headless::ScriptOutcome outcome = headless::runScripted(run);
+    // Kept until the figures are read: they are its engine's.
+    std::unique_ptr<headless::Runner> runner;
+    const headless::ScriptOutcome outcome = headless::runScripted(run, &runner);
     if (outcome.code == 2) {
         std::fprintf(stderr, "%s\n", outcome.error.c_str());
     } else if (outcome.code != 0) {

@@ -44,6 +44,46 @@ struct PlayedGame {
 };
 PlayedGame* gPlayed = nullptr;
 
+// A quad that shows a whole picture at its own size.
+eng::Quad wholePicture(const eng::Texture& t) {
+    eng::Quad q;
+    q.texture = t.handle;
+    q.blend = eng::BlendMode::Alpha;
+    const float w = t.part.size.width, h = t.part.size.height;
+    q.v[0] = {0, 0, 0, 0, 255, 255, 255, 255};
+    q.v[1] = {0, h, 0, 1, 255, 255, 255, 255};
+    q.v[2] = {w, 0, 1, 0, 255, 255, 255, 255};
+    q.v[3] = {w, h, 1, 1, 255, 255, 255, 255};
+    return q;
+}
+
+// The first screen's pictures (decoded by the page) trimmed, on the device and
+// drawn once, its fonts read and the package listing read, all before the
+// first frame: the frame that launches the game then only builds the scene
+// and draws it. The browser does its share of a picture's upload when it is
+// first drawn, and compiles the module's code as it first runs, so each kind
+// of work is done once here. Nothing of it shows: the canvas is cleared after.
+void prepareFirstScreen(webhost::Devices& devices) {
+    std::vector<eng::Quad> quads;
+    for (const std::string& file : webhost::firstScreenFiles()) {
+        if (file.ends_with(".png")) {
+            eng::textures().preload(file);
+            if (!eng::textures().has(file)) continue;
+            if (const eng::TexturePtr t = eng::textures().get(file); t->handle)
+                quads.push_back(wholePicture(*t));
+        } else if (file.ends_with(".ttf")) {
+            if (const auto font = eng::Label::preloadFont(file))
+                devices.decoder().renderText(*font, 30, "0123456789 %", 0, 0, eng::TextAlign::Left,
+                                             eng::TextVAlign::Top);
+        }
+    }
+    eng::warmup().readPackage();
+    devices.renderer().drawFrame(quads);
+    devices.renderer().drawFrame({});
+    uint8_t pixel[4];
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);  // waits for all of it
+}
+
 // The frame on the canvas; none while the director is paused.
 void drawFrame(webhost::Devices& devices) {
     if (eng::director().isAnimating()) eng::drawFrame(devices.drawContext(), devices.renderer());
@@ -107,6 +147,7 @@ int play(const hosts::CommandLine& cl) {
             if (!gPlayed->hidden) eng::director().queueTouch(phase, id, p);
         });
     try {
+        prepareFirstScreen(*gPlayed->devices);
         gPlayed->session->launch();
     } catch (const std::exception& e) {
         webhost::reportFailure(e.what());
@@ -179,12 +220,13 @@ int runScript(const hosts::CommandLine& cl) {
     };
     run.dumps = &dumps;
     run.everyDumpThere = true;  // every dump reaches the page, whatever file the script names
-    if (cl.stats) {
-        run.started = [&devices](headless::Runner& runner) {
-            auto* timer = new FrameTimer(*devices);  // lives as long as the page
-            runner.setFrameObserver([timer] { timer->afterFrame(); });
-        };
-    }
+    const bool timed = cl.stats;
+    run.started = [&devices, timed](headless::Runner& runner) {
+        prepareFirstScreen(*devices);
+        if (!timed) return;
+        auto* timer = new FrameTimer(*devices);  // lives as long as the page
+        runner.setFrameObserver([timer] { timer->afterFrame(); });
+    };
     const headless::ScriptOutcome outcome = headless::runScripted(run, &gScripted);
     if (outcome.code != 0) webhost::reportScriptError(outcome.error);
     webhost::reportDone(outcome.code);

@@ -275,9 +275,11 @@
   // the bytes compared in full when the pixels are taken. The pixels are
   // straight RGBA, as the module's decoder gives them.
   const PICTURES_AHEAD_BYTES = 48 << 20; // decoded and not yet taken by the module
-  // The loading screen's pictures, decoded before the game starts: its first
-  // frame shows them.
-  const FIRST_SCREEN = ['mainbg.png', 'loading_portrait.png', 'Loadinddot.png', 'Loadindbar_1.png', 'Loadindbar_2.png'];
+  // The loading screen's pictures, decoded before the game starts, and its
+  // font: its first frame shows them, and the module makes them ready before
+  // that frame (window.glimmer.firstScreen).
+  const FIRST_SCREEN = ['mainbg.png', 'loading_portrait.png', 'Loadinddot.png', 'Loadindbar_1.png', 'Loadindbar_2.png',
+    'fonts/arial.ttf'];
 
   function decodeWorkerMain() {
     self.onmessage = async (event) => {
@@ -322,6 +324,7 @@
     const workers = [];
     const stats = { browser: 0, module: 0, failed: 0 };
     let ahead = 0, nextId = 1, sorted = true;
+    let lastReady = null; // the entry state() last found ready, with where its bytes were
     const waiting = new Map();
     if (canDecode) {
       try {
@@ -407,6 +410,7 @@
       // For the module: 2 with the size when the pixels are ready, 1 while
       // they are being decoded, 0 when the page has not got them.
       state(bytes, size) {
+        lastReady = null;
         const entry = find(bytes);
         if (!entry) return 0;
         if (entry.state !== 'ready') {
@@ -420,11 +424,18 @@
         }
         size[0] = entry.width;
         size[1] = entry.height;
+        lastReady = { entry, offset: bytes.byteOffset, length: bytes.length };
         return 2;
       },
       // The pixels into the module's memory at `into`; the page forgets them.
+      // The module asks for them right after their state, with the same bytes
+      // in the same place: the entry found then is taken without comparing
+      // the bytes again.
       take(bytes, into) {
-        const entry = find(bytes);
+        const last = lastReady;
+        lastReady = null;
+        const same = last && last.offset === bytes.byteOffset && last.length === bytes.length;
+        const entry = same ? last.entry : find(bytes);
         if (!entry || entry.state !== 'ready' || entry.pixels.length !== into.length) return false;
         into.set(entry.pixels);
         ahead -= entry.pixels.length;
@@ -524,6 +535,7 @@
     // The music decodes while the game starts: the title asks for it first.
     const music = listing.filter((e) => e.kind === 'sound' && !isEffect(e) && files.has(e.name));
     glimmer.audio.decodeAhead(music.map((e) => ({ key: assetPath(e.name), bytes: files.get(e.name) })));
+    glimmer.firstScreen = FIRST_SCREEN;
     watchVisibility(module);
     loader.classList.toggle('hidden', !!script);
     module.callMain(args);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace webhost {
 
@@ -13,6 +14,9 @@ void reportFirstFrame();
 // One timed frame of a scripted run, in window.glimmer.frameLog as
 // [scene, engine ms, submission ms, wait for the pixels ms].
 void reportFrameCost(const char* scene, double engineMs, double submitMs, double pixelsMs);
+// What the page made ready for the game's first screen (pictures decoded,
+// fonts): the files, by their names in the package.
+std::vector<std::string> firstScreenFiles();
 // A failure the player should see instead of a frozen picture.
 void reportFailure(const std::string& line);
 void reportDump(const std::string& json);

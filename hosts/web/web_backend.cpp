@@ -68,7 +68,9 @@ private:
 // copies) the first time it meets it; on a software rasteriser that takes
 // hundreds of milliseconds, which would land in the middle of the game (the
 // first frame of a scene that first uses a blend). One frame that uses every
-// kind of picture and blend once, before the game's first frame, pays it there.
+// kind of picture and blend once, before the game's first frame, pays it there:
+// its pixels are read back, since glFinish in a browser only flushes and the
+// work would otherwise still be queued when the first frame waits for its own.
 void warmUp(gl::GlRenderDevice& renderer) {
     auto picture = [](int w, int h, bool opaque) {
         eng::Image image{w, h,
@@ -103,7 +105,8 @@ void warmUp(gl::GlRenderDevice& renderer) {
     }
     renderer.drawFrame(quads);
     renderer.drawFrame({});
-    glFinish();
+    uint8_t pixel[4];
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);  // waits for all of it
     for (eng::TextureHandle texture : textures) renderer.destroyTexture(texture);
 }
 

@@ -1,9 +1,10 @@
 #include "platform/engine/assets.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
+#include <memory>
 #include <string_view>
 
 #include "platform/engine/log.h"
@@ -38,14 +39,16 @@ std::optional<std::vector<uint8_t>> Assets::read(const std::string& name) const 
     if (!isPackagedName(name)) return std::nullopt;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(pathOf(name), ec)) return std::nullopt;
-    std::ifstream in(pathOf(name), std::ios::binary | std::ios::ate);
-    if (!in) return std::nullopt;
-    // One read of the whole file, sized up front.
-    const std::streamoff size = in.tellg();
-    if (size < 0) return std::nullopt;
-    in.seekg(0);
+    // One read of the whole file, sized up front: a file stream reads a
+    // buffer's worth at a time, and in the browser every one of those reads is
+    // a call out to the page's file system.
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(pathOf(name).c_str(), "rb"),
+                                                             &std::fclose);
+    if (!in || std::fseek(in.get(), 0, SEEK_END) != 0) return std::nullopt;
+    const long size = std::ftell(in.get());
+    if (size < 0 || std::fseek(in.get(), 0, SEEK_SET) != 0) return std::nullopt;
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) return std::nullopt;
+    if (size > 0 && std::fread(bytes.data(), 1, bytes.size(), in.get()) != bytes.size()) return std::nullopt;
     return bytes;
 }
 

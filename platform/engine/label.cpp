@@ -41,6 +41,15 @@ std::shared_ptr<const std::vector<uint8_t>> fontBytes(const std::string& file) {
 
 }  // namespace
 
+std::shared_ptr<const std::vector<uint8_t>> Label::preloadFont(const std::string& file) {
+    detail::FontFiles& fonts = Engine::current().fonts;
+    const std::string path = eng::assets().pathOf(file);
+    if (auto it = fonts.find(path); it != fonts.end()) return it->second.bytes;
+    auto read = eng::assets().read(file);
+    if (!read || read->empty()) return nullptr;
+    return fonts[path].bytes = std::make_shared<const std::vector<uint8_t>>(std::move(*read));
+}
+
 Label::Label() { setAnchorPoint({0.5f, 0.5f}); }
 
 Label::~Label() {

@@ -30,6 +30,11 @@ public:
     const char* typeName() const override { return "label"; }
     bool hasSize() const override { return true; }
 
+    // Reads a font file into the engine's fonts ahead of its first label, and
+    // gives its bytes. A file that cannot be read is left alone (null): that
+    // label reads and reports it.
+    static std::shared_ptr<const std::vector<uint8_t>> preloadFont(const std::string& fontFile);
+
     void setString(const std::string& text);
     const std::string& getString() const { return text_; }
     void setTextColor(Color4B c) { setColor(c); }

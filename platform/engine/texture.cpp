@@ -251,6 +251,21 @@ void TextureCache::adopt(TexturePtr prepared) {
     byName_.emplace(file, std::move(prepared));
 }
 
+void TextureCache::preload(const std::string& file) {
+    if (has(file) || !decoder_) return;
+    const auto bytes = eng::assets().read(file);
+    if (!bytes) return;
+    std::optional<Image> image;
+    try {
+        image = decoder_->decodeImage(*bytes);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    if (!image || image->width <= 0 || image->height <= 0) return;
+    adopt(prepare(file, std::move(*image)));
+    if (auto it = byName_.find(file); it != byName_.end()) handleFor(*it->second);
+}
+
 void TextureCache::count(Texture& t) {
     t.budgetBytes = t.image ? t.image->pixels.size() : 0;
     pictureBytes_ += t.budgetBytes;

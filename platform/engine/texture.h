@@ -64,6 +64,11 @@ public:
     // uploaded when a node first takes it (uploading a large picture costs
     // milliseconds, which a frame of the loading screen cannot spare).
     void adopt(TexturePtr prepared);
+    // A picture made ready before anything asks for it: decoded, trimmed and
+    // on the device, so that the frame that first shows it pays none of that.
+    // A file that cannot be made ready is left alone: its first use loads it
+    // and reports it as usual.
+    void preload(const std::string& file);
     bool has(const std::string& file) const { return byName_.count(file) != 0; }
 
     void setDecoder(MediaDecoder* decoder);

@@ -6,8 +6,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <new>
-#include <sstream>
+#include <string_view>
 #include <system_error>
 
 #include "platform/engine/assets.h"
@@ -16,36 +17,55 @@
 namespace eng {
 namespace {
 
-bool endsWith(const std::string& s, const char* suffix) {
-    const std::string tail(suffix);
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-bool isPicture(const std::string& file) { return endsWith(file, ".png"); }
-bool isSound(const std::string& file) { return endsWith(file, ".mp3") || endsWith(file, ".wav"); }
-
-std::string trimmed(const std::string& s) {
+std::string_view trimmed(std::string_view s) {
     const size_t first = s.find_first_not_of(' ');
-    if (first == std::string::npos) return "";
+    if (first == std::string_view::npos) return {};
     return s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
 
-std::vector<std::string> fieldsOf(const std::string& line) {
-    std::vector<std::string> fields;
+// The fields of a listing's line, as views into it. Listings are read at
+// every launch: string streams, one a line, cost more than the rest of it.
+std::vector<std::string_view> fieldsOf(std::string_view line) {
+    std::vector<std::string_view> fields;
     size_t from = 0;
-    for (size_t bar; (bar = line.find('|', from)) != std::string::npos; from = bar + 1)
+    for (size_t bar; (bar = line.find('|', from)) != std::string_view::npos; from = bar + 1)
         fields.push_back(trimmed(line.substr(from, bar - from)));
     fields.push_back(trimmed(line.substr(from)));
     return fields;
 }
 
+// Each line of a listing, without its line break.
+template <typename Visit>
+void forEachLine(const std::string& listing, Visit visit) {
+    const std::string_view text(listing);
+    for (size_t from = 0; from < text.size();) {
+        const size_t end = std::min(text.find('\n', from), text.size());
+        visit(text.substr(from, end - from));
+        from = end + 1;
+    }
+}
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
 // "0.800 s" as 0.8; anything else as unknown (-1).
-double secondsOf(const std::string& size) {
-    std::istringstream in(size);
-    double seconds = -1;
-    std::string unit;
-    if (!(in >> seconds >> unit) || unit != "s") return -1;
+double secondsOf(std::string_view size) {
+    const std::string text(size);
+    char* end = nullptr;
+    const double seconds = std::strtod(text.c_str(), &end);
+    if (end == text.c_str()) return -1;
+    const char* unit = end;
+    while (isSpace(*unit)) ++unit;
+    const char* unitEnd = unit;
+    while (*unitEnd && !isSpace(*unitEnd)) ++unitEnd;
+    if (std::string_view(unit, static_cast<size_t>(unitEnd - unit)) != "s") return -1;
     return seconds;
+}
+
+bool isPicture(std::string_view file) { return file.size() >= 4 && file.substr(file.size() - 4) == ".png"; }
+
+bool isSound(std::string_view file) {
+    return file.size() >= 4 &&
+           (file.substr(file.size() - 4) == ".mp3" || file.substr(file.size() - 4) == ".wav");
 }
 
 double nowMs() {
@@ -68,45 +88,54 @@ double pixelsOf(const std::vector<uint8_t>& png) {
 Warmup::Warmup(Assets& assets, TextureCache& textures, Audio& audio)
     : assets_(assets), textures_(textures), audio_(audio) {}
 
+void Warmup::readListing(const std::string& listing, std::vector<std::string>* warmable,
+                         std::vector<std::string>* particles) {
+    forEachLine(listing, [&](std::string_view line) {
+        const std::vector<std::string_view> f = fieldsOf(line);
+        if (f.size() < 3) return;
+        if (particles && f[0] == "texture" && isPicture(f[1])) particles->emplace_back(f[1]);
+        if (!warmable || line.empty() || line[0] == '#') return;
+        const std::string name(f[1]);
+        if (!Assets::isPackagedName(name)) return;
+        const bool picture = (f[0] == "picture" || f[0] == "texture") && isPicture(name);
+        const bool effect = f[0] == "sound" && isSound(name) && [&] {
+            const double seconds = secondsOf(f[2]);
+            return seconds >= 0 && seconds <= kLongestEffectSeconds;
+        }();
+        if (picture || effect) warmable->push_back(name);
+    });
+}
+
 std::vector<std::string> Warmup::warmableFiles(const std::string& listing) {
     std::vector<std::string> files;
-    std::istringstream in(listing);
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        const std::vector<std::string> f = fieldsOf(line);
-        if (f.size() < 3 || !Assets::isPackagedName(f[1])) continue;
-        const bool picture = (f[0] == "picture" || f[0] == "texture") && isPicture(f[1]);
-        const double seconds = secondsOf(f[2]);
-        const bool effect =
-            f[0] == "sound" && isSound(f[1]) && seconds >= 0 && seconds <= kLongestEffectSeconds;
-        if (picture || effect) files.push_back(f[1]);
-    }
+    readListing(listing, &files, nullptr);
     return files;
 }
 
 std::vector<std::string> Warmup::particleTextures(const std::string& listing) {
     std::vector<std::string> files;
-    std::istringstream in(listing);
-    for (std::string line; std::getline(in, line);) {
-        const std::vector<std::string> f = fieldsOf(line);
-        if (f.size() >= 3 && f[0] == "texture" && isPicture(f[1])) files.push_back(f[1]);
-    }
+    readListing(listing, nullptr, &files);
     return files;
 }
 
 void Warmup::startPackage() {
-    // Read once per package: each loading screen starts a warm-up.
+    readPackage();
+    start(packageFiles_);
+}
+
+// Read once per package: each loading screen starts a warm-up.
+void Warmup::readPackage() {
     const std::string& root = assets_.root();
     if (!listingRead_ || listingRoot_ != root) {
         const auto bytes = assets_.read(kListing);
         const std::string listing = bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
-        packageFiles_ = warmableFiles(listing);
-        const std::vector<std::string> textures = particleTextures(listing);
+        std::vector<std::string> textures;
+        packageFiles_.clear();
+        readListing(listing, &packageFiles_, &textures);
         keptWhole_ = std::unordered_set<std::string>(textures.begin(), textures.end());
         listingRoot_ = root;
         listingRead_ = true;
     }
-    start(packageFiles_);
 }
 
 void Warmup::start(const std::vector<std::string>& files) {
@@ -114,9 +143,10 @@ void Warmup::start(const std::vector<std::string>& files) {
     MediaDecoder* decoder = textures_.decoder();
     AudioDevice* audio = audio_.device();
     std::vector<std::string> todo;
+    const bool sounds = audio && audio->available();
     for (const std::string& file : files) {
         if (isPicture(file) && decoder && !textures_.has(file)) todo.push_back(file);
-        if (isSound(file) && audio && audio->available() && !audio_.knowsEffect(file)) todo.push_back(file);
+        if (isSound(file) && sounds && !audio_.knowsEffect(file)) todo.push_back(file);
     }
     if (todo.empty()) return;
     std::lock_guard lock(mutex_);
@@ -128,14 +158,21 @@ void Warmup::start(const std::vector<std::string>& files) {
     nextPicture_ = nextSound_ = 0;
     const size_t workers = std::min(workerCount(), std::max<size_t>(1, pictures_.size()));
     inline_ = {};
+#ifdef GLIMMER_NO_THREADS
+    // A build without threads would only learn it from the exception below,
+    // which costs milliseconds of the frame that starts the warm-up.
+    (void)workers;
+    inline_ = {true, decoder, audio, true};
+#else
     try {
         for (size_t k = 0; k < workers; ++k)
             workers_.emplace_back(&Warmup::work, this, k == 0, decoder, audio);
     } catch (const std::system_error&) {
         // A platform without threads (the browser build): the frames decode
         // the files themselves, between frames, within a budget of their own.
-        if (workers_.empty()) inline_ = {true, decoder, audio};
+        if (workers_.empty()) inline_ = {true, decoder, audio, true};
     }
+#endif
 }
 
 // Spare cores, one at least and a few at most: the frames keep one.
@@ -219,6 +256,10 @@ std::string Warmup::peekInline() const {
 // waits for a later frame; one that could not fit in a whole frame's budget is
 // left for its first use.
 void Warmup::prepareInline(double start) {
+    if (inline_.starting) {
+        inline_.starting = false;
+        return;
+    }
     for (std::string file; !(file = peekInline()).empty();) {
         const double left = kInlineBudgetMs - (nowMs() - start);
         if (left <= 0) return;

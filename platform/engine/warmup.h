@@ -42,6 +42,9 @@ public:
     // The pictures and short sounds of the package listing, in its order.
     // Nothing happens without a listing, a decoder or a device.
     void startPackage();
+    // Reads the package listing that startPackage warms, once per package, so
+    // that a host can do it before the frame that starts the warm-up.
+    void readPackage();
     // These files (".png" pictures, ".mp3"/".wav" sounds); the ones already
     // loaded are skipped. Replaces a warm-up still running.
     void start(const std::vector<std::string>& files);
@@ -60,6 +63,9 @@ public:
     // The listing's particle pictures: emitters draw them with their border,
     // so the warm-up keeps that too.
     static std::vector<std::string> particleTextures(const std::string& listing);
+    // Both lists in one pass; either may be null.
+    static void readListing(const std::string& listing, std::vector<std::string>* warmable,
+                            std::vector<std::string>* particles);
     static constexpr size_t kMostWorkers = 4;
     // Where no worker thread can start, what a frame spends decoding for the warm-up.
     static constexpr double kInlineBudgetMs = 4;
@@ -97,6 +103,9 @@ private:
         bool active = false;
         MediaDecoder* decoder = nullptr;
         AudioDevice* audio = nullptr;
+        // Until the frame that started it is over: that frame made a scene
+        // (a launch, a loading screen) and has no time to spare.
+        bool starting = false;
     } inline_;
     double inlineMsPerPixel_ = 4e-6;              // framing a picture on the frames' thread
     std::vector<std::string> pictures_, sounds_;  // what the workers take, in order

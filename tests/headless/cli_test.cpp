@@ -44,6 +44,14 @@ TEST(Cli, ReadsTheScriptFromAFile) {
     EXPECT_EQ(harness::lastDump(r.out)["frame"], 3);
 }
 
+// The figures are the run's own: its frames and game time, not an engine's
+// that never ran.
+TEST(Cli, StatsCountTheFramesOfTheRun) {
+    harness::RunResult r = runHeadless("frames 30\nwait 1\n", {"--stats"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_THAT(r.err, StartsWith("stats: frames 90, game 1.500 s, wall ")) << r.err;
+}
+
 TEST(Cli, MalformedScriptExitsTwoNamingTheLineAndRunsNothing) {
     TempDir dir;
     const std::string dumpFile = dir.file("d.json");
