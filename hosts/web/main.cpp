@@ -6,7 +6,6 @@
 //                               the headless runner's script on the virtual
 //                               clock, each dump handed to the page
 // In every mode the page can read the live state (glimmer_dump).
-#include <GLES2/gl2.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -78,10 +77,7 @@ void prepareFirstScreen(webhost::Devices& devices) {
         }
     }
     eng::warmup().readPackage();
-    devices.renderer().drawFrame(quads);
-    devices.renderer().drawFrame({});
-    uint8_t pixel[4];
-    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);  // waits for all of it
+    webhost::drawUnseen(devices.renderer(), quads);
 }
 
 // The frame on the canvas; none while the director is paused.
@@ -188,8 +184,7 @@ public:
         const double framed = emscripten_get_now();
         drawFrame(devices_);
         const double submitted = emscripten_get_now();
-        uint8_t pixel[4];
-        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        webhost::waitForPixels();
         const double drawn = emscripten_get_now();
         eng::Scene* scene = eng::director().getRunningScene();
         eng::Layer* layer = scene ? scene->gameLayer() : nullptr;

@@ -103,14 +103,22 @@ void warmUp(gl::GlRenderDevice& renderer) {
             }
         }
     }
-    renderer.drawFrame(quads);
-    renderer.drawFrame({});
-    uint8_t pixel[4];
-    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);  // waits for all of it
+    drawUnseen(renderer, quads);
     for (eng::TextureHandle texture : textures) renderer.destroyTexture(texture);
 }
 
 }  // namespace
+
+void waitForPixels() {
+    uint8_t pixel[4];
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+}
+
+void drawUnseen(gl::GlRenderDevice& renderer, const std::vector<eng::Quad>& quads) {
+    renderer.drawFrame(quads);
+    renderer.drawFrame({});
+    waitForPixels();
+}
 
 std::unique_ptr<Devices> Devices::forCanvas(const web::CanvasView& view, bool keepPictures) {
     std::unique_ptr<Devices> devices(new Devices);

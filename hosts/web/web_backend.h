@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "hosts/headless/runner.h"
 #include "hosts/session.h"
@@ -36,6 +37,13 @@ private:
     std::unique_ptr<gl::GlRenderDevice> renderer_;
     eng::DrawContext drawContext_;
 };
+
+// Waits until everything drawn so far is finished pixels: a one-pixel read,
+// since glFinish in a browser only flushes.
+void waitForPixels();
+// Draws the quads once, clears them away and waits for the pixels: a frame no
+// one sees that pays first-use costs before the game's first frame.
+void drawUnseen(gl::GlRenderDevice& renderer, const std::vector<eng::Quad>& quads);
 
 // A scripted run's backend: a canvas of the simulated screen's size.
 std::unique_ptr<headless::Backend> scriptBackend(int width, int height);
