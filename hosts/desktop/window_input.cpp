@@ -3,6 +3,7 @@
 #include "hosts/desktop/window_input.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "hosts/lifecycle.h"
 
@@ -46,7 +47,11 @@ void WindowInput::queue(eng::TouchPhase phase, int id, float x, float y) {
 }
 
 void WindowInput::handleMouse(const SDL_Event& e) {
-    if (background_) return;
+    if (background_) {
+        // The press the background cancelled ends here, out of the game's sight.
+        if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT) cancelledPress_ = false;
+        return;
+    }
     if (e.type == SDL_MOUSEMOTION) {
         if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) return;
         mouse_ = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
@@ -57,8 +62,10 @@ void WindowInput::handleMouse(const SDL_Event& e) {
     mouse_ = {static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
     const bool down = e.type == SDL_MOUSEBUTTONDOWN;
     if (down == mouseDown_) {
-        // SDL may swallow the press of the click that brings a restored
-        // window back and deliver only its release: the click is still a tap.
+        // The release of a press the background cancelled reaches nothing.
+        // Any other lone release is a click whose press SDL swallowed as it
+        // brought the restored window back: that click is still a tap.
+        if (!down && std::exchange(cancelledPress_, false)) return;
         if (!down) {
             queue(eng::TouchPhase::Began, 0, mouse_.x, mouse_.y);
             queue(eng::TouchPhase::Ended, 0, mouse_.x, mouse_.y);
@@ -66,6 +73,7 @@ void WindowInput::handleMouse(const SDL_Event& e) {
         return;
     }
     mouseDown_ = down;
+    cancelledPress_ = false;
     queue(down ? eng::TouchPhase::Began : eng::TouchPhase::Ended, 0, mouse_.x, mouse_.y);
 }
 
@@ -110,6 +118,7 @@ void WindowInput::handleWindow(const SDL_WindowEvent& w) {
 }
 
 void WindowInput::forgetHeldTouches() {
+    cancelledPress_ = mouseDown_;
     mouseDown_ = false;
     fingers_.clear();
 }

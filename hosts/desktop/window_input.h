@@ -48,6 +48,8 @@ private:
     const sdl::SdlWindowView& view_;
     desktop::InputRecorder* recorder_;
     bool quit_ = false, background_ = false, mouseDown_ = false;
+    // The mouse was held when the window went away and its release has not come.
+    bool cancelledPress_ = false;
     eng::Vec2 mouse_;
     std::map<SDL_FingerID, Finger> fingers_;
 };

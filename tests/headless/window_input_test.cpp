@@ -82,4 +82,20 @@ TEST_F(WindowInputTest, AReleaseWithNoPressTheGameSawStillTaps) {
     EXPECT_EQ(sceneAfter(2), "spa_view");
 }
 
+// Hold the mouse, let focus go and come back, then let go over the play button:
+// the press was cancelled with the background, so its release taps nothing.
+// A lone release after that is a restore click again.
+TEST_F(WindowInputTest, TheReleaseOfAPressTheBackgroundCancelledReachesNothing) {
+    for (const auto& [away, back] : {std::pair{SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED},
+                                     std::pair{SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED}}) {
+        mouse(SDL_MOUSEBUTTONDOWN, {100, 100});
+        window(away);
+        window(back);
+        mouse(SDL_MOUSEBUTTONUP, kPlay);
+        EXPECT_EQ(sceneAfter(2), "HelloWorldScene") << "a phantom tap after window event " << int(away);
+    }
+    mouse(SDL_MOUSEBUTTONUP, kPlay);
+    EXPECT_EQ(sceneAfter(2), "spa_view");
+}
+
 }  // namespace
