@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "platform/engine/log.h"
+
 namespace hosts::cli {
 namespace {
 
@@ -21,26 +23,10 @@ const Option* find(const std::vector<Option>& options, const std::string& name) 
 
 constexpr size_t kLongestWord = 40, kLongestPath = 4096;
 
-// Control bytes (a NUL, a terminal's escape sequences, a line break) as \xHH,
-// so that an error that quotes text stays one readable line.
-static std::string printable(const std::string& text) {
-    static const char kHex[] = "0123456789abcdef";
-    std::string out;
-    for (const char ch : text) {
-        const auto byte = static_cast<unsigned char>(ch);
-        if (byte >= 0x20 && byte != 0x7F) {
-            out += ch;
-        } else {
-            out += {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
-        }
-    }
-    return out;
-}
-
 static std::string cut(const std::string& word, size_t longest, const char* quote) {
-    if (word.size() <= longest) return quote + printable(word) + quote;
-    return quote + printable(word.substr(0, longest)) + "..." + quote + " (" + std::to_string(word.size()) +
-           " characters)";
+    if (word.size() <= longest) return quote + eng::printable(word) + quote;
+    return quote + eng::printable(word.substr(0, longest)) + "..." + quote + " (" +
+           std::to_string(word.size()) + " characters)";
 }
 
 std::string quoted(const std::string& word) { return cut(word, kLongestWord, "'"); }

@@ -70,7 +70,7 @@ int runHeadless(const hosts::CommandLine& cl) {
     std::unique_ptr<headless::Runner> runner;
     const headless::ScriptOutcome outcome = headless::runScripted(run, &runner);
     if (outcome.code == 2) {
-        std::fprintf(stderr, "%s\n", outcome.error.c_str());
+        std::fprintf(stderr, "%s\n", eng::printable(outcome.error).c_str());
     } else if (outcome.code != 0) {
         printError(outcome.error);
     }

@@ -4,8 +4,12 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/engine/log.h"
+
 namespace desktop {
 
-inline void printError(const std::string& line) { std::fprintf(stderr, "glimmer: %s\n", line.c_str()); }
+inline void printError(const std::string& line) {
+    std::fprintf(stderr, "glimmer: %s\n", eng::printable(line).c_str());
+}
 
 }  // namespace desktop

@@ -131,13 +131,14 @@
 
   // A response the page can use: a success, and not the site's HTML page where
   // a file was asked for (a static host may answer every path with index.html).
-  async function checkedFetch(url) {
+  async function checkedFetch(url, options) {
     let response;
     try {
-      response = await fetch(url);
+      response = await fetch(url, options);
     } catch (e) {
       throw new Error(url + ': ' + (e.message || e));
     }
+    if (response.type === 'opaqueredirect') throw new Error(url + ': the server redirects it, and it is read only from where it is named');
     if (!response.ok) throw new Error(url + ': HTTP ' + response.status);
     const type = response.headers.get('Content-Type') || '';
     if (/^text\/html/i.test(type) && !/\.html?$/i.test(new URL(url, location.href).pathname))
@@ -167,8 +168,20 @@
     return out;
   }
 
-  async function fetchText(url) {
-    return (await checkedFetch(url)).text();
+  async function fetchText(url, options) {
+    return (await checkedFetch(url, options)).text();
+  }
+
+  // Text for a one-line message: control characters as \xHH, as the game
+  // writes the bytes of its own error lines.
+  const printable = (text) =>
+    String(text).replace(/[\u0000-\u001f\u007f-\u009f]/g, (c) => '\\x' + c.charCodeAt(0).toString(16).toUpperCase().padStart(2, '0'));
+
+  // Why a script element did not load: the element does not say, so the server is asked.
+  function scriptProblem(src) {
+    return fetch(src, { method: 'HEAD' })
+      .then((r) => src + (r.ok ? ': not loaded' : ': HTTP ' + r.status))
+      .catch((e) => src + ': ' + (e.message || e));
   }
 
   function loadScript(src) {
@@ -176,11 +189,7 @@
       const script = document.createElement('script');
       script.src = src;
       script.onload = resolve;
-      script.onerror = () =>
-        // The element does not say why: ask the server for the status.
-        fetch(src, { method: 'HEAD' })
-          .then((r) => reject(new Error(src + (r.ok ? ': not loaded' : ': HTTP ' + r.status))))
-          .catch((e) => reject(new Error(src + ': ' + (e.message || e))));
+      script.onerror = () => scriptProblem(src).then((problem) => reject(new Error(problem)));
       document.body.appendChild(script);
     });
   }
@@ -229,7 +238,7 @@
   // make an installed game fetch from elsewhere.
   function sameOriginScript(name) {
     const refuse = () => {
-      throw new Error('script: refused ' + name + ': only a file of this site can be run');
+      throw new Error('script: refused ' + printable(name) + ': only a file of this site can be run');
     };
     // Absolute (any scheme), protocol-relative, or backslashed like one.
     if (/^[a-z][a-z0-9+.-]*:/i.test(name) || /^[\\/][\\/]/.test(name) || /[\u0000-\u001f]/.test(name)) refuse();
@@ -238,12 +247,14 @@
     return url.href;
   }
 
+  // A redirect is never followed: the site's own path could lead elsewhere,
+  // and the request would reach the other server before its answer is seen.
   async function fetchScript(name, url) {
     try {
-      return await fetchText(url);
+      return await fetchText(url, { redirect: 'manual' });
     } catch (e) {
       const reason = e.message.startsWith(url + ': ') ? e.message.slice(url.length + 2) : e.message;
-      throw new Error('cannot read script ' + name + ': ' + reason);
+      throw new Error(printable('cannot read script ' + name + ': ' + reason));
     }
   }
 
@@ -252,9 +263,10 @@
   function keepLog(line) {
     glimmer.log.push(line);
     if (glimmer.log.length > LOG_KEPT + LOG_KEPT / 5) glimmer.log.splice(0, glimmer.log.length - LOG_KEPT);
+    // What the game says is information; only a problem is a warning.
     if (PROBLEM.test(line)) return console.warn(line);
-    if (keepLog.echoed < ECHOED) console.warn(line);
-    else if (keepLog.echoed === ECHOED) console.warn('glimmer: further lines are kept in window.glimmer.log only');
+    if (keepLog.echoed < ECHOED) console.info(line);
+    else if (keepLog.echoed === ECHOED) console.info('glimmer: further lines are kept in window.glimmer.log only');
     keepLog.echoed += 1;
   }
   keepLog.echoed = 0;
@@ -455,6 +467,8 @@
       return show('Glimmer needs a browser with WebAssembly. Please update your browser.');
     if (!hasWebGL()) return show(noWebGL);
     if (await takeNewBuild()) return;
+    // The sound glue is a file of its own, loaded before this one.
+    if (!glimmer.audio) failStart('The game could not be loaded', await scriptProblem('audio_glue.js'));
 
     const params = new URLSearchParams(location.search);
     const script = params.get('script');

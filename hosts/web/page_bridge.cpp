@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/engine/log.h"
+
 namespace webhost {
 
 // Each lands in page.js's window.glimmer; a page without it (a bare module)
@@ -67,7 +69,7 @@ void reportFailure(const std::string& line) {
         {
             if (window.glimmer && window.glimmer.onFailure) window.glimmer.onFailure(UTF8ToString($0));
         },
-        line.c_str());
+        eng::printable(line).c_str());
 }
 
 void reportDump(const std::string& json) {
@@ -83,7 +85,7 @@ void reportScriptError(const std::string& line) {
         {
             if (window.glimmer) window.glimmer.error = UTF8ToString($0);
         },
-        line.c_str());
+        eng::printable(line).c_str());
 }
 
 void reportDone(int exitCode) {

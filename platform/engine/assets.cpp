@@ -35,6 +35,14 @@ bool Assets::isPackagedName(const std::string& name) {
     return true;
 }
 
+std::optional<uintmax_t> Assets::sizeOf(const std::string& name) const {
+    if (!isPackagedName(name)) return std::nullopt;
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(pathOf(name), ec);
+    if (ec || !std::filesystem::is_regular_file(pathOf(name), ec)) return std::nullopt;
+    return size;
+}
+
 std::optional<std::vector<uint8_t>> Assets::read(const std::string& name) const {
     if (!isPackagedName(name)) return std::nullopt;
     std::error_code ec;

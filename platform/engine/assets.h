@@ -30,6 +30,8 @@ public:
     void setStrict(bool strict) { strict_ = strict; }
     bool strict() const { return strict_; }
 
+    // The file's size in bytes, or nullopt (not found, not a file). Reports nothing.
+    std::optional<uintmax_t> sizeOf(const std::string& name) const;
     // Whole file, or nullopt (not found, unreadable). Reports nothing.
     std::optional<std::vector<uint8_t>> read(const std::string& name) const;
     std::string pathOf(const std::string& name) const;

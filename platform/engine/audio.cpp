@@ -27,11 +27,18 @@ std::string withOp(const std::string& op, const std::string& more) {
     return extra;
 }
 
-// Why the device refused a sound, as the failure line gives it.
-std::string unusableSoundReason(const std::vector<uint8_t>& bytes) {
-    std::string damage;
-    if (isDamagedMp3(bytes, &damage)) return "damaged sound (" + damage + ")";
-    return "not a usable sound";
+// A device that refuses a sound the verdict let through.
+const char kDeviceRefused[] = "not a usable sound";
+
+// A sound file's bytes, read only when its size is within the bound; else
+// nothing, with *failure.
+std::optional<std::vector<uint8_t>> readSound(const std::string& file, std::string* failure) {
+    const std::optional<uintmax_t> size = eng::assets().sizeOf(file);
+    std::optional<std::vector<uint8_t>> bytes;
+    if (size) *failure = oversizedSoundReason(*size);
+    if (size && failure->empty()) bytes = eng::assets().read(file);
+    if (!bytes && failure->empty()) *failure = "sound file not found";
+    return bytes;
 }
 
 void recordMusic(const std::string& op, const std::string& more = {}) {
@@ -58,6 +65,11 @@ void Audio::setDevice(AudioDevice* device) {
     }
 }
 
+SoundVerdict Audio::verdictOn(const std::vector<uint8_t>& bytes) const {
+    if (!device_ || !device_->available()) return {SoundKind::Other, SoundUse::Plays, {}};  // nothing decodes
+    return device_->judge(bytes);
+}
+
 // --- music -----------------------------------------------------------------------
 
 void Audio::playBackgroundMusic(const std::string& file, bool loop) {
@@ -66,13 +78,15 @@ void Audio::playBackgroundMusic(const std::string& file, bool loop) {
     music_.playing = true;
     music_.paused = false;
     music_.loop = loop;
-    auto bytes = eng::assets().read(file);
-    if (!bytes) {
-        eng::assets().reportFailure(file, "sound file not found");
-        return;
-    }
+    std::string failure;
+    const auto bytes = readSound(file, &failure);
+    if (!bytes) return eng::assets().reportFailure(file, failure);
+    // Every sound is judged before a device sees it: one verdict, one line.
+    const SoundVerdict verdict = verdictOn(*bytes);
+    if (verdict.use != SoundUse::Plays) eng::assets().reportFailure(file, verdict.reason);
+    if (verdict.use == SoundUse::Refused) return;
     if (device_ && device_->available() && !device_->playMusic(eng::assets().pathOf(file), *bytes, loop)) {
-        eng::assets().reportFailure(file, unusableSoundReason(*bytes));
+        eng::assets().reportFailure(file, kDeviceRefused);
     }
 }
 
@@ -107,19 +121,21 @@ double Audio::effectLength(const std::string& file) {
     auto it = lengths_.find(file);
     if (it != lengths_.end()) return it->second;
     double length = kUnknownLength;
-    auto bytes = eng::assets().read(file);
     std::string failure;
-    if (!bytes) {
-        failure = "sound file not found";
+    const auto bytes = readSound(file, &failure);
+    const SoundVerdict verdict = bytes ? verdictOn(*bytes) : SoundVerdict{};
+    if (bytes && verdict.use != SoundUse::Plays) failure = verdict.reason;
+    if (verdict.use == SoundUse::Refused) {
+        length = kUnusable;
     } else if (device_ && device_->available()) {
         double seconds = -1;
         if (!device_->loadEffect(eng::assets().pathOf(file), *bytes, &seconds)) {
-            failure = unusableSoundReason(*bytes);
+            length = kUnusable;
+            if (failure.empty()) failure = kDeviceRefused;
         } else if (seconds > 0) {
             length = seconds;
         }
     }
-    if (!failure.empty()) length = kUnusable;
     lengths_[file] = length;
     // Cached first: under strict assets the report throws.
     if (!failure.empty()) eng::assets().reportFailure(file, failure);

@@ -64,6 +64,8 @@ public:
 private:
     // Length of a usable effect file in seconds: -1 unknown, -2 unusable.
     double effectLength(const std::string& file);
+    // The device's verdict on a sound, before it decodes it; Plays where no device decodes.
+    SoundVerdict verdictOn(const std::vector<uint8_t>& bytes) const;
     AudioDevice* device_ = nullptr;
     MusicState music_;
     float effectsVolume_ = 1.0f;

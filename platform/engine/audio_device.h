@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "sound_check.h"
+
 namespace eng {
 
 // Sound output. Ids are the front's own; the device maps them.
@@ -11,6 +13,9 @@ class AudioDevice {
 public:
     virtual ~AudioDevice() = default;
     virtual bool available() const = 0;
+    // The verdict on a sound file before anything decodes it: the one that
+    // every backend shares, so a file fares the same on each.
+    virtual SoundVerdict judge(const std::vector<uint8_t>& bytes) const { return judgeSound(bytes); }
     // Decodes the sound; false if it cannot be used. lengthSeconds is set when known.
     virtual bool loadEffect(const std::string& path, const std::vector<uint8_t>& bytes,
                             double* lengthSeconds) = 0;

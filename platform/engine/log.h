@@ -23,6 +23,12 @@ void logTagged(LogLevel level, const char* tag, const char* fmt, ...) __attribut
 // game log events.
 void logError(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
+// The text with every byte that is not printable UTF-8 written as \xHH: control
+// bytes (a NUL, a terminal's escape sequences, a line break) and bytes of no
+// valid UTF-8 sequence, so that a line that quotes outside text stays one
+// readable line. Escaping twice changes nothing more.
+std::string printable(const std::string& text);
+
 // Where printed lines go; defaults to stderr. A sink of nullptr silences.
 using LogSink = void (*)(LogLevel, const char* tag, const std::string& line);
 void setLogSink(LogSink sink);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 
 namespace eng {
@@ -45,6 +46,7 @@ struct LayerThreeFrame {
     size_t checksum = 0;  // bytes of the header's checksum, between it and the side information
     bool mpeg1 = false;
     int channels = 0;
+    int rate = 0;
 };
 
 // The size of a Layer III frame from its header, or a length of 0.
@@ -65,6 +67,7 @@ LayerThreeFrame frameAt(const uint8_t* h) {
     f.checksum = (h[1] & 1) ? 0 : 2;
     f.mpeg1 = mpeg1;
     f.channels = mono ? 1 : 2;
+    f.rate = rate;
     return f;
 }
 
@@ -181,8 +184,14 @@ Mp3Frames checkMp3Frames(const std::vector<uint8_t>& bytes, std::string* reason,
     return Mp3Frames::Intact;
 }
 
-bool walkMp3Frames(const std::vector<uint8_t>& b, std::string* reason) {
-    size_t at = 0, frames = 0, heldBack = 0;
+bool walkMp3Frames(const std::vector<uint8_t>& b, std::string* reason, Mp3Walk* walk) {
+    Mp3Walk found;
+    size_t at = 0, heldBack = 0;
+    const auto cutHere = [&] {
+        found.lastFrameCut = true;
+        if (walk) *walk = found;
+        return true;
+    };
     while (at < b.size()) {
         if (startsWith(b, at, "ID3") && b.size() - at >= 10) {
             const size_t length = id3Length(b, at);
@@ -190,16 +199,16 @@ bool walkMp3Frames(const std::vector<uint8_t>& b, std::string* reason) {
             at += length;
             continue;
         }
-        if (frames > 0 && onlyEndTagsFrom(b, at)) break;
+        if (found.frames > 0 && onlyEndTagsFrom(b, at)) break;
         const LayerThreeFrame f = b.size() - at >= 4 ? frameAt(&b[at]) : LayerThreeFrame{};
-        if (f.length == 0 && frames > 0 && b.size() - at < 4) break;  // cut inside a header
+        if (f.length == 0 && found.frames > 0 && b.size() - at < 4) return cutHere();  // inside a header
         if (f.length == 0) {
-            return fails(reason, frames == 0
+            return fails(reason, found.frames == 0
                                      ? "no MPEG audio frame where its sound should start"
                                      : "bytes that are no MPEG audio frame at offset " + std::to_string(at));
         }
         if (f.length > b.size() - at) {
-            if (frames > 0) break;  // the last frame cut short: the rest still plays
+            if (found.frames > 0) return cutHere();  // the rest still plays
             return fails(reason, "it ends inside its first frame");
         }
         const size_t header = 4 + f.checksum;
@@ -207,18 +216,169 @@ bool walkMp3Frames(const std::vector<uint8_t>& b, std::string* reason) {
             return fails(reason, "a frame too short for its own side information");
         const size_t ownBytes = f.length - header - f.sideInfo;
         const std::string fault = sideInfoFault(&b[at + header], f, ownBytes, heldBack);
-        if (!fault.empty()) return fails(reason, "frame " + std::to_string(frames + 1) + ": " + fault);
+        if (!fault.empty()) return fails(reason, "frame " + std::to_string(found.frames + 1) + ": " + fault);
         heldBack = std::min(heldBack + ownBytes, size_t{f.mpeg1 ? 511u : 255u});
-        ++frames;
+        ++found.frames;
+        found.seconds += (f.mpeg1 ? 1152.0 : 576.0) / f.rate;
+        found.samples += (f.mpeg1 ? 1152u : 576u) * static_cast<unsigned>(f.channels);
         at += f.length;
     }
-    if (frames == 0) return fails(reason, "no MPEG audio frame in it");
+    if (found.frames == 0) return fails(reason, "no MPEG audio frame in it");
+    if (walk) *walk = found;
     return true;
 }
 
 bool isDamagedMp3(const std::vector<uint8_t>& bytes, std::string* reason) {
     if (checkMp3Frames(bytes, reason) == Mp3Frames::Damaged) return true;
     return !walkMp3Frames(bytes, reason);
+}
+
+namespace {
+
+SoundVerdict refused(SoundKind kind, const std::string& reason) { return {kind, SoundUse::Refused, reason}; }
+
+uint16_t littleEndian16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+
+uint32_t littleEndian32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+std::string minutes(double seconds) {
+    const long whole = std::lround(seconds / 60);
+    return std::to_string(whole) + (whole == 1 ? " minute" : " minutes");
+}
+
+std::string tooLong(double seconds) {
+    return "sound too long (" + minutes(seconds) + " of it; a sound may last " +
+           minutes(kLongestSoundSeconds) + ")";
+}
+
+// The names of the WAVE formats a file is likely to carry.
+std::string waveFormatName(unsigned tag) {
+    switch (tag) {
+        case 2:
+            return "MS ADPCM";
+        case 6:
+            return "A-law";
+        case 7:
+            return "mu-law";
+        case 0x11:
+            return "IMA ADPCM";
+        case 0x55:
+            return "MP3";
+        default:
+            return "format " + std::to_string(tag);
+    }
+}
+
+// The game plays PCM WAVE: 8, 16, 24 or 32-bit integers, or 32-bit floats, in
+// one to eight channels at 8 to 192 kHz, with every size inside the file. Both
+// the mixer and the browsers decode exactly these.
+std::string waveFormatFault(const uint8_t* f, size_t size) {
+    if (size < 16) return "its format chunk is " + std::to_string(size) + " bytes, too short";
+    unsigned tag = littleEndian16(f);
+    if (tag == 0xFFFE && size >= 26) tag = littleEndian16(f + 24);  // extensible: its sub-format
+    const unsigned channels = littleEndian16(f + 2), blockAlign = littleEndian16(f + 12),
+                   bits = littleEndian16(f + 14);
+    const uint32_t rate = littleEndian32(f + 4);
+    const bool pcm = tag == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
+    const bool floats = tag == 3 && bits == 32;
+    if (tag != 1 && tag != 3) return "it is in " + waveFormatName(tag) + ", not PCM";
+    if (!pcm && !floats) return "it has " + std::to_string(bits) + "-bit samples";
+    if (channels < 1 || channels > 8) return "it has " + std::to_string(channels) + " channels";
+    if (rate < 8000 || rate > 192000) return "its sample rate is " + std::to_string(rate) + " Hz";
+    if (blockAlign != channels * bits / 8)
+        return "its block size is " + std::to_string(blockAlign) + " bytes, not " +
+               std::to_string(channels * bits / 8);
+    return {};
+}
+
+SoundVerdict judgeWave(const std::vector<uint8_t>& b) {
+    const auto damaged = [](const std::string& what) {
+        return refused(SoundKind::Wave, "damaged sound (a WAVE file: " + what + ")");
+    };
+    const uint64_t riff = littleEndian32(&b[4]);
+    if (riff + 8 > b.size())
+        return damaged("it claims " + std::to_string(riff + 8) + " bytes, the file holds " +
+                       std::to_string(b.size()));
+    std::string formatFault = "it has no format chunk";
+    uint32_t blockAlign = 0, rate = 0;
+    for (size_t at = 12; at + 8 <= b.size();) {
+        const std::string id(reinterpret_cast<const char*>(&b[at]), 4);
+        const uint64_t size = littleEndian32(&b[at + 4]);
+        if (size > b.size() - at - 8)
+            return damaged("its chunk at offset " + std::to_string(at) + " claims " + std::to_string(size) +
+                           " bytes, " + std::to_string(b.size() - at - 8) + " follow");
+        if (id == "fmt ") {
+            formatFault = waveFormatFault(&b[at + 8], static_cast<size_t>(size));
+            if (!formatFault.empty()) {
+                const bool unsupported = formatFault.rfind("it is in ", 0) == 0;
+                return unsupported
+                           ? refused(SoundKind::Wave, "unsupported sound (a WAVE file: " + formatFault + ")")
+                           : damaged(formatFault);
+            }
+            blockAlign = littleEndian16(&b[at + 20]);
+            rate = littleEndian32(&b[at + 12]);
+        } else if (id == "data") {
+            if (!formatFault.empty()) return damaged(formatFault + " before its data");
+            if (size < blockAlign)
+                return damaged("its data holds " + std::to_string(size) + (size == 1 ? " byte" : " bytes") +
+                               ", less than one sample of " + std::to_string(blockAlign));
+            const double seconds = static_cast<double>(size) / blockAlign / rate;
+            if (seconds > kLongestSoundSeconds) return refused(SoundKind::Wave, tooLong(seconds));
+            return {SoundKind::Wave, SoundUse::Plays, {}};
+        }
+        at += 8 + static_cast<size_t>(size) + (size & 1);
+    }
+    return damaged(formatFault.empty() ? "it has no data chunk" : formatFault);
+}
+
+// A file that is neither: what it is, where its first bytes say so.
+std::string otherKind(const std::vector<uint8_t>& b) {
+    static const struct {
+        const char* magic;
+        const char* what;
+    } kKinds[] = {{"OggS", "an Ogg file"}, {"fLaC", "a FLAC file"},      {"FORM", "an AIFF file"},
+                  {"MThd", "a MIDI file"}, {"\x89PNG", "a PNG picture"}, {"<", "text"}};
+    for (const auto& k : kKinds) {
+        if (startsWith(b, 0, k.magic))
+            return std::string("unsupported sound (") + k.what + ", not MP3 or WAVE)";
+    }
+    return {};
+}
+
+SoundVerdict judgeMp3(const std::vector<uint8_t>& b) {
+    std::string fault;
+    const Mp3Frames tag = checkMp3Frames(b, &fault);
+    Mp3Walk walk;
+    if (tag == Mp3Frames::Damaged || !walkMp3Frames(b, &fault, &walk)) {
+        const std::string other = otherKind(b);
+        return refused(SoundKind::Other, other.empty() ? "damaged sound (" + fault + ")" : other);
+    }
+    if (walk.seconds > kLongestSoundSeconds) return refused(SoundKind::Mp3, tooLong(walk.seconds));
+    if (tag == Mp3Frames::CutShort || walk.lastFrameCut) {
+        return {SoundKind::Mp3, SoundUse::PlaysCut,
+                walk.lastFrameCut ? "damaged sound (cut short inside its last frame)"
+                                  : "damaged sound (cut short of the length its first frame gives)",
+                walk.samples};
+    }
+    return {SoundKind::Mp3, SoundUse::Plays, {}, walk.samples};
+}
+
+}  // namespace
+
+SoundVerdict judgeSound(const std::vector<uint8_t>& bytes) {
+    if (bytes.empty()) return refused(SoundKind::Other, "empty sound file");
+    if (bytes.size() >= 12 && startsWith(bytes, 0, "RIFF") && startsWith(bytes, 8, "WAVE"))
+        return judgeWave(bytes);
+    return judgeMp3(bytes);
+}
+
+std::string oversizedSoundReason(uintmax_t bytes) {
+    if (bytes <= kLargestSoundFileBytes) return {};
+    return "sound file too large (" + std::to_string(bytes >> 20) + " MiB; a sound file may hold " +
+           std::to_string(kLargestSoundFileBytes >> 20) + " MiB)";
 }
 
 }  // namespace eng

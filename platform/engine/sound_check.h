@@ -29,16 +29,52 @@ struct Mp3InfoFrame {
 Mp3Frames checkMp3Frames(const std::vector<uint8_t>& bytes, std::string* reason = nullptr,
                          Mp3InfoFrame* info = nullptr);
 
+// What walking an MP3's frames found: how much sound, and whether its last
+// frame is cut short.
+struct Mp3Walk {
+    size_t frames = 0;
+    double seconds = 0;
+    uint64_t samples = 0;  // over every channel
+    bool lastFrameCut = false;
+};
+
 // Walks every frame of an MP3 as a Layer III decoder would meet it: each frame
 // must follow the last with nothing between (tags aside), and its side
 // information must fit the frame and the bits held back for it. Frames of
 // valid headers over noise, noise after a tag or a file cut inside its first
 // frame fail here, where a decoder would play them as noise or silence and
-// complain on standard error. A last frame cut short is not a fault. False,
-// with *reason, for a stream that fails.
-bool walkMp3Frames(const std::vector<uint8_t>& bytes, std::string* reason = nullptr);
+// complain on standard error. A last frame cut short still plays (*walk says
+// so). False, with *reason, for a stream that fails.
+bool walkMp3Frames(const std::vector<uint8_t>& bytes, std::string* reason = nullptr, Mp3Walk* walk = nullptr);
 
 // Both checks above: true, with *reason, for an MP3 the game refuses.
 bool isDamagedMp3(const std::vector<uint8_t>& bytes, std::string* reason = nullptr);
+
+// The one verdict on a sound file that every backend follows, so that a file
+// plays, or is refused with the same words, natively and in the browser. What
+// a file is comes from its bytes, never from its name: a PCM WAVE named .mp3
+// plays as the WAVE it is.
+enum class SoundKind { Mp3, Wave, Other };
+enum class SoundUse {
+    Plays,     // sound as it was made
+    PlaysCut,  // cut short: what is there plays, and the file is reported damaged
+    Refused,   // nothing of it plays
+};
+struct SoundVerdict {
+    SoundKind kind = SoundKind::Other;
+    SoundUse use = SoundUse::Refused;
+    std::string reason;    // what was found, for the failure line; empty for Plays
+    uint64_t samples = 0;  // of an MP3 that plays, over every channel: what decoding it gives
+};
+
+// Every sound is decoded whole before it plays: these bound what that takes.
+constexpr double kLongestSoundSeconds = 300;
+constexpr uintmax_t kLargestSoundFileBytes = uintmax_t{64} << 20;
+
+SoundVerdict judgeSound(const std::vector<uint8_t>& bytes);
+
+// The failure line's reason for a sound file of `bytes` bytes when that is
+// more than kLargestSoundFileBytes, which is not read; else empty.
+std::string oversizedSoundReason(uintmax_t bytes);
 
 }  // namespace eng

@@ -13,6 +13,7 @@
 
 #include "platform/engine/assets.h"
 #include "platform/engine/audio.h"
+#include "platform/engine/sound_check.h"
 
 namespace eng {
 namespace {
@@ -229,6 +230,10 @@ bool Warmup::prepareNext(bool takesSounds, MediaDecoder* decoder, AudioDevice* a
 // Runs on the worker: only reads files and decodes, touching no shared state
 // but the audio device's, which may be given sounds from any thread.
 bool Warmup::prepare(const std::string& file, MediaDecoder* decoder, AudioDevice* audio, Ready* out) const {
+    if (!isPicture(file)) {
+        const std::optional<uintmax_t> size = assets_.sizeOf(file);
+        if (!size || !oversizedSoundReason(*size).empty()) return false;
+    }
     const auto bytes = assets_.read(file);
     if (!bytes) return false;
     out->file = file;
@@ -239,6 +244,8 @@ bool Warmup::prepare(const std::string& file, MediaDecoder* decoder, AudioDevice
         return true;
     }
     out->sound = true;
+    // A sound with a fault is left for its first use, which reports it.
+    if (audio->judge(*bytes).use != SoundUse::Plays) return false;
     return audio->prepareEffect(assets_.pathOf(file), *bytes, &out->seconds);
 }
 

@@ -3,6 +3,9 @@
 #include <mpg123.h>
 
 #include <algorithm>
+#include <bit>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -65,9 +68,33 @@ void putText(std::vector<uint8_t>& out, const char* text) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(text[i]));
 }
 
+// The 44-byte header of a WAVE file of 16-bit PCM.
+void writeWaveHeader(uint8_t* out, uint32_t channels, uint32_t rate, uint32_t dataBytes) {
+    std::vector<uint8_t> h;
+    putText(h, "RIFF");
+    putLittleEndian(h, 36 + dataBytes, 4);
+    putText(h, "WAVE");
+    putText(h, "fmt ");
+    putLittleEndian(h, 16, 4);
+    putLittleEndian(h, 1, 2);  // PCM
+    putLittleEndian(h, channels, 2);
+    putLittleEndian(h, rate, 4);
+    putLittleEndian(h, rate * channels * 2, 4);
+    putLittleEndian(h, channels * 2, 2);
+    putLittleEndian(h, 16, 2);
+    putText(h, "data");
+    putLittleEndian(h, dataBytes, 4);
+    std::memcpy(out, h.data(), h.size());
+}
+
 }  // namespace
 
-std::optional<DecodedSound> decodeMp3(const std::vector<uint8_t>& bytes) {
+// The samples go straight into the file after its header, as the decoder gives
+// them: 16-bit in the machine's order, which a WAVE file's is.
+static_assert(std::endian::native == std::endian::little);
+
+std::optional<std::vector<uint8_t>> decodeMp3AsWave(const std::vector<uint8_t>& bytes, size_t expectedBytes) {
+    constexpr size_t kHeader = 44, kRead = 32768;
     Handle h = quietHandle();
     if (!h) return std::nullopt;
     MemoryStream stream{&bytes, 0};
@@ -75,52 +102,36 @@ std::optional<DecodedSound> decodeMp3(const std::vector<uint8_t>& bytes) {
         mpg123_open_handle(h.get(), &stream) != MPG123_OK) {
         return std::nullopt;
     }
-    DecodedSound sound;
-    std::vector<int16_t> buffer(16384);
+    std::vector<uint8_t> wave(kHeader);
+    wave.reserve(kHeader + expectedBytes + kRead);
+    long rate = 0;
+    int channels = 0;
     for (;;) {
+        const size_t at = wave.size();
+        wave.resize(at + kRead);
         size_t done = 0;
-        const int rc = mpg123_read(h.get(), buffer.data(), buffer.size() * sizeof(int16_t), &done);
-        sound.samples.insert(sound.samples.end(), buffer.begin(),
-                             buffer.begin() + static_cast<std::ptrdiff_t>(done / sizeof(int16_t)));
+        const int rc = mpg123_read(h.get(), wave.data() + at, kRead, &done);
+        wave.resize(at + done);
         if (rc == MPG123_NEW_FORMAT) {
-            long rate = 0;
-            int channels = 0, encoding = 0;
-            mpg123_getformat(h.get(), &rate, &channels, &encoding);
+            long newRate = 0;
+            int newChannels = 0, encoding = 0;
+            mpg123_getformat(h.get(), &newRate, &newChannels, &encoding);
             // A stream that changes its format on the way is not one sound.
-            if (sound.channels != 0 && (rate != sound.rate || channels != sound.channels))
-                return std::nullopt;
-            sound.rate = rate;
-            sound.channels = channels;
+            if (channels != 0 && (newRate != rate || newChannels != channels)) return std::nullopt;
+            rate = newRate;
+            channels = newChannels;
         } else if (rc == MPG123_DONE) {
             break;
         } else if (rc != MPG123_OK) {
             return std::nullopt;
         }
     }
-    if (sound.channels == 0 || sound.samples.empty()) return std::nullopt;
-    return sound;
-}
-
-std::vector<uint8_t> waveFileOf(const DecodedSound& sound) {
-    const uint32_t dataBytes = static_cast<uint32_t>(sound.samples.size() * sizeof(int16_t));
-    const uint32_t channels = static_cast<uint32_t>(sound.channels), rate = static_cast<uint32_t>(sound.rate);
-    std::vector<uint8_t> out;
-    out.reserve(44 + dataBytes);
-    putText(out, "RIFF");
-    putLittleEndian(out, 36 + dataBytes, 4);
-    putText(out, "WAVE");
-    putText(out, "fmt ");
-    putLittleEndian(out, 16, 4);
-    putLittleEndian(out, 1, 2);  // PCM
-    putLittleEndian(out, channels, 2);
-    putLittleEndian(out, rate, 4);
-    putLittleEndian(out, rate * channels * 2, 4);
-    putLittleEndian(out, channels * 2, 2);
-    putLittleEndian(out, 16, 2);
-    putText(out, "data");
-    putLittleEndian(out, dataBytes, 4);
-    for (int16_t sample : sound.samples) putLittleEndian(out, static_cast<uint16_t>(sample), 2);
-    return out;
+    const size_t dataBytes = (wave.size() - kHeader) / 2 * 2;
+    if (channels == 0 || dataBytes == 0 || dataBytes > UINT32_MAX - 36) return std::nullopt;
+    wave.resize(kHeader + dataBytes);
+    writeWaveHeader(wave.data(), static_cast<uint32_t>(channels), static_cast<uint32_t>(rate),
+                    static_cast<uint32_t>(dataBytes));
+    return wave;
 }
 
 }  // namespace sdl

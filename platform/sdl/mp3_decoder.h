@@ -10,16 +10,10 @@
 
 namespace sdl {
 
-struct DecodedSound {
-    long rate = 0;
-    int channels = 0;
-    std::vector<int16_t> samples;  // interleaved
-};
-
-// Every frame decoded; nothing when the decoder finds no sound in the bytes.
-std::optional<DecodedSound> decodeMp3(const std::vector<uint8_t>& bytes);
-
-// The sound as a WAVE file (16-bit PCM) in memory.
-std::vector<uint8_t> waveFileOf(const DecodedSound& sound);
+// Every frame decoded into a WAVE file (16-bit PCM) in memory; nothing when
+// the decoder finds no sound in the bytes. expectedBytes (of samples) sizes the
+// file up front, so a long sound is not copied as it grows.
+std::optional<std::vector<uint8_t>> decodeMp3AsWave(const std::vector<uint8_t>& bytes,
+                                                    size_t expectedBytes = 0);
 
 }  // namespace sdl

@@ -21,50 +21,6 @@ constexpr int kMixChannels = 32;
 constexpr int kFrequency = 44100;
 constexpr int kChunkBytes = 2048;
 
-uint32_t littleEndian32(const uint8_t* p) {
-    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
-// The mixer trusts a WAVE file's header: chunks that claim more bytes than the
-// file holds make it size buffers by the claim (gigabytes from a few hundred
-// bytes), and a format with hundreds of channels or no block size divides by
-// zero. Such a file is refused before the mixer sees it.
-bool isUnsafeWave(const std::vector<uint8_t>& bytes) {
-    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
-        std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
-        return false;
-    }
-    bool formatSeen = false;
-    for (size_t at = 12; at + 8 <= bytes.size();) {
-        const uint64_t size = littleEndian32(&bytes[at + 4]);
-        if (size > bytes.size() - at - 8) return true;
-        if (std::memcmp(&bytes[at], "fmt ", 4) == 0) {
-            if (size < 16) return true;
-            const uint8_t* f = &bytes[at + 8];
-            const unsigned channels = f[2] | f[3] << 8, blockAlign = f[12] | f[13] << 8,
-                           bits = f[14] | f[15] << 8;
-            const uint32_t rate = littleEndian32(f + 4);
-            if (channels < 1 || channels > 8 || rate < 1 || rate > 384000 || blockAlign == 0 || bits < 1 ||
-                bits > 64) {
-                return true;
-            }
-            formatSeen = true;
-        }
-        at += 8 + static_cast<size_t>(size) + (size & 1);
-    }
-    return !formatSeen;
-}
-
-bool isWave(const std::vector<uint8_t>& bytes) {
-    return bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 &&
-           std::memcmp(bytes.data() + 8, "WAVE", 4) == 0;
-}
-
-bool isMp3(const std::vector<uint8_t>& bytes) {
-    return (bytes.size() >= 3 && std::memcmp(bytes.data(), "ID3", 3) == 0) ||
-           (bytes.size() >= 4 && bytes[0] == 0xFF && (bytes[1] & 0xE0) == 0xE0);
-}
-
 // What the decoder is given of an MP3. One cut short still plays what is
 // there; its first frame, which counts bytes that are gone and holds no sound,
 // is left out.
@@ -77,16 +33,16 @@ std::vector<uint8_t> bytesToDecode(const std::vector<uint8_t>& bytes) {
     return rest;
 }
 
-// The game's sounds are MP3 or WAVE, and the mixer is only ever given WAVE: an
-// MP3 is checked frame by frame and decoded by the game's own quiet decoder
-// first. Other formats the mixer would guess at (modules, MIDI, Ogg, FLAC,
-// AIFF, VOC) never reach its decoders. Nothing for a sound that is refused.
+// The game's sounds are MP3 or WAVE, and the mixer is only ever given WAVE: a
+// sound is judged first (eng::judgeSound), so the mixer's loader sees only a
+// WAVE it decodes, and an MP3 is decoded by the game's own quiet decoder.
+// Other formats the mixer would guess at (modules, MIDI, Ogg, FLAC, AIFF, VOC)
+// never reach its decoders. Nothing for a sound that is refused.
 std::optional<std::vector<uint8_t>> waveForMixer(const std::vector<uint8_t>& bytes) {
-    if (isWave(bytes)) return isUnsafeWave(bytes) ? std::nullopt : std::optional(bytes);
-    if (!isMp3(bytes) || eng::isDamagedMp3(bytes)) return std::nullopt;
-    const std::optional<DecodedSound> sound = decodeMp3(bytesToDecode(bytes));
-    if (!sound) return std::nullopt;
-    return waveFileOf(*sound);
+    const eng::SoundVerdict verdict = eng::judgeSound(bytes);
+    if (verdict.use == eng::SoundUse::Refused) return std::nullopt;
+    if (verdict.kind == eng::SoundKind::Wave) return bytes;
+    return decodeMp3AsWave(bytesToDecode(bytes), static_cast<size_t>(verdict.samples * sizeof(int16_t)));
 }
 
 // The music as the mixer gets it. A game plays one music over and over (a

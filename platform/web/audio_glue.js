@@ -32,6 +32,7 @@
     buffers: new Map(), // key -> AudioBuffer
     decoding: new Map(), // key -> Promise of the AudioBuffer (or null)
     unusable: new Set(), // keys the browser could not decode
+    promised: new Set(), // keys the game was told would play before they were decoded
     effects: new Map(), // id -> { key, loop, volume, source, gain, startedAt, offset }
     effectsPaused: false,
     effectsVolume: 1,
@@ -80,7 +81,12 @@
         })
         .catch(() => {
           this.unusable.add(key);
-          console.warn('glimmer: cannot decode sound ' + key);
+          // The game judges every sound before it comes here and names the
+          // ones it refuses; one it let through that the browser still cannot
+          // decode is named here, once, if the game was told it would play.
+          if (this.promised.has(key)) {
+            console.error('cannot load asset "' + key.replace(/^\/assets\//, '') + '": the browser cannot decode it');
+          }
           return null;
         })
         .finally(() => this.decoding.delete(key));
@@ -99,6 +105,7 @@
       if (this.unusable.has(key)) return UNUSABLE;
       // Not decoded ahead: decode now; the game treats its length as unknown,
       // and an effect played meanwhile starts once it is decoded.
+      this.promised.add(key);
       this.decode(key, bytes);
       return LENGTH_UNKNOWN;
     },
@@ -205,6 +212,7 @@
       if (this.unusable.has(key) || !this.ensureContext()) return false;
       const music = { key, loop, paused: false, buffer: null, source: null, startedAt: 0, offset: 0 };
       this.music = music;
+      if (!this.buffers.has(key)) this.promised.add(key);
       this.decode(key, bytes).then((buffer) => {
         if (this.music !== music) return;
         if (!buffer) {

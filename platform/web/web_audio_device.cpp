@@ -20,8 +20,8 @@ namespace web {
 
 bool WebAudioDevice::loadEffect(const std::string& path, const std::vector<uint8_t>& bytes,
                                 double* lengthSeconds) {
-    // A damaged file is refused before the browser decodes it, as on the desktop.
-    if (eng::checkMp3Frames(bytes) == eng::Mp3Frames::Damaged) return false;
+    // The browser decodes only what the game's verdict lets through, as on the desktop.
+    if (eng::judgeSound(bytes).use == eng::SoundUse::Refused) return false;
     // < -1.5: the browser could not decode it; -1: not decoded yet (length unknown).
     const double length =
         glimmer_audio_effect_length(path.c_str(), bytes.data(), static_cast<int>(bytes.size()));
@@ -40,6 +40,7 @@ void WebAudioDevice::resumeEffects() { glimmer_audio_pause_effects(0); }
 void WebAudioDevice::setEffectsVolume(float volume0to1) { glimmer_audio_effects_volume(volume0to1); }
 
 bool WebAudioDevice::playMusic(const std::string& path, const std::vector<uint8_t>& bytes, bool loop) {
+    if (eng::judgeSound(bytes).use == eng::SoundUse::Refused) return false;
     return glimmer_audio_play_music(path.c_str(), bytes.data(), static_cast<int>(bytes.size()),
                                     loop ? 1 : 0) != 0;
 }

@@ -10,6 +10,10 @@ using namespace eng;
 class FakeAudioDevice : public AudioDevice {
 public:
     bool available() const override { return true; }
+    // Its sounds are lengths written out: every one goes to loadEffect.
+    SoundVerdict judge(const std::vector<uint8_t>&) const override {
+        return {SoundKind::Other, SoundUse::Plays, {}};
+    }
     bool loadEffect(const std::string& path, const std::vector<uint8_t>& bytes, double* length) override {
         ++loads;
         const std::string text(bytes.begin(), bytes.end());

@@ -85,7 +85,7 @@ const Case kCases[] = {
     {"close eyes.png", Damage::Truncated, true},
     {"BG.mp3", Damage::Missing, true},
     {"BG.mp3", Damage::Empty, true},
-    {"BG.mp3", Damage::Truncated, false},
+    {"BG.mp3", Damage::Truncated, true},  // cut short: reported, and what is left plays
     {"BG.mp3", Damage::Noise, true},
     {"BG.mp3", Damage::FlippedByte, true},
     {"Button.mp3", Damage::Noise, true},

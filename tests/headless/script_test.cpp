@@ -126,14 +126,23 @@ TEST(ScriptParse, TakesDecimalsOfAnyLength) {
         << "larger than any double";
 }
 
-// Control bytes in an error line are written out, so that it stays one line
-// that a terminal shows as it is.
-TEST(ScriptParse, EscapesControlBytesItQuotes) {
+// Every byte of an error line that is not printable UTF-8 is written out, so
+// that it stays one line that a terminal shows as it is; UTF-8 text stays.
+TEST(ScriptParse, EscapesEveryByteItQuotesThatIsNotPrintableUtf8) {
     const std::pair<std::string, std::string> cases[] = {
-        {"\x1b[2J\x1b[31mwait 1", "script:1: unknown command '\\x1b[2J\\x1b[31mwait'"},
+        {"\x1b[2J\x1b[31mwait 1", "script:1: unknown command '\\x1B[2J\\x1B[31mwait'"},
         {std::string("tap 1\0 2", 9), "script:1: bad number '1\\x00'"},
-        {"set MUSIC\x7f 1", "script:1: unknown global 'MUSIC\\x7f'"},
+        {"set MUSIC\x7f 1", "script:1: unknown global 'MUSIC\\x7F'"},
         {std::string("wait 1\x01") + "2", "script:1: bad number '1\\x012'"},
+        {"wait \377\3761", "script:1: bad number '\\xFF\\xFE1'"},
+        {"wait 1\xC2\x9B"
+         "2J",
+         "script:1: bad number '1\\xC2\\x9B2J'"},                         // a C1 control
+        {"wait \xE2\x82", "script:1: bad number '\\xE2\\x82'"},           // a cut sequence
+        {"wait \xC0\xAF", "script:1: bad number '\\xC0\\xAF'"},           // overlong '/'
+        {"wait \xED\xA0\x80", "script:1: bad number '\\xED\\xA0\\x80'"},  // a surrogate
+        {"wait d\xC3\xA9j\xC3\xA0 \xF0\x9F\x8E\x80", "script:1: wait takes 1 argument, got 2"},
+        {"wait \xC3\xA9\xF0\x9F\x8E\x80", "script:1: bad number '\xC3\xA9\xF0\x9F\x8E\x80'"},
     };
     for (const auto& [script, error] : cases) EXPECT_EQ(parse(script).error, error);
 }
