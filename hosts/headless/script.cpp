@@ -65,6 +65,15 @@ std::string trim(const std::string& s) {
     return s.substr(first, last - first + 1);
 }
 
+// A line up to its comment: a '#' that starts the line (after blanks) or that
+// follows a blank starts one, which runs to the end of the line.
+std::string withoutComment(const std::string& line) {
+    for (size_t at = line.find('#'); at != std::string::npos; at = line.find('#', at + 1)) {
+        if (at == 0 || line[at - 1] == ' ' || line[at - 1] == '\t') return line.substr(0, at);
+    }
+    return line;
+}
+
 // Plain decimals only: an optional sign, digits, an optional fraction.
 bool parseDecimal(const std::string& word, double* out) {
     if (word.empty()) return false;
@@ -286,8 +295,8 @@ bool parseScript(std::istream& in, std::vector<Command>* out, std::string* error
         if (got == LineRead::End) break;
         if (got == LineRead::TooLong) return LineParser(line, error).fail("line longer than 1 MiB");
         if (read > kLongestScript) return LineParser(line, error).fail("script longer than 64 MiB");
-        const std::string trimmed = trim(text);
-        if (trimmed.empty() || trimmed[0] == '#') continue;
+        const std::string trimmed = trim(withoutComment(text));
+        if (trimmed.empty()) continue;
         Command command;
         if (!LineParser(line, error).parse(trimmed, &command)) return false;
         commands.push_back(std::move(command));

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "hosts/headless/runner.h"
+#include "tests/support/headless_harness.h"
 
 namespace {
 
@@ -31,6 +32,35 @@ TEST(ScriptParse, SkipsBlankAndCommentLinesAndKeepsLineNumbers) {
     EXPECT_DOUBLE_EQ(p.commands[0].numbers[0], 1.5);
     EXPECT_EQ(p.commands[1].name, "frames");
     EXPECT_EQ(p.commands[1].line, 6);
+}
+
+// A '#' after a blank starts a comment to the end of the line; one inside a
+// word is part of it.
+TEST(ScriptParse, TakesACommentAtTheEndOfALine) {
+    Parsed p = parse("wait 12 # seconds\ntap 490 375\t# play\nshot /tmp/a#b.png # the title\n");
+    ASSERT_TRUE(p.ok) << p.error;
+    ASSERT_EQ(p.commands.size(), 3u);
+    EXPECT_EQ(p.commands[0].numbers, std::vector<double>{12});
+    EXPECT_EQ(p.commands[1].numbers, (std::vector<double>{490, 375}));
+    EXPECT_EQ(p.commands[2].text, "/tmp/a#b.png");
+    EXPECT_EQ(parse("tap 1 2#3").error, "script:1: bad number '2#3'");
+}
+
+// The README's example script, as printed there, is a script.
+TEST(ScriptParse, TheReadmesExampleRunsAsPrinted) {
+    const std::string journey = GLIMMER_JOURNEY;  // the repository's bench/journey.txt
+    std::istringstream readme(harness::readFile(journey.substr(0, journey.rfind("bench/")) + "README.md"));
+    std::string example;
+    bool inside = false;
+    for (std::string line; std::getline(readme, line);) {
+        if (!inside && line.rfind("    wait 12 ", 0) == 0) inside = true;
+        if (inside && line.rfind("    ", 0) != 0) break;
+        if (inside) example += line.substr(4) + "\n";
+    }
+    ASSERT_NE(example.find("dump -"), std::string::npos) << "the example is not where it was:\n" << example;
+    const Parsed p = parse(example);
+    EXPECT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.commands.size(), 6u);
 }
 
 TEST(ScriptParse, ReadsEveryCommandWithItsArguments) {
