@@ -68,14 +68,16 @@ bool parseSeed(const std::string& text, uint32_t* out, std::string* error) {
 }
 
 bool parseWindowSize(const std::string& text, std::pair<int, int>* out, std::string* error) {
+    constexpr int kLargest = 16384;
     const size_t x = text.find('x');
     int w = 0, h = 0;
     if (x != std::string::npos && parseWhole(text.substr(0, x), &w) && parseWhole(text.substr(x + 1), &h) &&
-        w > 0 && h > 0 && w <= 16384 && h <= 16384) {
+        w > 0 && h > 0 && w <= kLargest && h <= kLargest) {
         *out = {w, h};
         return true;
     }
-    *error = "--window wants WxH in pixels (e.g. 768x1024), got " + quoted(text);
+    *error = "--window wants WxH in pixels, each from 1 to " + std::to_string(kLargest) +
+             " (e.g. 768x1024), got " + quoted(text);
     return false;
 }
 

@@ -1,10 +1,13 @@
 #include "hosts/session.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 
 #include "app/globals.h"
+#include "hosts/cli.h"
 #include "hosts/lifecycle.h"
+#include "platform/engine/warmup.h"
 
 #ifndef GLIMMER_DEFAULT_ASSETS
 #define GLIMMER_DEFAULT_ASSETS "assets"
@@ -15,6 +18,19 @@ namespace hosts {
 std::string defaultAssetsDir() {
     const char* env = std::getenv("GLIMMER_ASSETS");
     return env && *env ? env : GLIMMER_DEFAULT_ASSETS;
+}
+
+std::string assetsFolderProblem(const std::string& dir) {
+    const std::string folder = dir.empty() ? defaultAssetsDir() : dir;
+    const std::string named = (dir.empty() ? "the assets folder " : "--assets ") + cli::shortened(folder);
+    const std::string hint = dir.empty() ? " (give --assets DIR or set GLIMMER_ASSETS)" : "";
+    std::error_code ec;
+    const auto status = std::filesystem::status(folder, ec);
+    if (!std::filesystem::exists(status)) return named + ": no such folder" + hint;
+    if (!std::filesystem::is_directory(status)) return named + ": not a folder" + hint;
+    if (!std::filesystem::is_regular_file(std::filesystem::path(folder) / eng::Warmup::kListing, ec))
+        return named + ": not the game's assets (no " + eng::Warmup::kListing + " in it)" + hint;
+    return {};
 }
 
 std::string assetFailureLine(const eng::AssetError& e) {

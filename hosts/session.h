@@ -50,6 +50,11 @@ private:
 // else the folder the game was built with.
 std::string defaultAssetsDir();
 
+// What is wrong with the assets folder `dir` ("" for the default one), in one
+// line naming it: it is missing, not a folder, or holds no package listing.
+// Empty when it looks like the game's assets.
+std::string assetsFolderProblem(const std::string& dir);
+
 // The one line naming the file that ends a strict run.
 std::string assetFailureLine(const eng::AssetError& e);
 

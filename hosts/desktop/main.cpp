@@ -11,6 +11,7 @@
 #include "hosts/desktop/headless_run.h"
 #include "hosts/desktop/report.h"
 #include "hosts/desktop/window_run.h"
+#include "hosts/session.h"
 
 namespace {
 
@@ -43,6 +44,10 @@ int main(int argc, char** argv) {
     if (cl.help) {
         std::fputs(hosts::kHelp, stdout);
         return 0;
+    }
+    if (const std::string problem = hosts::assetsFolderProblem(cl.assets); !problem.empty()) {
+        desktop::printError(problem);
+        return 1;
     }
     return cl.headless ? desktop::runHeadless(cl) : desktop::runWindow(cl);
 }

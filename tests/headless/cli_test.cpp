@@ -88,7 +88,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Failure{{"--headless", "--fast"}, "", "unknown option '--fast'"},
         Failure{{"--headless", "--window", "768"}, "", "--window wants WxH"},
-        Failure{{"--headless", "--window", "0x1024"}, "", "--window wants WxH"},
+        Failure{
+            {"--headless", "--window", "0x1024"}, "", "--window wants WxH in pixels, each from 1 to 16384"},
+        Failure{{"--window", "99999x10"}, "", "--window wants WxH in pixels, each from 1 to 16384"},
+        // A wrong assets folder is one line naming it, not a line for every asset.
+        Failure{{"--headless", "--assets", "/nonexistent/assets"},
+                "",
+                "--assets /nonexistent/assets: no such folder"},
+        Failure{{"--headless", "--assets", "/dev/null", "--strict-assets"},
+                "",
+                "--assets /dev/null: not a folder"},
+        Failure{
+            {"--headless", "--assets", "/"}, "", "--assets /: not the game's assets (no manifest.txt in it)"},
         Failure{{"--headless", "--window", "axb"}, "", "--window wants WxH"},
         Failure{{"--headless", "--seed", "-3"}, "", "--seed wants a whole number"},
         Failure{{"--headless", "--assets"}, "", "--assets needs a value"},
@@ -160,8 +171,9 @@ void copyAssetsWithout(const harness::fs::path& to, const std::string& missing) 
 }
 
 TEST(Cli, StrictAssetsExitThreeNamingTheMissingMusic) {
-    TempDir empty;
-    harness::RunResult r = runHeadless("frames 1\n", {"--assets", empty.path().string(), "--strict-assets"});
+    TempDir assets;
+    copyAssetsWithout(assets.path(), "BG.mp3");
+    harness::RunResult r = runHeadless("frames 1\n", {"--assets", assets.path().string(), "--strict-assets"});
     EXPECT_EQ(r.exitCode, 3);
     EXPECT_EQ(lineCount(r.err), 1) << r.err;
     EXPECT_THAT(r.err, HasSubstr("BG.mp3"));
@@ -186,8 +198,9 @@ TEST(Cli, StrictAssetsExitThreeNamingAMissingPicture) {
 }
 
 TEST(Cli, MissingAssetsWithoutStrictGoOnAndSayWhich) {
-    TempDir empty;
-    harness::RunResult r = runHeadless("frames 5\ndump -\n", {"--assets", empty.path().string()});
+    TempDir assets;
+    copyAssetsWithout(assets.path(), "BG.mp3");
+    harness::RunResult r = runHeadless("frames 5\ndump -\n", {"--assets", assets.path().string()});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_THAT(r.err, HasSubstr("BG.mp3"));
     EXPECT_EQ(harness::lastDump(r.out)["frame"], 5);
