@@ -14,6 +14,7 @@
 #include "platform/engine/text_box.h"
 #include "platform/engine/truetype_check.h"
 #include "platform/engine/warmup.h"
+#include "platform/sdl/png_decoder.h"
 #include "platform/sdl/sdl_surface.h"
 
 namespace sdl {
@@ -95,10 +96,7 @@ SdlMediaDecoder::~SdlMediaDecoder() {
 
 std::optional<eng::Image> SdlMediaDecoder::decodeImage(const std::vector<uint8_t>& bytes) {
     if (!eng::isIntactPng(bytes)) return std::nullopt;
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SurfacePtr decoded(IMG_LoadTyped_RW(rw, 1, "PNG"));
-    if (!decoded) return std::nullopt;
-    return imageFromSurface(decoded.get());
+    return decodePng(bytes);
 }
 
 std::optional<eng::Image> SdlMediaDecoder::renderText(const std::vector<uint8_t>& fontBytes, int pointSize,

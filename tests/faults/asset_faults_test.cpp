@@ -3,6 +3,7 @@
 // The game names the file in one line and goes on; with --strict-assets it ends
 // with exit code 3 and that one line.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <filesystem>
 #include <random>
@@ -30,6 +31,9 @@ enum class Damage {
     FirstSixteenBytes,
     Repeated,  // the file 200 times over
     HugeTag,   // an ID3 tag that claims 256 MiB
+    // PNG only, every chunk's checksum right:
+    EndFirst,   // the end chunk straight after the header
+    ShortData,  // a third of the image data, then the end
 };
 
 const char* nameOf(Damage d) {
@@ -54,6 +58,10 @@ const char* nameOf(Damage d) {
             return "Repeated";
         case Damage::HugeTag:
             return "HugeTag";
+        case Damage::EndFirst:
+            return "EndFirst";
+        case Damage::ShortData:
+            return "ShortData";
     }
     return "?";
 }
@@ -83,6 +91,8 @@ const Case kCases[] = {
     {"mainbg.png", Damage::FlippedByte, true},
     {"btn_play.png", Damage::Missing, true},
     {"close eyes.png", Damage::Truncated, true},
+    {"mainbg.png", Damage::EndFirst, true},
+    {"mainbg.png", Damage::ShortData, true},
     {"BG.mp3", Damage::Missing, true},
     {"BG.mp3", Damage::Empty, true},
     {"BG.mp3", Damage::Truncated, true},  // cut short: reported, and what is left plays
@@ -131,6 +141,49 @@ size_t frameLengthAt(const std::string& b, size_t at) {
     return static_cast<size_t>(144 * bitrate / rate + ((b[at + 2] >> 1) & 1));
 }
 
+// A PNG's chunks, each whole (length, type, data, checksum), after the signature.
+std::vector<std::string> pngChunks(const std::string& b) {
+    std::vector<std::string> chunks;
+    for (size_t at = 8; at + 12 <= b.size();) {
+        const uint32_t length =
+            static_cast<uint32_t>(static_cast<uint8_t>(b[at]) << 24 | static_cast<uint8_t>(b[at + 1]) << 16 |
+                                  static_cast<uint8_t>(b[at + 2]) << 8 | static_cast<uint8_t>(b[at + 3]));
+        chunks.push_back(b.substr(at, 12 + length));
+        at += 12 + length;
+    }
+    return chunks;
+}
+
+std::string pngChunk(const std::string& type, const std::string& data) {
+    std::string chunk;
+    for (int shift : {24, 16, 8, 0}) chunk += static_cast<char>(data.size() >> shift);
+    chunk += type + data;
+    const uLong crc =
+        crc32(0, reinterpret_cast<const Bytef*>(chunk.data() + 4), static_cast<uInt>(chunk.size() - 4));
+    for (int shift : {24, 16, 8, 0}) chunk += static_cast<char>(crc >> shift);
+    return chunk;
+}
+
+// The PNG rebuilt from its header and end chunks around a third of its image data, or
+// with the end chunk moved up front.
+std::string reorderedPng(const std::string& original, bool endFirst) {
+    std::string header, data, rest, end;
+    for (const std::string& c : pngChunks(original)) {
+        const std::string type = c.substr(4, 4);
+        if (type == "IHDR")
+            header = c;
+        else if (type == "IEND")
+            end = c;
+        else if (type == "IDAT")
+            data += c.substr(8, c.size() - 12);
+        else
+            rest += c;
+    }
+    const std::string signature = original.substr(0, 8);
+    if (endFirst) return signature + header + end + rest + pngChunk("IDAT", data);
+    return signature + header + rest + pngChunk("IDAT", data.substr(0, data.size() / 3)) + end;
+}
+
 std::string noise(size_t length, std::mt19937& random) {
     std::string bytes(length, '\0');
     for (char& ch : bytes) ch = static_cast<char>(random());
@@ -173,6 +226,9 @@ std::string damagedBytes(const std::string& original, Damage damage) {
         }
         case Damage::HugeTag:
             return std::string("ID3\x04\x00\x00\x7f\x7f\x7f\x7f", 10) + original;
+        case Damage::EndFirst:
+        case Damage::ShortData:
+            return reorderedPng(original, damage == Damage::EndFirst);
     }
     return original;
 }
