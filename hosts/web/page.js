@@ -168,8 +168,8 @@
     return out;
   }
 
-  async function fetchText(url, options) {
-    return (await checkedFetch(url, options)).text();
+  async function fetchText(url) {
+    return (await checkedFetch(url)).text();
   }
 
   // Text for a one-line message: control characters as \xHH, as the game
@@ -249,9 +249,10 @@
 
   // A redirect is never followed: the site's own path could lead elsewhere,
   // and the request would reach the other server before its answer is seen.
+  // The script's bytes go to the runner as they are, as from a file.
   async function fetchScript(name, url) {
     try {
-      return await fetchText(url, { redirect: 'manual' });
+      return new Uint8Array(await (await checkedFetch(url, { redirect: 'manual' })).arrayBuffer());
     } catch (e) {
       const reason = e.message.startsWith(url + ': ') ? e.message.slice(url.length + 2) : e.message;
       throw new Error(printable('cannot read script ' + name + ': ' + reason));

@@ -5,11 +5,71 @@ import { cpSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, test } from 'node:test';
 import { serve } from '../../hosts/web/serve.mjs';
-import { designToPage, launchBrowser, pictureDifference, scratch, useServerAndBrowser, webDir } from './support.mjs';
+import { designToPage, launchBrowser, pictureDifference, repo, scratch, serveWith, useServerAndBrowser, webDir } from './support.mjs';
 
 const env = useServerAndBrowser();
 
 const scene = async (page) => JSON.parse(await page.evaluate(() => window.glimmer.dump())).scene;
+
+// The sound files of the native fault tests and the verdict on each, from the
+// same table: the browser plays, or refuses with one line, what the native game
+// does, and a strict run ends with exit code 3 where the native one does.
+const soundsDir = join(repo, 'tests/faults/data/sounds');
+const verdicts = readFileSync(join(soundsDir, 'verdicts.txt'), 'utf8')
+  .split('\n')
+  .filter((line) => line.trim() && !line.startsWith('#'))
+  .map((line) => line.split('|').map((field) => field.trim()))
+  .map(([file, verdict, words]) => ({ file, verdict, words }));
+
+// A scripted run with the music and a click replaced by `bytes`: through the
+// title's play button, so both are asked for.
+async function runWithSound(bytes, strict) {
+  const sound = (req, res) => {
+    res.writeHead(200, { 'Content-Type': 'audio/mpeg' });
+    res.end(bytes);
+  };
+  const server = await serveWith(env.server.address, {
+    '/assets/BG.mp3': sound,
+    '/assets/Button.mp3': sound,
+    '/verdict.txt': (req, res) => res.end('wait 12.8\ntap 490 375\nwait 1\ndump -\n'),
+  });
+  const page = await env.browser.newPage({ viewport: { width: 384, height: 512 } });
+  const consoleLines = [];
+  page.on('console', (m) => consoleLines.push({ type: m.type(), text: m.text() }));
+  try {
+    await page.goto(`${server.address}index.html?script=verdict.txt${strict ? '&strict-assets=1' : ''}`);
+    await page.waitForFunction(() => window.glimmer && window.glimmer.done, null, { timeout: 60000, polling: 100 });
+    const run = await page.evaluate(() => ({ exitCode: window.glimmer.exitCode, error: window.glimmer.error, log: window.glimmer.log }));
+    return { ...run, consoleLines };
+  } finally {
+    await page.close();
+    await server.close();
+  }
+}
+
+describe('sound files', () => {
+  test('each file gets the verdict the native game gives it, in one line naming it', { timeout: 600000 }, async () => {
+    for (const { file, verdict, words } of verdicts) {
+      const bytes = readFileSync(join(soundsDir, file));
+      const loose = await runWithSound(bytes, false);
+      assert.equal(loose.exitCode, 0, `${file}: ${loose.error}`);
+      for (const asset of ['BG.mp3', 'Button.mp3']) {
+        const naming = loose.consoleLines.filter((l) => l.text.includes(asset));
+        if (verdict === 'plays') {
+          assert.deepEqual(naming, [], `${file} as ${asset} plays`);
+          continue;
+        }
+        assert.equal(naming.length, 1, `${file} as ${asset}: one line: ${JSON.stringify(naming)}`);
+        assert.ok(naming[0].text.startsWith(`cannot load asset "${asset}": `), naming[0].text);
+        assert.ok(naming[0].text.includes(words), `${file}: ${naming[0].text}`);
+        assert.equal(naming[0].type, 'warning', `${file}: a problem is a warning`);
+      }
+      const strict = await runWithSound(bytes, true);
+      assert.equal(strict.exitCode, verdict === 'plays' ? 0 : 3, `${file} under strict assets: ${strict.error}`);
+      if (verdict !== 'plays') assert.match(strict.error, /BG\.mp3/, file);
+    }
+  });
+});
 
 describe('bad conditions', { concurrency: true }, () => {
   test('without WebGL the page says so instead of going blank', { timeout: 60000 }, async () => {

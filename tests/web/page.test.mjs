@@ -33,6 +33,7 @@ const failures = [
   { name: 'the module truncated', path: '/glimmer.wasm', answer: truncated, says: /damaged/, detail: /glimmer\.wasm: .*CompileError|glimmer\.wasm: .*compil/i },
   { name: "the module's code missing", path: '/glimmer.js', answer: notFound, says: /could not be loaded/, detail: /glimmer\.js: HTTP 404/ },
   { name: "the page's loader missing", path: '/page.js', answer: notFound, says: /could not be loaded/, detail: /page\.js: not loaded/ },
+  { name: 'the sound glue missing', path: '/audio_glue.js', answer: notFound, says: /could not be loaded/, detail: /^audio_glue\.js: HTTP 404$/ },
 ];
 
 describe('a page that says what is wrong', { concurrency: true }, () => {
@@ -88,6 +89,54 @@ describe('the test hook', { concurrency: true }, () => {
     }
   });
 
+  // A path of the site that answers with a redirect to another: the redirect
+  // is not followed, so the other server is never asked.
+  test('a script that redirects elsewhere is refused and the other site is never asked', { timeout: 60000 }, async () => {
+    const other = await serveWith(env.server.address, { '/x.txt': (req, res) => res.end('wait 1\n') });
+    const site = await serveWith(env.server.address, {
+      '/go.txt': (req, res) => {
+        res.writeHead(302, { Location: other.address + 'x.txt' });
+        res.end();
+      },
+    });
+    const page = await env.browser.newPage({ viewport });
+    try {
+      await page.goto(`${site.address}index.html?script=go.txt`);
+      await page.waitForFunction(() => window.glimmer && window.glimmer.done, null, { timeout: 30000 });
+      const run = await page.evaluate(() => ({ error: window.glimmer.error, exitCode: window.glimmer.exitCode }));
+      assert.match(run.error, /^cannot read script go\.txt: .*redirects/);
+      assert.equal(run.exitCode, 1);
+      assert.deepEqual(other.requests, [], 'the other site was never asked');
+    } finally {
+      await page.close();
+      await site.close();
+      await other.close();
+    }
+  });
+
+  // What a line quotes of the outside is escaped as the native runner does it:
+  // control characters of a refused name, bytes of no UTF-8 in a script.
+  test('error lines escape what is not printable text', { timeout: 60000 }, async () => {
+    const site = await serveWith(env.server.address, {
+      '/bytes.txt': (req, res) => res.end(Buffer.from([0x77, 0x61, 0x69, 0x74, 0x20, 0xff, 0xfe, 0x31, 0x0a])),
+    });
+    const page = await env.browser.newPage({ viewport });
+    try {
+      const run = async (script) => {
+        await page.goto(`${site.address}index.html?script=${encodeURIComponent(script)}`);
+        await page.waitForFunction(() => window.glimmer && window.glimmer.done, null, { timeout: 30000 });
+        return page.evaluate(() => window.glimmer.error);
+      };
+      assert.equal(await run('bytes.txt'), "script:1: bad number '\\xFF\\xFE1'");
+      const refused = await run('a\nb\tc.txt');
+      assert.doesNotMatch(refused, /[\n\t]/);
+      assert.match(refused, /a\\x0Ab\\x09c\.txt/);
+    } finally {
+      await page.close();
+      await site.close();
+    }
+  });
+
   test('a missing script is reported with its status and ends the run', { timeout: 60000 }, async () => {
     const page = await env.browser.newPage({ viewport });
     await page.goto(`${env.server.address}index.html?script=${encodeURIComponent('/no-such-script.txt')}`);
@@ -96,6 +145,27 @@ describe('the test hook', { concurrency: true }, () => {
     assert.equal(run.error, 'cannot read script /no-such-script.txt: HTTP 404');
     assert.equal(run.exitCode, 1);
     await page.close();
+  });
+});
+
+describe('the console', () => {
+  // What the game says is information; a warning or an error is a problem.
+  test("the game's lines are info, and a clean start warns of nothing", { timeout: 60000 }, async () => {
+    const page = await env.browser.newPage({ viewport });
+    const lines = [];
+    page.on('console', (m) => lines.push({ type: m.type(), text: m.text() }));
+    try {
+      await page.goto(env.server.address + 'index.html');
+      await page.waitForFunction(() => window.glimmer && window.glimmer.started, null, { timeout: 30000 });
+      await page.waitForFunction(() => JSON.parse(window.glimmer.dump()).scene === 'HelloWorldScene', null, {
+        timeout: 30000,
+        polling: 200,
+      });
+      assert.ok(lines.some((l) => l.type === 'info' && l.text === 'Width=768.000000'), JSON.stringify(lines.slice(0, 5)));
+      assert.deepEqual(lines.filter((l) => l.type === 'warning' || l.type === 'error'), []);
+    } finally {
+      await page.close();
+    }
   });
 });
 
