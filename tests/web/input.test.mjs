@@ -142,4 +142,42 @@ test('a touch held while the page is hidden is cancelled', { timeout: 120000 }, 
   assert.deepEqual(differences(s.fields, expected.fields), []);
   await context.close();
 });
+
+// The mouse holds the soap when the page is hidden; shown again, the mouse
+// lets go over the forward arrow: the press went with the background, so the
+// release taps nothing and the spa stays, as in the window and the runner.
+test('a release after the page shows again, of a press the hiding cancelled, taps nothing', { timeout: 120000 }, async () => {
+  const { context, page } = await openGame();
+  const at = (x, y) => designToPage(viewport, x, y);
+  const click = async (x, y) => {
+    const p = at(x, y);
+    await page.mouse.click(p.x, p.y);
+  };
+  await waitForScene(page, 'HelloWorldScene', 2500);
+  await click(490, 375);
+  await waitForScene(page, 'spa_view', 2500);
+  let p = at(149, 102);
+  await page.mouse.move(p.x, p.y);
+  await page.mouse.down();
+  p = at(300, 400);
+  await page.mouse.move(p.x, p.y, { steps: 4 });
+  assert.equal((await state(page)).fields.activeTool, 1, 'the soap is held');
+  const setHidden = (hidden) =>
+    page.evaluate((h) => {
+      Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+      Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+  await setHidden(true);
+  await setHidden(false);
+  p = at(715, 800);
+  await page.mouse.move(p.x, p.y, { steps: 4 });
+  await page.mouse.up();
+  await page.waitForTimeout(2000);
+  const s = await state(page);
+  assert.equal(s.scene, 'spa_view');
+  assert.equal(s.transition, null, 'no tap on the forward arrow');
+  assert.equal(s.fields.activeTool, 0);
+  await context.close();
+});
 });

@@ -299,6 +299,43 @@ TEST_F(RealWindow, ARecordedSessionReplaysHeadlessToTheSameState) {
                               replayedEvents.end())));
 }
 
+// Hold the soap on the face, give focus to another window, move over the
+// forward arrow, take focus back and let go: the press went with the
+// background, so its release is no tap and the spa stays.
+TEST_F(RealWindow, AReleaseAfterFocusReturnsTapsNothing) {
+    if (window::findTool("xmessage").empty()) GTEST_SKIP() << "xmessage is not installed";
+    const std::map<std::string, eng::Image> references = referenceRenders(kWidth, kHeight);
+    const std::string script = dir.file("session.script");
+    startGame({"--record", script, "--assets", GLIMMER_ASSETS}, {{"SDL_AUDIODRIVER", "dummy"}});
+    expectScene("HelloWorldScene", references);
+    click(kPlay);
+    expectScene("spa_view", references);
+    const auto at = [&](float dx, float dy) {
+        const auto [px, py] = window::designToWindow(geometry, dx, dy);
+        return std::to_string(geometry.x + px) + " " + std::to_string(geometry.y + py);
+    };
+    window::capture(x.display(), "xdotool mousemove " + at(149, 102) + " mousedown 1 sleep 0.3 mousemove " +
+                                     at(300, 400) + " sleep 0.3");
+    window::Child other({window::findTool("xmessage"), "-geometry", "+700+100", "other"},
+                        {{"DISPLAY", x.display()}}, dir.file("xmessage.err"));
+    std::string otherId;
+    for (const auto until = Clock::now() + 20s; Clock::now() < until && otherId.empty();) {
+        std::istringstream found(window::capture(x.display(), "xdotool search --name '^xmessage$'"));
+        found >> otherId;
+        if (otherId.empty()) std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_FALSE(otherId.empty()) << "no other window";
+    window::capture(x.display(), "xdotool windowfocus " + otherId + " sleep 0.5 mousemove " + at(715, 800) +
+                                     " sleep 0.3 windowfocus " + id + " sleep 0.5 mouseup 1");
+    std::this_thread::sleep_for(2500ms);
+    game.stop();
+    const std::string recorded = harness::readFile(script);
+    const size_t back = recorded.find("\nforeground\n");
+    ASSERT_NE(back, std::string::npos) << "focus never went and came back:\n" << recorded;
+    EXPECT_EQ(recorded.find("\nup ", back), std::string::npos) << recorded;
+    EXPECT_EQ(harness::Json::parse(harness::readFile(script + ".state.json"))["scene"], "spa_view");
+}
+
 // A recording to a full disk is refused before the session starts: exit 1, one
 // line naming the file, and no state written beside it.
 TEST_F(RealWindow, ARecordingThatCannotBeWrittenEndsTheRunNamingIt) {
