@@ -14,6 +14,16 @@
 #include "platform/sdl/sdl_audio_device.h"
 #include "tests/support/headless_harness.h"
 
+// A sanitizer's shadow memory and quarantine make the game's peak memory no
+// measure of its own.
+#if defined(__SANITIZE_ADDRESS__)
+#define GLIMMER_FAULTS_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GLIMMER_FAULTS_ASAN 1
+#endif
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -126,7 +136,9 @@ TEST(SoundVerdicts, AnHourOfMusicIsRefusedWithinBoundedMemory) {
     EXPECT_EQ(run.err.rfind(line, 0), 0u) << run.err;
     const size_t at = run.err.find("peak rss ");
     ASSERT_NE(at, std::string::npos) << run.err;
+#ifndef GLIMMER_FAULTS_ASAN
     EXPECT_LE(std::stod(run.err.substr(at + 9)), 200.0) << run.err;
+#endif
 }
 
 }  // namespace
