@@ -228,11 +228,6 @@ bool walkMp3Frames(const std::vector<uint8_t>& b, std::string* reason, Mp3Walk* 
     return true;
 }
 
-bool isDamagedMp3(const std::vector<uint8_t>& bytes, std::string* reason) {
-    if (checkMp3Frames(bytes, reason) == Mp3Frames::Damaged) return true;
-    return !walkMp3Frames(bytes, reason);
-}
-
 namespace {
 
 SoundVerdict refused(SoundKind kind, const std::string& reason) { return {kind, SoundUse::Refused, reason}; }

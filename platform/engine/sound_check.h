@@ -47,9 +47,6 @@ struct Mp3Walk {
 // so). False, with *reason, for a stream that fails.
 bool walkMp3Frames(const std::vector<uint8_t>& bytes, std::string* reason = nullptr, Mp3Walk* walk = nullptr);
 
-// Both checks above: true, with *reason, for an MP3 the game refuses.
-bool isDamagedMp3(const std::vector<uint8_t>& bytes, std::string* reason = nullptr);
-
 // The one verdict on a sound file that every backend follows, so that a file
 // plays, or is refused with the same words, natively and in the browser. What
 // a file is comes from its bytes, never from its name: a PCM WAVE named .mp3
