@@ -39,7 +39,13 @@ async function runWithSound(bytes, strict) {
   try {
     await page.goto(`${server.address}index.html?script=verdict.txt${strict ? '&strict-assets=1' : ''}`);
     await page.waitForFunction(() => window.glimmer && window.glimmer.done, null, { timeout: 60000, polling: 100 });
-    const run = await page.evaluate(() => ({ exitCode: window.glimmer.exitCode, error: window.glimmer.error, log: window.glimmer.log }));
+    const run = await page.evaluate(() => ({
+      exitCode: window.glimmer.exitCode,
+      error: window.glimmer.error,
+      // The click decoded for the game, and whether the game played it.
+      clickDecoded: window.GlimmerAudio.buffers.has('/assets/Button.mp3'),
+      clickPlayed: window.GlimmerAudio.calls.some((c) => c.op === 'playEffect' && c.path === '/assets/Button.mp3'),
+    }));
     return { ...run, consoleLines };
   } finally {
     await page.close();
@@ -53,6 +59,8 @@ describe('sound files', () => {
       const bytes = readFileSync(join(soundsDir, file));
       const loose = await runWithSound(bytes, false);
       assert.equal(loose.exitCode, 0, `${file}: ${loose.error}`);
+      if (verdict !== 'refused') assert.ok(loose.clickDecoded && loose.clickPlayed, `${file}: what is there plays`);
+      else assert.equal(loose.clickPlayed, false, `${file}: refused, so never played`);
       for (const asset of ['BG.mp3', 'Button.mp3']) {
         const naming = loose.consoleLines.filter((l) => l.text.includes(asset));
         if (verdict === 'plays') {
