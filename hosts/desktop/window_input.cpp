@@ -49,7 +49,10 @@ void WindowInput::queue(eng::TouchPhase phase, int id, float x, float y) {
 void WindowInput::handleMouse(const SDL_Event& e) {
     if (background_) {
         // The press the background cancelled ends here, out of the game's sight.
-        if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT) cancelledPress_ = false;
+        if (e.type == SDL_MOUSEBUTTONUP && e.button.which != SDL_TOUCH_MOUSEID &&
+            e.button.button == SDL_BUTTON_LEFT) {
+            cancelledPress_ = false;
+        }
         return;
     }
     if (e.type == SDL_MOUSEMOTION) {
