@@ -16,6 +16,32 @@ from .shell import bokeh, sparkle_field
 F = g.MAKEUP
 
 
+# The mirror in the room picture's own frame (centre at the screen's centre):
+# centre x, y, width, height of its frame.
+MIRROR = (0, 60, 560, 820)
+
+
+def mirror_glass(ctx):
+    mx, my, mw, mh = MIRROR
+    d.centred_rect(ctx, mx, my, mw - 44, mh - 44, 72)
+
+
+def mirror_shine(ctx):
+    """Two bands of light across the glass, cut by the frame."""
+    mx, my, mw, mh = MIRROR
+    ctx.save()
+    mirror_glass(ctx)
+    ctx.clip()
+    for k in (-0.2, 0.05):
+        ctx.move_to(-mw * 0.35 + k * mw, my + mh * 0.35)
+        ctx.line_to(-mw * 0.1 + k * mw, my + mh * 0.42)
+        ctx.line_to(-mw * 0.35 + k * mw + 40, my - mh * 0.1)
+        ctx.line_to(-mw * 0.45 + k * mw + 40, my - mh * 0.16)
+        ctx.close_path()
+    d.fill(ctx, (1, 1, 1), 0.35)
+    ctx.restore()
+
+
 @picture
 def room(ctx, w, h):
     ctx.rectangle(-w / 2, -h / 2, w, h)
@@ -29,23 +55,17 @@ def room(ctx, w, h):
         ctx.rectangle(x, -h / 2, 22, h)
     d.fill(ctx, (1, 1, 1), 0.18)
     # The vanity mirror with its ring of bulbs behind the girl.
-    mx, my, mw, mh = 0, 60, 560, 820
+    mx, my, mw, mh = MIRROR
     d.centred_rect(ctx, mx, my, mw, mh, 90)
     d.shape(ctx, d.rgb("#f3c26b"), 6, light=0.4)
-    d.centred_rect(ctx, mx, my, mw - 44, mh - 44, 72)
+    mirror_glass(ctx)
     grad = cairo.LinearGradient(-mw / 2, mh / 2, mw / 2, -mh / 2)
     grad.add_color_stop_rgb(0, *d.rgb("#e8f6ff"))
     grad.add_color_stop_rgb(0.5, *d.rgb("#c9e6ff"))
     grad.add_color_stop_rgb(1, *d.rgb("#e8d8ff"))
     ctx.set_source(grad)
     ctx.fill()
-    for k in (-0.2, 0.05):
-        ctx.move_to(-mw * 0.35 + k * mw, my + mh * 0.35)
-        ctx.line_to(-mw * 0.1 + k * mw, my + mh * 0.42)
-        ctx.line_to(-mw * 0.35 + k * mw + 40, my - mh * 0.1)
-        ctx.line_to(-mw * 0.45 + k * mw + 40, my - mh * 0.16)
-        ctx.close_path()
-    d.fill(ctx, (1, 1, 1), 0.35)
+    mirror_shine(ctx)
     for i in range(14):
         t = i / 14 * math.tau
         x = mx + (mw / 2 - 11) * math.cos(t) * 1.0
@@ -165,7 +185,7 @@ def eye_thumb(ctx, w, h, lash=0, liner=0, width=0.3, weight=1.2):
         g.upper_lid(ctx, e, 1)
         d.stroke(ctx, g.LASH, 3)
     if lash:
-        m.lashes(ctx, e, lash, closed=False)
+        m.lashes(ctx, e, lash, closed=False, reach=1.0)
 
 
 def lashes_small(n):

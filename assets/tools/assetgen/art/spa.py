@@ -153,11 +153,15 @@ def _mask(ctx, colour, texture, alpha=0.95):
     ctx.clip()
     texture(ctx)
     ctx.restore()
-    # The mouth stays free.
+    # The smile stays free, and only the smile: the mask lies on the skin
+    # right up to her lips, with no patch of bare skin round them.
     ctx.set_operator(cairo.OPERATOR_DEST_OUT)
-    d.ellipse(ctx, F.cx, F.mouth_y - 4, F.mouth_w * 1.05, 22)
     ctx.set_source_rgb(0, 0, 0)
-    ctx.fill()
+    g.smile_path(ctx, F)
+    for side in (-1, 1):
+        g.smile_corner_path(ctx, F, side)
+    ctx.set_line_width(4.2 * F.unit + 1.4)
+    ctx.stroke()
     ctx.set_operator(cairo.OPERATOR_OVER)
     ctx.pop_group_to_source()
     ctx.paint_with_alpha(alpha)

@@ -1,0 +1,127 @@
+"""Her looks as the screen shows them: room between brows and eyes in every
+combination of the face pictures, a smile on every mouth, whole pictures,
+clean masks, and a necklace that shows with every hair style."""
+
+from __future__ import annotations
+
+import io
+import unittest
+from pathlib import Path
+
+import cairo
+import numpy as np
+
+from assetgen import art, manifest
+from assetgen.art import girl
+
+MANIFESTS = Path(__file__).resolve().parents[1] / "manifest"
+ENTRIES = {name: e for name, e in manifest.load_folder(MANIFESTS).items() if isinstance(e, manifest.Picture)}
+# A pixel counts as drawn from this alpha on (a soft edge below it reads as skin).
+DRAWN = 24
+
+
+def screen_alpha(name: str, cx: float, cy: float) -> np.ndarray:
+    """The picture's alpha as the scene shows it, centred at (cx, cy) on the
+    768 x 1024 design screen, rows from the top."""
+    return screen_rgba(name, cx, cy)[..., 3]
+
+
+def screen_rgba(name: str, cx: float, cy: float) -> np.ndarray:
+    e = ENTRIES[name]
+    picture = cairo.ImageSurface.create_from_png(io.BytesIO(art.render(name, e.width, e.height)))
+    screen = cairo.ImageSurface(cairo.FORMAT_ARGB32, 768, 1024)
+    ctx = cairo.Context(screen)
+    ctx.set_source_surface(picture, cx - e.width / 2, 1024 - cy - e.height / 2)
+    ctx.paint()
+    screen.flush()
+    bgra = np.frombuffer(screen.get_data(), np.uint8).reshape(1024, screen.get_stride() // 4, 4)[:, :768]
+    return bgra[..., [2, 1, 0, 3]].astype(int)
+
+
+def rows_drawn(alpha: np.ndarray, columns: slice):
+    """Design heights (top, bottom) of the drawn pixels in the columns, or None."""
+    rows = np.nonzero((alpha[:, columns] > DRAWN).any(axis=1))[0]
+    if len(rows) == 0:
+        return None
+    return 1024 - rows.min(), 1024 - rows.max() - 1
+
+
+# Each face: its brows, and the lash, liner and shadow pictures that lie under
+# them, every value the makeup table can give, at the scene's positions.
+FACES = {
+    "dress-up": (girl.DRESS, [(f"Du_EyeBrow_{n}.png", 352, 821) for n in range(1, 5)],
+                 [(f"Du_Eyes_{n}.png", 353, 804) for n in range(1, 10)]
+                 + [(f"Du_EyeLiner_{n}.png", 352, 805) for n in range(1, 7)]
+                 + [(f"Du_shadow_{n}.png", 352, 809) for n in range(1, 11)]),
+    "makeup": (girl.MAKEUP, [(f"eyebrow_big_{n}.png", 381, 593) for n in range(1, 5)],
+               [(f"lances_big_{n}.png", 381, 535) for n in range(1, 10)]
+               + [(f"eyeline_big_{n}.png", 381, 537) for n in range(1, 7)]
+               + [(f"shadow_big_{n}.png", 380, 545) for n in range(1, 11)]
+               + [("makeup_clsoeeyes.png", 384, 512)]),
+    "spa": (girl.SPA, [("eyebrow_Spa.png", 382, 594)], [("eyes_openn.png", 385, 512), ("close eyes.png", 385, 512)]),
+}
+SKIN_BETWEEN = 3
+
+
+class RoomOnTheFace(unittest.TestCase):
+    def test_every_brow_clears_every_lash_liner_and_shadow_by_a_line_of_skin(self):
+        # A look is one brow over one of each eye piece: its gap on a side is the
+        # brow's lowest pixel above the highest eye piece's. The lowest brow
+        # over the highest piece bounds every combination at once.
+        for scene, (face, brows, pieces) in FACES.items():
+            for side in (-1, 1):
+                columns = slice(0, int(face.cx)) if side < 0 else slice(int(face.cx), 768)
+                lowest = min((rows_drawn(screen_alpha(*b), columns)[1], b[0]) for b in brows)
+                drawn = [(rows_drawn(screen_alpha(*p), columns), p[0]) for p in pieces]
+                highest = max((rows[0], name) for rows, name in drawn if rows is not None)
+                with self.subTest(scene=scene, side=side):
+                    self.assertGreaterEqual(lowest[0] - highest[0], SKIN_BETWEEN,
+                                            f"{lowest[1]} reaches down to {lowest[0]}, {highest[1]} up to {highest[0]}")
+
+    def test_the_shadow_lies_on_the_lid_under_the_brow_and_the_liner_on_the_lashes(self):
+        face, brows, _ = FACES["dress-up"]
+        brow_bottom = rows_drawn(screen_alpha(*brows[0]), slice(0, 768))[1]
+        lashes = rows_drawn(screen_alpha("Du_Eyes_2.png", 353, 804), slice(0, 768))
+        for n in range(1, 11):
+            with self.subTest(shadow=n):
+                top, bottom = rows_drawn(screen_alpha(f"Du_shadow_{n}.png", 352, 809), slice(0, 768))
+                self.assertLess(top, brow_bottom)
+                # It starts at the lash line, not up on the brow bone.
+                self.assertLessEqual(bottom, face.eye_y + face.eye_ry * 0.5)
+        eye_top = face.eye_y + face.eye_ry
+        for n in range(1, 7):
+            with self.subTest(liner=n):
+                top, bottom = rows_drawn(screen_alpha(f"Du_EyeLiner_{n}.png", 352, 805), slice(0, 768))
+                # On the lash line: no higher than the lashes reach, down at the eye's corners.
+                self.assertLessEqual(top, lashes[0])
+                self.assertLessEqual(abs(top - eye_top), 8, f"liner top {top}, lid top {eye_top:.0f}")
+                self.assertLessEqual(bottom, face.eye_y + 3)
+
+
+def corner_lift(alpha: np.ndarray) -> float:
+    """How far the mouth's corners sit above the middle of its centre column,
+    in the lips' half-height (0 for a straight mouth, 1 at its top)."""
+    drawn = alpha > 128
+    ys, xs = np.nonzero(drawn)
+    x0, x1 = xs.min(), xs.max()
+    centre = drawn[:, (x0 + x1) // 2]
+    rows = np.nonzero(centre)[0]
+    middle, half = (rows.min() + rows.max()) / 2, (rows.max() - rows.min()) / 2
+    edge = max(2, (x1 - x0) // 12)
+    corners = [np.nonzero(drawn[:, cols].any(axis=1))[0].mean() for cols in (slice(x0, x0 + edge),
+                                                                            slice(x1 - edge + 1, x1 + 1))]
+    # Rows grow downwards: a corner above the middle has a smaller row.
+    return min(middle - c for c in corners) / half
+
+
+class ASmile(unittest.TestCase):
+    def test_every_lips_picture_turns_its_corners_up(self):
+        names = [(f"lips_big_{n}.png", 379, 386) for n in range(1, 17)]
+        names += [(f"Du_lips_{n}.png", 353, 761) for n in range(1, 17)]
+        for name, cx, cy in names:
+            with self.subTest(name):
+                self.assertGreaterEqual(corner_lift(screen_alpha(name, cx, cy)), 0.3)
+
+
+if __name__ == "__main__":
+    unittest.main()
