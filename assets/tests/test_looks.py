@@ -123,5 +123,51 @@ class ASmile(unittest.TestCase):
                 self.assertGreaterEqual(corner_lift(screen_alpha(name, cx, cy)), 0.3)
 
 
+def _each(pattern, count, centre):
+    return [(pattern.format(n), *centre) for n in range(1, count + 1)]
+
+
+# Every picture of her, or laid on or worn by her, at the place its scene shows it.
+HER_PICTURES = (
+    [("ms_char.png", 190, 523), ("loading_portrait.png", 384, 512), ("face_1.png", 384, 512),
+     ("eyes_openn.png", 385, 512), ("close eyes.png", 385, 512), ("towel_head.png", 384, 512),
+     ("datyface.png", 384, 545), ("eyebrow_Spa.png", 382, 594), ("eye mask.png", 290, 529)]
+    + [(n, 380, 524) for n in ("soapmask.png", "2_mask.png", "3_mask.png", "pp_mask.png")]
+    + [("makeup_girl.png", 384, 512), ("makeup_clsoeeyes.png", 384, 512)]
+    + _each("shadow_big_{}.png", 10, (380, 545)) + _each("lances_big_{}.png", 9, (381, 535))
+    + _each("eyeline_big_{}.png", 6, (381, 537)) + _each("eyebrow_big_{}.png", 4, (381, 593))
+    + _each("blush_big_{}.png", 10, (379, 451)) + _each("lips_big_{}.png", 16, (379, 386))
+    + _each("hair_big_{}.png", 10, (353, 495)) + _each("earrings_big_{}.png", 10, (381, 374))
+    + [("body_DU.png", 380, 450), ("Du_eyeswhite.png", 379, 449)]
+    + _each("big_shoo_{}.png", 9, (347, 56)) + _each("big_bracelet_{}.png", 10, (351, 510))
+    + _each("big_dress_{}.png", 10, (350, 375)) + _each("big_neackless_{}.png", 10, (353, 708))
+    + _each("Du_shadow_{}.png", 10, (352, 809)) + _each("Du_Eyes_{}.png", 9, (353, 804))
+    + _each("Du_EyeLiner_{}.png", 6, (352, 805)) + _each("Du_EyeBrow_{}.png", 4, (352, 821))
+    + _each("Du_lips_{}.png", 16, (353, 761)) + _each("big_gogals_{}.png", 10, (350, 802))
+    + _each("Du_hair_{}.png", 10, (331, 755)) + _each("Du_Earings_{}.png", 10, (353, 758))
+    + _each("big_bags_{}.png", 10, (493, 596)))
+
+
+def picture_alpha(name: str) -> np.ndarray:
+    e = ENTRIES[name]
+    surface = cairo.ImageSurface.create_from_png(io.BytesIO(art.render(name, e.width, e.height)))
+    return np.ndarray((e.height, e.width, 4), np.uint8, surface.get_data(),
+                      strides=(surface.get_stride(), 4, 1))[..., 3]
+
+
+class WholePictures(unittest.TestCase):
+    def test_no_edge_of_her_pictures_that_lies_on_the_screen_holds_a_drawn_pixel(self):
+        # An opaque border row is her hair or her clothes cut straight by the canvas.
+        for name, cx, cy in HER_PICTURES:
+            e = ENTRIES[name]
+            alpha = picture_alpha(name)
+            edges = {"top": (alpha[0], cy + e.height / 2 < 1024), "bottom": (alpha[-1], cy - e.height / 2 > 0),
+                     "left": (alpha[:, 0], cx - e.width / 2 > 0), "right": (alpha[:, -1], cx + e.width / 2 < 768)}
+            for edge, (line, on_screen) in edges.items():
+                if on_screen:
+                    with self.subTest(name=name, edge=edge):
+                        self.assertEqual(int(np.count_nonzero(line > 8)), 0)
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -14,10 +14,9 @@ namespace {
 // How deep the colours are beside the design area and at the screen's edge
 // (0 as the picture, 1 its colour multiplied by itself: darker and richer,
 // never grey), and how far they have softened into the mean of their edge at
-// the screen's edge.
-constexpr float kNearDepth = 0.3f, kFarDepth = 0.75f, kFarSoftening = 0.6f;
-// The shade along the design area's border: its opacity there and its width.
-constexpr float kShadeAlpha = 60, kShadeDesignUnits = 12;
+// the screen's edge. Beside the area they are the picture's own, so the room
+// runs on across the boundary with no line and no step.
+constexpr float kNearDepth = 0.0f, kFarDepth = 0.12f, kFarSoftening = 0.35f;
 
 struct Box {
     float x0, y0, x1, y1;
@@ -86,6 +85,8 @@ Rgba mean(const std::array<Color4B, EdgeColors::kSamples>& edge) {
     return {sum.r / n, sum.g / n, sum.b / n, sum.a / n};
 }
 
+enum class Side { Top, Bottom, Left, Right };
+
 // Colours the backdrop's vertices: a pixel outside the design area takes the
 // colour of the picture's edge where it is nearest, dimmed and softened with
 // its distance from the area.
@@ -102,15 +103,18 @@ public:
         bottom_ = mirroredY ? &s_.edges->top : &s_.edges->bottom;
     }
 
-    Vertex at(float x, float y) const {
+    // A vertex of a bar on `side`: the bars above and below (corners included)
+    // carry on the top and bottom edges, those beside the left and right ones,
+    // on the boundary as well as beyond it.
+    Vertex at(float x, float y, Side side) const {
         const float cx = std::clamp(x, area_.x0, area_.x1), cy = std::clamp(y, area_.y0, area_.y1);
         const std::array<Color4B, EdgeColors::kSamples>* edge;
         float along;
-        if (y < area_.y0 || y > area_.y1) {
-            edge = y < area_.y0 ? top_ : bottom_;
+        if (side == Side::Top || side == Side::Bottom) {
+            edge = side == Side::Top ? top_ : bottom_;
             along = s_.u(cx);
         } else {
-            edge = x <= area_.x0 ? left_ : right_;
+            edge = side == Side::Left ? left_ : right_;
             along = s_.v(cy);
         }
         const float t = std::min(1.0f, std::max(std::fabs(x - cx), std::fabs(y - cy)) / reach_);
@@ -157,51 +161,27 @@ void appendBars(DrawContext& ctx, const Box& area, Size frame, const Shading& sh
             const float x0 = xs[col], x1 = xs[col + 1], y0 = ys[row], y1 = ys[row + 1];
             if (x1 <= x0 || y1 <= y0) continue;
             const int across = col == 1 ? kStrips : 1, down = row == 1 ? kStrips : 1;
+            const Side side = row == 0   ? Side::Top
+                              : row == 2 ? Side::Bottom
+                              : col == 0 ? Side::Left
+                                         : Side::Right;
             for (int j = 0; j < down; ++j) {
                 const float ya = y0 + (y1 - y0) * j / down,
                             yb = j + 1 == down ? y1 : y0 + (y1 - y0) * (j + 1) / down;
                 for (int i = 0; i < across; ++i) {
                     const float xa = x0 + (x1 - x0) * i / across,
                                 xb = i + 1 == across ? x1 : x0 + (x1 - x0) * (i + 1) / across;
-                    pushQuad(ctx, shading.at(xa, ya), shading.at(xa, yb), shading.at(xb, ya),
-                             shading.at(xb, yb));
+                    pushQuad(ctx, shading.at(xa, ya, side), shading.at(xa, yb, side),
+                             shading.at(xb, ya, side), shading.at(xb, yb, side));
                 }
             }
         }
     }
 }
 
-// Dark at the design area's border, clear `width` pixels out; one quad per
-// side that has a bar.
-void appendShade(DrawContext& ctx, const Box& area, Size frame, float width, float brightness) {
-    const auto alpha = static_cast<uint8_t>(std::lround(kShadeAlpha * brightness));
-    if (alpha == 0 || width < 1) return;
-    const auto v = [](float x, float y, uint8_t a) { return Vertex{x, y, 0, 0, 0, 0, 0, a}; };
-    if (area.x0 > 0) {
-        const float x = std::max(0.0f, area.x0 - width);
-        pushQuad(ctx, v(x, area.y0, 0), v(x, area.y1, 0), v(area.x0, area.y0, alpha),
-                 v(area.x0, area.y1, alpha));
-    }
-    if (area.x1 < frame.width) {
-        const float x = std::min(frame.width, area.x1 + width);
-        pushQuad(ctx, v(area.x1, area.y0, alpha), v(area.x1, area.y1, alpha), v(x, area.y0, 0),
-                 v(x, area.y1, 0));
-    }
-    if (area.y0 > 0) {
-        const float y = std::max(0.0f, area.y0 - width);
-        pushQuad(ctx, v(area.x0, y, 0), v(area.x0, area.y0, alpha), v(area.x1, y, 0),
-                 v(area.x1, area.y0, alpha));
-    }
-    if (area.y1 < frame.height) {
-        const float y = std::min(frame.height, area.y1 + width);
-        pushQuad(ctx, v(area.x0, area.y1, alpha), v(area.x0, y, 0), v(area.x1, area.y1, alpha),
-                 v(area.x1, y, 0));
-    }
-}
-
 }  // namespace
 
-void appendBackdrop(DrawContext& ctx, const FrameClip& clip, Size frame, float scale, float brightness) {
+void appendBackdrop(DrawContext& ctx, const FrameClip& clip, Size frame, float brightness) {
     const Box area{static_cast<float>(clip.x), static_cast<float>(clip.y),
                    static_cast<float>(clip.x + clip.width), static_cast<float>(clip.y + clip.height)};
     if (area.x0 <= 0 && area.y0 <= 0 && area.x1 >= frame.width && area.y1 >= frame.height) return;
@@ -211,7 +191,6 @@ void appendBackdrop(DrawContext& ctx, const FrameClip& clip, Size frame, float s
     if (!source) return;
     const Shading shading(*source, area, frame, brightness);
     appendBars(ctx, area, frame, shading);
-    appendShade(ctx, area, frame, kShadeDesignUnits * scale, brightness);
 }
 
 }  // namespace eng

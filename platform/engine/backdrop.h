@@ -8,10 +8,10 @@ namespace eng {
 
 // The scene's background is the first picture among the clipped quads that
 // covers the whole clip rectangle square to the screen. The colours along its
-// edges (see EdgeColors) carry on across the bars, softening and darkening
-// toward the screen's edge, with a soft shade along the design area's border.
-// `scale` is pixels per design unit; `brightness` (0 to 1) dims all of it, as
-// a fade does. Without such a picture the bars stay black.
-void appendBackdrop(DrawContext& ctx, const FrameClip& area, Size frame, float scale, float brightness);
+// edges (see EdgeColors) carry on across the bars, the picture's own beside
+// the design area, softening and deepening a little toward the screen's edge.
+// `brightness` (0 to 1) dims all of it, as a fade does. Without such a
+// picture the bars stay black.
+void appendBackdrop(DrawContext& ctx, const FrameClip& area, Size frame, float brightness);
 
 }  // namespace eng

@@ -12,7 +12,7 @@ from . import girl as g
 from . import overlay, picture
 from .wardrobe import bag, bracelet_at, bracelet_ring, bracelets, glasses, necklace, shoe, shoes
 from .makeup import card, drawer_panel, fitted, ink_box
-from .shell import bokeh, round_button, sparkle_field
+from .shell import EDGE_BAND, bokeh, round_button, sparkle_field
 
 F = g.DRESS
 AX = fig.AXIS
@@ -30,18 +30,23 @@ def room(ctx, w, h):
     for x in range(-w // 2, w // 2, 56):
         ctx.rectangle(x, -h / 2 + 170, 26, h)
     d.fill(ctx, (1, 1, 1), 0.15)
-    bokeh(ctx, w, h, "dressup", [d.rgb("#ffffff"), d.rgb("#ffb3d9")], 8)
+    bokeh(ctx, w, h, "dressup", [d.rgb("#ffffff"), d.rgb("#ffb3d9")], 8, inset=EDGE_BAND)
     # Floor and a round stage under the figure.
     ctx.rectangle(-w / 2, -h / 2, w, 190)
     ctx.set_source(d.vertical_gradient(ctx, d.rgb("#f7b8d2"), d.rgb("#e892b9")))
     ctx.fill()
-    d.ellipse(ctx, AX - 384, -h / 2 + 60, 200, 46)
-    d.shape(ctx, d.rgb("#fff0f6"), 5, light=0.3)
+    # A pool of light on the floor where she stands, fading out well above
+    # the picture's bottom edge.
+    d.soft_spot(ctx, AX - 384, -h / 2 + 86, 210, 42, d.rgb("#fff6fa"), 0.9)
     # Curtains at the top corners and a garland of flags.
+    # Their outline runs past the picture's edges: the edges show the cloth
+    # itself, which the bars of a wider or taller screen carry on.
     for side in (-1, 1):
-        ctx.move_to(side * w / 2, h / 2)
+        ctx.move_to(side * (w / 2 + 10), h / 2 + 10)
+        ctx.line_to(side * (w / 2 - 170), h / 2 + 10)
         ctx.line_to(side * (w / 2 - 170), h / 2)
         ctx.curve_to(side * (w / 2 - 120), h / 2 - 200, side * (w / 2 - 40), h / 2 - 340, side * w / 2, h / 2 - 380)
+        ctx.line_to(side * (w / 2 + 10), h / 2 - 386)
         ctx.close_path()
         d.shape(ctx, d.rgb("#d05a98"), 4, light=0.3)
     ctx.move_to(-w / 2, h / 2 - 60)
@@ -49,7 +54,7 @@ def room(ctx, w, h):
     d.stroke(ctx, d.rgb("#ffffff"), 3)
     cols = ["#ff6fa8", "#ffd23f", "#7fd0ff", "#9ee0a4", "#b79af0"]
     for i in range(11):
-        t = (i + 0.5) / 11
+        t = 0.09 + 0.82 * i / 10
         x = -w / 2 + w * t
         y = h / 2 - 60 - 90 * 4 * t * (1 - t) * 0.9
         ctx.move_to(x - 16, y)
@@ -57,7 +62,7 @@ def room(ctx, w, h):
         ctx.line_to(x, y - 34)
         ctx.close_path()
         d.shape(ctx, d.rgb(cols[i % 5]), 2.5)
-    sparkle_field(ctx, w, h, "dressup-stars", 20, alpha=0.6)
+    sparkle_field(ctx, w, h, "dressup-stars", 20, alpha=0.6, inset=EDGE_BAND + 16)
 
 
 def eyes(n):

@@ -10,10 +10,12 @@ import cairo
 from . import draw as d
 from . import face_makeup as m
 from . import girl as g
+from . import spa
 from . import overlay, picture
-from .shell import bokeh, sparkle_field
+from .shell import EDGE_BAND, bokeh, sparkle_field
 
 F = g.MAKEUP
+MAKEUP_DESK_CENTRE = (384, 82)
 
 
 # The mirror in the room picture's own frame (centre at the screen's centre):
@@ -74,19 +76,20 @@ def room(ctx, w, h):
         y = max(my - mh / 2 + 11, min(my + mh / 2 - 11, (y - my) * 1.2 + my))
         d.circle(ctx, x, y, 13)
         d.radial_shape(ctx, d.rgb("#fff4c2"), x, y, 13, line=2.5, outline=d.rgb("#e0a82e"))
-    bokeh(ctx, w, h, "makeup", [d.rgb("#ffffff"), d.rgb("#ffc2e0")], 8)
-    sparkle_field(ctx, w, h, "makeup-stars", 18, alpha=0.6)
+    bokeh(ctx, w, h, "makeup", [d.rgb("#ffffff"), d.rgb("#ffc2e0")], 8, inset=EDGE_BAND)
+    sparkle_field(ctx, w, h, "makeup-stars", 18, alpha=0.6, inset=EDGE_BAND + 16)
+    spa.desk_in_room(ctx, MAKEUP_DESK_CENTRE)
 
 
 def top(ctx):
     """Her top: a soft pink tee with a heart."""
     cx = F.cx
-    ctx.move_to(cx - 220, 60)
+    ctx.move_to(cx - 220, -20)
     ctx.line_to(cx - 215, 160)
     ctx.curve_to(cx - 205, 225, cx - 150, 248, cx - 70, 252)
     ctx.curve_to(cx - 40, 215, cx + 40, 215, cx + 70, 252)
     ctx.curve_to(cx + 150, 248, cx + 205, 225, cx + 215, 160)
-    ctx.line_to(cx + 220, 60)
+    ctx.line_to(cx + 220, -20)
     ctx.close_path()
     d.shape(ctx, d.rgb("#ff9cc6"), 4)
     d.heart(ctx, cx, 150, 60)
@@ -94,7 +97,7 @@ def top(ctx):
 
 
 def girl(ctx):
-    g.neck(ctx, F, 200, 50)
+    g.neck(ctx, F, 0, 50)
     top(ctx)
     g.face_skin(ctx, F)
     g.nose(ctx, F)

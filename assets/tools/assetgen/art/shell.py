@@ -26,10 +26,16 @@ CORAL = d.rgb("#f47a52")
 
 # --- backgrounds -------------------------------------------------------------
 
-def sparkle_field(ctx, w, h, seed, count=40, colour=(1, 1, 1), alpha=0.7, hearts=True):
+# A scene's background carries on past its edges into the bars of a screen of
+# another shape, from the colours of this band along each edge: the room's
+# wall, floor or sky, and no object that would smear across a bar.
+EDGE_BAND = 40
+
+
+def sparkle_field(ctx, w, h, seed, count=40, colour=(1, 1, 1), alpha=0.7, hearts=True, inset=0):
     rnd = random.Random(seed)
     for i in range(count):
-        x, y = rnd.uniform(-w / 2, w / 2), rnd.uniform(-h / 2, h / 2)
+        x, y = rnd.uniform(-w / 2 + inset, w / 2 - inset), rnd.uniform(-h / 2 + inset, h / 2 - inset)
         r = rnd.uniform(5, 14)
         kind = rnd.random()
         if kind < 0.45:
@@ -41,11 +47,17 @@ def sparkle_field(ctx, w, h, seed, count=40, colour=(1, 1, 1), alpha=0.7, hearts
         d.fill(ctx, colour, alpha * rnd.uniform(0.5, 1.0))
 
 
-def bokeh(ctx, w, h, seed, colours, count=14):
+def bokeh(ctx, w, h, seed, colours, count=14, inset=0):
+    """Soft spots of light; with an inset, each keeps inside the picture that far
+    from its edges."""
     rnd = random.Random(seed)
     for i in range(count):
         x, y = rnd.uniform(-w / 2, w / 2), rnd.uniform(-h / 2, h / 2)
         r = rnd.uniform(40, 130)
+        if inset:
+            x = max(-w / 2 + inset + 30, min(w / 2 - inset - 30, x))
+            y = max(-h / 2 + inset + 30, min(h / 2 - inset - 30, y))
+            r = min(r, w / 2 - inset - abs(x), h / 2 - inset - abs(y))
         col = colours[i % len(colours)]
         d.soft_spot(ctx, x, y, r, r, col, rnd.uniform(0.18, 0.35))
 
@@ -59,7 +71,8 @@ def main_background(ctx, w, h):
     grad.add_color_stop_rgb(1, *d.rgb("#ffe9d2"))
     ctx.set_source(grad)
     ctx.fill()
-    bokeh(ctx, w, h, "mainbg", [d.rgb("#ffffff"), d.rgb("#ff9acb"), d.rgb("#ffd27a"), d.rgb("#c9a8ff")])
+    bokeh(ctx, w, h, "mainbg", [d.rgb("#ffffff"), d.rgb("#ff9acb"), d.rgb("#ffd27a"), d.rgb("#c9a8ff")],
+          inset=EDGE_BAND)
     # Soft rolling hills along the bottom.
     for k, (col, y) in enumerate(((d.rgb("#ffb3d1"), -330), (d.rgb("#ff9cc6"), -400))):
         ctx.move_to(-w / 2, -h / 2)
@@ -68,7 +81,7 @@ def main_background(ctx, w, h):
         ctx.line_to(w / 2, -h / 2)
         ctx.close_path()
         d.fill(ctx, col, 0.7)
-    sparkle_field(ctx, w, h, "mainbg-stars", 46)
+    sparkle_field(ctx, w, h, "mainbg-stars", 46, inset=EDGE_BAND + 16)
 
 
 @picture
@@ -97,15 +110,37 @@ def spin_ring(ctx, w, h):
         d.fill(ctx, d.rgb("#ffe27a") if i % 2 else (1, 1, 1), 0.95)
 
 
+def title_figure(ctx):
+    figure.figure(ctx, dress_n=1, hair_n=1, lashes_n=2, lips_n=2, shadow_n=5, earrings_n=4,
+                  worn=(lambda c: wardrobe.shoes(c, 1), lambda c: wardrobe.bag(c, 1)))
+
+
+def drawn_box(painter, margin=200):
+    """The design box (x0, y0, x1, y1) a drawing inks, measured on the pixels
+    of the design screen with `margin` units round it."""
+    import numpy as np
+    w, h = 768 + 2 * margin, 1024 + 2 * margin
+    surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, w, h)
+    ctx = cairo.Context(surface)
+    d.setup(ctx)
+    d.design_frame(ctx, w, h, 384, 512)
+    painter(ctx)
+    surface.flush()
+    alpha = np.ndarray((h, w, 4), np.uint8, surface.get_data(), strides=(surface.get_stride(), 4, 1))[..., 3]
+    ys, xs = np.nonzero(alpha)
+    left, top = 384 - w / 2, 512 + h / 2
+    return left + xs.min(), top - ys.max() - 1, left + xs.max() + 1, top - ys.min()
+
+
 @picture
 def title_character(ctx, w, h):
     # The dress-up figure, in shoes and with her bag, fitted into the picture
-    # (it spans y 28..890 and x 230..540).
-    k = min(h / 890.0, w / 320.0)
+    # with a clear margin all round: no edge of the picture cuts her.
+    x0, y0, x1, y1 = drawn_box(title_figure)
+    k = min((h - 8) / (y1 - y0), (w - 8) / (x1 - x0))
     ctx.scale(k, k)
-    ctx.translate(-figure.AXIS - 12, -455)
-    figure.figure(ctx, dress_n=1, hair_n=1, lashes_n=2, lips_n=2, shadow_n=5, earrings_n=4,
-                  worn=(lambda c: wardrobe.shoes(c, 1), lambda c: wardrobe.bag(c, 1)))
+    ctx.translate(-(x0 + x1) / 2, -(y0 + y1) / 2)
+    title_figure(ctx)
 
 
 @picture

@@ -12,7 +12,7 @@ from . import draw as d
 from . import face_makeup as m
 from . import girl as g
 from . import overlay, picture
-from .shell import bokeh
+from .shell import EDGE_BAND, bokeh
 
 F = g.SPA
 TOWEL = d.rgb("#ff9cbf")
@@ -34,20 +34,21 @@ def room(ctx, w, h):
         for x in range(-w // 2, w // 2, 64):
             d.rounded_rect(ctx, x + 3, y + 3, 58, 58, 10)
     d.fill(ctx, (1, 1, 1), 0.16)
-    bokeh(ctx, w, h, "spa", [d.rgb("#ffffff"), d.rgb("#bfe7ff"), d.rgb("#ffc2e0")], 10)
-    # A shelf at the top left with bottles, a plant at the top right.
+    bokeh(ctx, w, h, "spa", [d.rgb("#ffffff"), d.rgb("#bfe7ff"), d.rgb("#ffc2e0")], 10, inset=EDGE_BAND)
+    # A shelf at the top left with bottles, a plant at the top right: both
+    # clear of the edges, which the bars of a wider or taller screen carry on.
     ctx.save()
     ctx.translate(-w / 2, -h / 2)
-    d.rounded_rect(ctx, 10, 905, 160, 14, 6)
+    d.rounded_rect(ctx, 44, 880, 160, 14, 6)
     d.shape(ctx, d.rgb("#d9a36b"), 2.5)
-    for i, (x, bw, bh, col) in enumerate(((30, 28, 60, "#7fd1ff"), (70, 34, 44, "#ff9cc6"), (116, 26, 70, "#b6e38f"))):
-        d.rounded_rect(ctx, x, 919, bw, bh, 9)
+    for i, (x, bw, bh, col) in enumerate(((64, 28, 60, "#7fd1ff"), (104, 34, 44, "#ff9cc6"), (150, 26, 70, "#b6e38f"))):
+        d.rounded_rect(ctx, x, 894, bw, bh, 9)
         d.shape(ctx, d.rgb(col), 2.5, light=0.45)
-        d.rounded_rect(ctx, x + bw * 0.25, 919 + bh, bw * 0.5, 12, 3)
+        d.rounded_rect(ctx, x + bw * 0.25, 894 + bh, bw * 0.5, 12, 3)
         d.shape(ctx, d.rgb("#ffffff"), 2)
     # Plant.
-    px, py = 705, 880
-    for a in (-0.9, -0.45, 0, 0.45, 0.9):
+    px, py = 660, 860
+    for a in (-0.7, -0.35, 0, 0.35, 0.7):
         ctx.save()
         ctx.translate(px, py + 30)
         ctx.rotate(a)
@@ -61,20 +62,26 @@ def room(ctx, w, h):
     rnd = random.Random("spa-bubbles")
     for i in range(22):
         x, y, r = rnd.uniform(-w / 2, w / 2), rnd.uniform(-h / 2, h / 2), rnd.uniform(6, 20)
+        x = max(-w / 2 + EDGE_BAND + r, min(w / 2 - EDGE_BAND - r, x))
+        y = max(-h / 2 + EDGE_BAND + r, min(h / 2 - EDGE_BAND - r, y))
         d.circle(ctx, x, y, r)
         d.stroke(ctx, (1, 1, 1), 2.5, 0.7)
         d.gloss(ctx, x - r * 0.3, y + r * 0.3, r * 0.35, r * 0.25, 0.8)
+    desk_in_room(ctx, SPA_DESK_CENTRE)
 
 
 # --- the girl ------------------------------------------------------------------------
 
 def robe(ctx):
     cx = F.cx
-    ctx.move_to(cx - 260, 150)
+    # Down past the screen's bottom edge, so no edge of it shows.
+    ctx.move_to(cx - 260, -20)
+    ctx.line_to(cx - 260, 150)
     ctx.curve_to(cx - 250, 230, cx - 170, 262, cx - 70, 262)
     ctx.line_to(cx, 170)
     ctx.line_to(cx + 70, 262)
     ctx.curve_to(cx + 170, 262, cx + 250, 230, cx + 260, 150)
+    ctx.line_to(cx + 260, -20)
     ctx.close_path()
     d.shape(ctx, d.rgb("#fff4f8"), 4)
     for side in (-1, 1):
@@ -108,7 +115,7 @@ def towel_wrap(ctx):
 
 
 def face_picture(ctx):
-    g.neck(ctx, F, 180, 60)
+    g.neck(ctx, F, 0, 60)
     robe(ctx)
     g.face_skin(ctx, F)
     g.natural_flush(ctx, F)
@@ -280,8 +287,12 @@ def _hair_strand(n):
 
 # --- desk and tools ------------------------------------------------------------
 
-@picture
-def desk(ctx, w, h):
+# Where the scenes put the desk, and its size (the same picture in both).
+DESK_SIZE = (768, 200)
+SPA_DESK_CENTRE = (383, 54)
+
+
+def desk_drawing(ctx, w, h):
     top = h / 2 - 64
     # The front of the counter.
     d.rounded_rect(ctx, -w / 2 - 10, -h / 2 - 20, w + 20, top + h / 2 + 20, 0)
@@ -298,6 +309,19 @@ def desk(ctx, w, h):
     ctx.move_to(-w / 2, top + 2)
     ctx.line_to(w / 2, top + 2)
     d.stroke(ctx, d.rgb("#d9a36b"), 3, 0.6)
+
+
+desk = picture(desk_drawing)
+
+
+def desk_in_room(ctx, centre):
+    """The desk where its scene puts it, painted into the room picture (in its
+    frame: origin at the screen's centre, y up) under the desk's own picture:
+    the room's bottom edge is then the desk's, which the bars carry on."""
+    ctx.save()
+    ctx.translate(centre[0] - 384, centre[1] - 512)
+    desk_drawing(ctx, *DESK_SIZE)
+    ctx.restore()
 
 
 def dish(ctx, w, h, colour):
