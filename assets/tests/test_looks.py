@@ -12,7 +12,7 @@ import cairo
 import numpy as np
 
 from assetgen import art, manifest
-from assetgen.art import girl
+from assetgen.art import figure, girl
 
 MANIFESTS = Path(__file__).resolve().parents[1] / "manifest"
 ENTRIES = {name: e for name, e in manifest.load_folder(MANIFESTS).items() if isinstance(e, manifest.Picture)}
@@ -121,6 +121,24 @@ class ASmile(unittest.TestCase):
         for name, cx, cy in names:
             with self.subTest(name):
                 self.assertGreaterEqual(corner_lift(screen_alpha(name, cx, cy)), 0.3)
+
+
+class TheNecklaceShows(unittest.TestCase):
+    def test_every_necklace_reads_at_her_collarbone_with_every_hair_style(self):
+        # The hair is drawn over the necklace: it must fall behind her shoulders.
+        hair = {h: screen_alpha(f"Du_hair_{h}.png", 331, 755) for h in range(1, 11)}
+        for n in range(1, 11):
+            necklace = screen_alpha(f"big_neackless_{n}.png", 353, 708) > 128
+            rows = np.nonzero(necklace)[0]
+            with self.subTest(necklace=n):
+                # On the chest from the base of the neck down, not round the neck.
+                self.assertLessEqual(1024 - rows.max() - 1, figure.SHOULDER_Y)
+                self.assertLess(1024 - rows.mean(), figure.NECK_BASE_Y)
+            for h, alpha in hair.items():
+                shown = int(np.count_nonzero(necklace & (alpha < 128)))
+                with self.subTest(necklace=n, hair=h):
+                    self.assertGreaterEqual(shown, 400)
+                    self.assertGreaterEqual(shown / necklace.sum(), 0.8)
 
 
 def _each(pattern, count, centre):

@@ -113,7 +113,7 @@ def dress_icon(ctx, w, h):
 @picture
 def necklace_icon(ctx, w, h):
     round_button(ctx, w, h, d.rgb("#f0b43c"))
-    fitted(ctx, w, h, (AX - 26, 680, AX + 26, 722), lambda x: necklace(x, 1), 14)
+    fitted(ctx, w, h, (AX - 28, 636, AX + 28, 694), lambda x: necklace(x, 1), 14)
 
 
 @picture
@@ -160,13 +160,13 @@ def _bind(fn, n):
 
 
 for _n in range(1, 11):
-    DRAWINGS[f"Du_hair_{_n}.png"] = overlay(331, 755, _bind(lambda ctx, n: g.hair(ctx, F, n), _n))
+    DRAWINGS[f"Du_hair_{_n}.png"] = overlay(331, 755, _bind(lambda ctx, n: g.hair(ctx, F, n, body=fig.silhouette), _n))
     DRAWINGS[f"Du_shadow_{_n}.png"] = overlay(352, 809, _bind(lambda ctx, n: m.shadow(ctx, F, n, False), _n))
     DRAWINGS[f"Du_Earings_{_n}.png"] = overlay(353, 758, _bind(lambda ctx, n: m.earrings(ctx, F, n), _n))
     DRAWINGS[f"big_dress_{_n}.png"] = overlay(350, 375, _bind(fig.dress, _n))
     DRAWINGS[f"small_dress_{_n}.png"] = thumb(_bind(fig.dress, _n))
     DRAWINGS[f"big_neackless_{_n}.png"] = overlay(353, 708, _bind(necklace, _n))
-    DRAWINGS[f"small_neackless_{_n}.png"] = thumb(_bind(lambda ctx, n: necklace(ctx, n, charm=1.8), _n), margin=7)
+    DRAWINGS[f"small_neackless_{_n}.png"] = thumb(_bind(lambda ctx, n: necklace(ctx, n, charm=2.4), _n), margin=7)
     DRAWINGS[f"big_bracelet_{_n}.png"] = overlay(351, 510, _bind(bracelets, _n))
     DRAWINGS[f"small_bracelet_{_n}.png"] = thumb(_bind(bracelet_ring, _n))
     DRAWINGS[f"big_gogals_{_n}.png"] = overlay(350, 802, _bind(glasses, _n))

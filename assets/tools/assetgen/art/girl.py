@@ -537,7 +537,10 @@ HAIR_EXTRAS = {
 NO_EXTRA = HairExtra()
 
 
-def hair(ctx, f: Face, n: int):
+def hair(ctx, f: Face, n: int, body: Callable | None = None):
+    """Her hair style n; with `body` (a drawing of her figure's silhouette) the
+    hair that falls behind her is cleared where her body is: it falls behind
+    her shoulders, and her neck and collarbone show."""
     style = HAIR_STYLES[n]
     col = d.rgb(style.colour)
     extra = HAIR_EXTRAS.get(style.extra, NO_EXTRA)
@@ -553,8 +556,12 @@ def hair(ctx, f: Face, n: int):
     ctx.restore()
     if extra.behind:
         extra.behind(ctx, f, col, line)
-    # Clear the face, then lay the cap and fringe over the forehead.
+    # Clear the face (and the body, when there is one), then lay the cap and
+    # fringe over the forehead.
     ctx.set_operator(cairo.OPERATOR_DEST_OUT)
+    ctx.set_source_rgb(0, 0, 0)
+    if body is not None:
+        body(ctx)
     face_path(ctx, f)
     ctx.set_source_rgb(0, 0, 0)
     ctx.fill()
