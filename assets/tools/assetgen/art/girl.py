@@ -243,7 +243,7 @@ def eye_whites(ctx, f: Face):
         d.fill(ctx, EYE_WHITE)
 
 
-def irises(ctx, f: Face, colour=IRIS):
+def irises(ctx, f: Face, colour=IRIS, outline=True, size=1.0):
     u = f.unit
     for side in (-1, 1):
         x, y = f.eye(side)
@@ -252,7 +252,7 @@ def irises(ctx, f: Face, colour=IRIS):
         ctx.clip()
         # The iris fills the eye's height and is cut by the lids, as in a
         # child's wide-open eye; two catch-lights make it shine.
-        r = min(f.eye_rx * 0.74, f.eye_ry * 1.25)
+        r = min(f.eye_rx * 0.74, f.eye_ry * 1.25) * size
         iy = y - f.eye_ry * 0.05
         grad = cairo.RadialGradient(x, iy - r * 0.5, r * 0.1, x, iy, r)
         grad.add_color_stop_rgb(0, *d.mix(colour, IRIS_LIGHT, 0.85))
@@ -268,8 +268,9 @@ def irises(ctx, f: Face, colour=IRIS):
         d.circle(ctx, x - side * r * 0.32, iy - r * 0.36, r * 0.15)
         d.fill(ctx, WHITE, 0.9)
         ctx.restore()
-        eye_path(ctx, f, side)
-        d.stroke(ctx, LASH, 1.6 * u + 0.4, 0.35)
+        if outline:
+            eye_path(ctx, f, side)
+            d.stroke(ctx, LASH, 1.6 * u + 0.4, 0.35)
 
 
 def upper_lid(ctx, f: Face, side: int):

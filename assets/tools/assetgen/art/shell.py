@@ -455,15 +455,25 @@ def loading_card(ctx):
     d.label(ctx, "Loading", 555, 615, 46, (1, 1, 1), d.darker(BERRY, 0.35), 6, align=1.0)
 
 
-def icon_head(ctx):
-    """Her head as the loading card shows it, in design coordinates."""
+def icon_head(ctx, small=False):
+    """Her head as the loading card shows it, in design coordinates. A small
+    icon draws her eyes plainly: no outline round them and no lashes, which
+    at a few pixels close into rings that read as spectacles."""
     f = g.DRESS
     g.face_skin(ctx, f)
     g.natural_flush(ctx, f)
     g.nose(ctx, f)
     g.smile(ctx, f)
-    g.open_eyes(ctx, f)
-    m.lashes(ctx, f, 2, closed=False)
+    if small:
+        # Mostly iris, little white: dark round eyes, not rings.
+        g.eye_whites(ctx, f)
+        g.irises(ctx, f, outline=False, size=1.25)
+        for side in (-1, 1):
+            g.upper_lid(ctx, f, side)
+            d.stroke(ctx, g.LASH, 3.4 * f.unit + 0.8)
+    else:
+        g.open_eyes(ctx, f)
+        m.lashes(ctx, f, 2, closed=False)
     m.brows(ctx, f, 1)
     m.lips(ctx, f, 2)
     g.hair(ctx, f, 1)
@@ -472,40 +482,47 @@ def icon_head(ctx):
 # A maskable icon may be cut to any shape holding the centred circle of this
 # share of its size; the head stays inside it, a little margin to spare.
 ICON_SAFE = 0.8
+# The sizes of the home-screen icons, each listed in the web manifest.
+ICON_SIZES = (48, 72, 96, 144, 192, 512)
+# Under this size the icon draws her eyes plainly (see icon_head).
+SMALL_ICON = 100
+# The medallion behind her head, in the icon's size: smaller than the safe
+# circle, so a round mask keeps a ring of the game's pink round it.
+MEDALLION = 0.33
 
 
 def app_icon(size: int) -> bytes:
     """PNG bytes of the home-screen icon: the game's pink to every edge, her
-    head in the middle."""
+    head in the middle on a medallion ringed with pink."""
     surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, size, size)
     ctx = cairo.Context(surface)
     d.setup(ctx)
     d.picture_frame(ctx, size, size)
     grad = cairo.RadialGradient(0, size * 0.1, 0, 0, 0, size * 0.75)
-    grad.add_color_stop_rgb(0, *d.lighter(PINK, 0.55))
+    grad.add_color_stop_rgb(0, *d.lighter(PINK, 0.3))
     grad.add_color_stop_rgb(1, *PINK)
     ctx.rectangle(-size / 2, -size / 2, size, size)
     ctx.set_source(grad)
     ctx.fill()
-    # A medallion filling the safe circle: her face (hair and ears) inside it,
-    # her long hair cut by its rim.
-    r = ICON_SAFE * size / 2 * 0.96
+    # A medallion behind her face (hair and ears inside it), her long hair cut
+    # by its rim; the pink shows all round it inside the safe circle.
+    r = MEDALLION * size
     d.circle(ctx, 0, 0, r)
     ctx.set_source(d.vertical_gradient(ctx, d.rgb("#fff6fa"), d.rgb("#ffd1e6")))
     ctx.fill()
     f = g.DRESS
     cy = (f.chin_y + f.top_y) / 2 + 4
-    k = r * 0.8 / max(f.half_w * 1.22, (f.top_y - f.chin_y) * 0.58)
+    k = r * 0.86 / max(f.half_w * 1.22, (f.top_y - f.chin_y) * 0.58)
     ctx.save()
     d.circle(ctx, 0, 0, r)
     ctx.clip()
     ctx.scale(k, k)
     ctx.translate(-f.cx, -cy)
     g.neck(ctx, f, 600, 13)
-    icon_head(ctx)
+    icon_head(ctx, small=size < SMALL_ICON)
     ctx.restore()
     d.circle(ctx, 0, 0, r)
-    d.stroke(ctx, (1, 1, 1), size * 0.025)
+    d.stroke(ctx, (1, 1, 1), max(1.5, size * 0.022))
     surface.flush()
     from ..pictures import png_bytes
     return png_bytes(surface)
