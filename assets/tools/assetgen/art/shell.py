@@ -362,7 +362,13 @@ def back_arrow(ctx, w, h):
     arrow(ctx, round_button(ctx, w, h, GREEN), (-1, 0))
 
 
+# The drawer arrows look alike; each box is as tall as its drawers' cards
+# leave room for, the arrow drawn this tall in its middle.
+CHEVRON_HEIGHT = 66
+
+
 def chevron_button(ctx, w, h, up):
+    h = min(h, CHEVRON_HEIGHT)
     d.centred_rect(ctx, 0, -2, w - 6, h - 6, h * 0.35)
     d.fill(ctx, d.darker(BLUE, 0.35), 0.5)
     d.centred_rect(ctx, 0, 1, w - 7, h - 7, h * 0.35)

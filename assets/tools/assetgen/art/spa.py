@@ -340,6 +340,9 @@ def soap_plate(ctx, w, h):
 
 @picture
 def soap(ctx, w, h):
+    # A bar this tall in the middle of its box; the clear margin round it is a
+    # fingertip's target.
+    h = min(h, 60)
     d.centred_rect(ctx, 0, -2, w - 10, h - 14, 20)
     d.shape(ctx, d.rgb("#ff8fbf"), 3.5, light=0.5)
     d.heart(ctx, 0, 0, h * 0.42)
@@ -387,7 +390,8 @@ def folded_towel(ctx, w, h, colour):
 
 @picture
 def desk_towel(ctx, w, h):
-    folded_towel(ctx, w, h, TOWEL)
+    # The folded towel this tall, a clear margin above and below for the finger.
+    folded_towel(ctx, w, min(h, 80), TOWEL)
 
 
 @picture
@@ -422,7 +426,9 @@ def scrub_plate(ctx, w, h):
 
 @picture
 def scrubber(ctx, w, h):
-    # A round bristle pad with a short handle to the right.
+    # A round bristle pad with a short handle to the right, this tall in the
+    # middle of a box a fingertip finds.
+    h = min(h, 60)
     d.centred_rect(ctx, w * 0.22, 0, w * 0.5, h * 0.3, h * 0.15)
     d.shape(ctx, d.rgb("#ffb35a"), 3)
     d.ellipse(ctx, -w * 0.16, 0, w * 0.3, h * 0.42)
@@ -493,6 +499,7 @@ def green_brush(ctx, w, h):
 
 @picture
 def cucumber(ctx, w, h):
+    h = min(h, 78)  # the slice; the clear margin round it is the finger's target
     d.ellipse(ctx, 0, 0, w / 2 - 3, h / 2 - 3)
     d.shape(ctx, d.rgb("#3f9a45"), 3, light=0.2)
     d.ellipse(ctx, 0, 0, w / 2 - 9, h / 2 - 8)
