@@ -12,7 +12,7 @@ import cairo
 import numpy as np
 
 from assetgen import art, manifest
-from assetgen.art import figure, girl
+from assetgen.art import draw, figure, girl, makeup
 
 MANIFESTS = Path(__file__).resolve().parents[1] / "manifest"
 ENTRIES = {name: e for name, e in manifest.load_folder(MANIFESTS).items() if isinstance(e, manifest.Picture)}
@@ -171,6 +171,48 @@ def picture_alpha(name: str) -> np.ndarray:
     surface = cairo.ImageSurface.create_from_png(io.BytesIO(art.render(name, e.width, e.height)))
     return np.ndarray((e.height, e.width, 4), np.uint8, surface.get_data(),
                       strides=(surface.get_stride(), 4, 1))[..., 3]
+
+
+def dilated(mask: np.ndarray, reach: int) -> np.ndarray:
+    out = mask.copy()
+    for dy in range(-reach, reach + 1):
+        for dx in range(-reach, reach + 1):
+            if dx * dx + dy * dy <= reach * reach:
+                out |= np.roll(np.roll(mask, dy, axis=0), dx, axis=1)
+    return out
+
+
+class CleanLayers(unittest.TestCase):
+    def test_the_spa_masks_lie_on_her_skin_right_up_to_her_smile(self):
+        # What a mask leaves clear on her face shows the face picture under it:
+        # only her smile, never a patch of bare skin round it.
+        f = girl.SPA
+        face = screen_rgba("face_1.png", 384, 512)
+        smile = (face[..., 0] - face[..., 1] > 70) & (face[..., 1] < 140)
+        rows, cols = np.mgrid[0:1024, 0:768]
+        mouth = (np.abs(cols + 0.5 - f.cx) < f.mouth_w * 1.3) & (np.abs(1024 - rows - 0.5 - f.mouth_y) < 36)
+        self.assertGreater(int((smile & mouth).sum()), 100)
+        near_smile = dilated(smile & mouth, 3)
+        for name in ("soapmask.png", "2_mask.png", "3_mask.png", "pp_mask.png"):
+            clear = mouth & (screen_alpha(name, 380, 524) < 128)
+            with self.subTest(name):
+                self.assertEqual(int((clear & ~near_smile).sum()), 0)
+
+    def test_the_mirror_shine_stays_on_the_glass(self):
+        surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, 768, 1024)
+        ctx = cairo.Context(surface)
+        draw.picture_frame(ctx, 768, 1024)
+        makeup.mirror_shine(ctx)
+        surface.flush()
+        alpha = np.ndarray((1024, 768, 4), np.uint8, surface.get_data(), strides=(surface.get_stride(), 4, 1))[..., 3]
+        self.assertGreater(int(np.count_nonzero(alpha)), 1000)
+        glass = cairo.ImageSurface(cairo.FORMAT_ARGB32, 768, 1024)
+        ctx = cairo.Context(glass)
+        draw.picture_frame(ctx, 768, 1024)
+        makeup.mirror_glass(ctx)
+        ctx.fill()
+        inside = np.ndarray((1024, 768, 4), np.uint8, glass.get_data(), strides=(glass.get_stride(), 4, 1))[..., 3]
+        self.assertEqual(int(np.count_nonzero((alpha > 0) & (inside == 0))), 0)
 
 
 class WholePictures(unittest.TestCase):
