@@ -188,12 +188,14 @@ def shadow(ctx, f: Face, n: int, closed: bool):
     for side in (-1, 1):
         x, y = f.eye(side)
         if closed:
-            # A closed lid is a low arch over the eye's width.
+            # A closed lid: a low arch over the eye's width down to the lash
+            # line itself, whose curve it follows back.
             rx, ry = f.eye_rx * 1.04, f.eye_rx * 0.4
             base = y + f.eye_ry * 0.1
-            ctx.move_to(x - rx, base)
-            ctx.curve_to(x - rx * 0.7, base + ry * 1.5, x + rx * 0.8, base + ry * 1.6, x + rx * 1.0, base + ry * 0.2)
-            ctx.curve_to(x + rx * 0.5, base - ry * 0.2, x - rx * 0.5, base - ry * 0.2, x - rx, base)
+            ex, ey = f.eye_rx, f.eye_ry
+            ctx.move_to(x - ex, y + ey * 0.15)
+            ctx.curve_to(x - rx * 0.7, base + ry * 1.5, x + rx * 0.8, base + ry * 1.6, x + ex * 1.05, y + ey * 0.2)
+            ctx.curve_to(x + ex * 0.5, y - ey * 0.5, x - ex * 0.5, y - ey * 0.5, x - ex, y + ey * 0.15)
         else:
             # An open eye's lid: from just under the lash line up to the
             # crease, a band that follows the lid's arch and stays under the brow.
