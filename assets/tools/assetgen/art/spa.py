@@ -46,16 +46,16 @@ def room(ctx, w, h):
         d.shape(ctx, d.rgb(col), 2.5, light=0.45)
         d.rounded_rect(ctx, x + bw * 0.25, 894 + bh, bw * 0.5, 12, 3)
         d.shape(ctx, d.rgb("#ffffff"), 2)
-    # Plant.
-    px, py = 660, 860
+    # Plant, its pot clear above the scene's back button at (630, 800).
+    px, py = 660, 890
     for a in (-0.7, -0.35, 0, 0.35, 0.7):
         ctx.save()
-        ctx.translate(px, py + 30)
+        ctx.translate(px, py + 22)
         ctx.rotate(a)
-        d.ellipse(ctx, 0, 50, 14, 46)
+        d.ellipse(ctx, 0, 36, 11, 34)
         d.shape(ctx, d.rgb("#6cc46a"), 2.5)
         ctx.restore()
-    d.rounded_rect(ctx, px - 34, py - 40, 68, 70, 14)
+    d.rounded_rect(ctx, px - 30, py - 36, 60, 58, 12)
     d.shape(ctx, d.rgb("#ff9a6b"), 3)
     ctx.restore()
     # Bubbles.
