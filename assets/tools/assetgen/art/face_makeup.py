@@ -321,8 +321,8 @@ def lips_at(ctx, cx, cy, w, h, n, u):
     d.stroke(ctx, d.darker(col, 0.4), 2.0 * u + 0.4)
     for side in (-1, 1):
         ctx.move_to(cx + side * w * 0.9, cy + CORNER_LIFT * h * 0.9)
-        ctx.curve_to(cx + side * w * 0.98, cy + CORNER_LIFT * h, cx + side * w * 1.04, cy + h * 0.8,
-                     cx + side * w * 1.06, cy + h * 0.92)
+        ctx.curve_to(cx + side * w * 0.96, cy + CORNER_LIFT * h, cx + side * w * 1.0, cy + h * 0.72,
+                     cx + side * w * 1.02, cy + h * 0.8)
         d.stroke(ctx, d.darker(col, 0.4), 1.6 * u + 0.4, 0.85)
     if kind in ("gloss", "ombre", "heart"):
         d.gloss(ctx, cx - w * 0.15, cy - h * 0.55, w * 0.35, h * 0.2, 0.7)
