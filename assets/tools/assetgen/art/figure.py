@@ -112,8 +112,10 @@ def _leg_points(side):
     hip, knee, ankle = (AXIS + side * dx for dx in leg_dx(side))
     # A child's leg: a full thigh narrowing to the knee, a rounded calf below
     # it, a slim ankle.
-    return ([(hip, HIP_Y + 6), (hip, 400), (knee - side, 330), (knee, KNEE_Y), (knee, 246),
-             (knee + side, 200), (ankle + side * 0.5, 150), (ankle, 112), (ankle, ANKLE_Y)],
+    def shin(t):  # from the knee (0) to the ankle (1), the axis easing across
+        return knee + (ankle - knee) * (0.5 - 0.5 * math.cos(math.pi * t))
+    return ([(hip, HIP_Y + 6), (hip, 400), ((hip + knee) / 2, 330), (knee, KNEE_Y), (shin(0.14), 246),
+             (shin(0.38), 200), (shin(0.66), 150), (shin(0.88), 112), (ankle, ANKLE_Y)],
             [25, 22.5, 17.5, 13.5, 14.5, 16, 12.5, 9.5, 8.5])
 
 
