@@ -182,33 +182,41 @@ SHADOW_COLOURS = ["#9b6bdc", "#5fa8f0", "#5cc98a", "#e6b84a", "#ff8fc0",
                   "#3cc6c6", "#c08050", "#ff9a5a", "#b8c0d8", "#e05ab0"]
 
 
+def _closed_lid_shadow(ctx, f: Face, side: int):
+    """A closed lid: a low arch over the eye's width down to the lash line,
+    whose curve it follows back. Returns (bottom, height, half-width) of the
+    band the colour fades over."""
+    x, y = f.eye(side)
+    ex, ey = f.eye_rx, f.eye_ry
+    rx, ry = ex * 1.04, ex * 0.4
+    base = y + ey * 0.1
+    ctx.move_to(x - ex, y + ey * 0.15)
+    ctx.curve_to(x - rx * 0.7, base + ry * 1.5, x + rx * 0.8, base + ry * 1.6, x + ex * 1.05, y + ey * 0.2)
+    ctx.curve_to(x + ex * 0.5, y - ey * 0.5, x - ex * 0.5, y - ey * 0.5, x - ex, y + ey * 0.15)
+    ctx.close_path()
+    return base, ry, rx
+
+
+def _open_lid_shadow(ctx, f: Face, side: int):
+    """An open eye's lid: from just under the lash line up to the crease, a
+    band that follows the lid's arch and stays under the brow."""
+    x, y = f.eye(side)
+    ex, ey = f.eye_rx, f.eye_ry
+    top = y + ey * 1.38 + ey * 0.5 * 1.33
+    ctx.move_to(x - ex * 1.04, y + ey * 0.05)
+    ctx.curve_to(x - ex * 0.85, top, x + ex * 0.85, top, x + ex * 1.1, y + ey * 0.2)
+    ctx.curve_to(x + ex * 0.8, y + ey * 1.2, x - ex * 0.8, y + ey * 1.2, x - ex * 1.04, y + ey * 0.05)
+    ctx.close_path()
+    # The colour is deepest at the lashes and fades to the crease.
+    return y + ey * 0.9, ey * 0.65, ex * 1.04
+
+
 def shadow(ctx, f: Face, n: int, closed: bool):
     col = d.rgb(SHADOW_COLOURS[n - 1])
     u = f.unit
     for side in (-1, 1):
-        x, y = f.eye(side)
-        if closed:
-            # A closed lid: a low arch over the eye's width down to the lash
-            # line itself, whose curve it follows back.
-            rx, ry = f.eye_rx * 1.04, f.eye_rx * 0.4
-            base = y + f.eye_ry * 0.1
-            ex, ey = f.eye_rx, f.eye_ry
-            ctx.move_to(x - ex, y + ey * 0.15)
-            ctx.curve_to(x - rx * 0.7, base + ry * 1.5, x + rx * 0.8, base + ry * 1.6, x + ex * 1.05, y + ey * 0.2)
-            ctx.curve_to(x + ex * 0.5, y - ey * 0.5, x - ex * 0.5, y - ey * 0.5, x - ex, y + ey * 0.15)
-        else:
-            # An open eye's lid: from just under the lash line up to the
-            # crease, a band that follows the lid's arch and stays under the brow.
-            rx0, ey = f.eye_rx, f.eye_ry
-            crease = ey * 0.5
-            # The colour is deepest at the lashes and fades to the crease.
-            base, ry = y + ey * 0.9, crease * 1.3
-            ctx.move_to(x - rx0 * 1.04, y + ey * 0.05)
-            ctx.curve_to(x - rx0 * 0.85, y + ey * 1.38 + crease * 1.33, x + rx0 * 0.85, y + ey * 1.38 + crease * 1.33,
-                         x + rx0 * 1.1, y + ey * 0.2)
-            ctx.curve_to(x + rx0 * 0.8, y + ey * 1.2, x - rx0 * 0.8, y + ey * 1.2, x - rx0 * 1.04, y + ey * 0.05)
-            rx = rx0 * 1.04
-        ctx.close_path()
+        x, _ = f.eye(side)
+        base, ry, rx = (_closed_lid_shadow if closed else _open_lid_shadow)(ctx, f, side)
         grad = cairo.LinearGradient(0, base, 0, base + ry * 1.3)
         second = d.rgb(SHADOW_COLOURS[n % 10]) if n == 8 else d.lighter(col, 0.45)
         grad.add_color_stop_rgba(0, *col, 0.9)
