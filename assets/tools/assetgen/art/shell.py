@@ -464,7 +464,7 @@ def loading_card(ctx):
 def icon_head(ctx, small=False):
     """Her head as the loading card shows it, in design coordinates. A small
     icon draws her eyes plainly: no outline round them and no lashes, which
-    at a few pixels close into rings that read as spectacles."""
+    at a few pixels close into rings that read as a pair of glasses."""
     f = g.DRESS
     g.face_skin(ctx, f)
     g.natural_flush(ctx, f)
