@@ -35,6 +35,11 @@ bool Assets::isPackagedName(const std::string& name) {
     return true;
 }
 
+bool Assets::holds(const std::string& name) const {
+    std::error_code ec;
+    return isPackagedName(name) && std::filesystem::is_regular_file(pathOf(name), ec);
+}
+
 std::optional<std::vector<uint8_t>> Assets::read(const std::string& name) const {
     if (!isPackagedName(name)) return std::nullopt;
     std::error_code ec;

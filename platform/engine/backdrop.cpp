@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <string>
 
 #include "platform/engine/engine_context.h"
 #include "platform/engine/texture.h"
@@ -24,6 +25,7 @@ struct Box {
 
 // An upright picture quad: where it lies, and its texture coordinates there.
 struct Source {
+    TextureHandle texture;
     const EdgeColors* edges;
     Color4B color;
     Box box;
@@ -52,7 +54,7 @@ std::optional<Source> sourceFrom(const Quad& q, const Box& area) {
     const EdgeColors* edges = eng::textures().edgesFor(q.texture);
     if (!edges) return std::nullopt;
     const bool leftFirst = tl.x < tr.x, topFirst = tl.y < bl.y;
-    Source s{edges, {tl.r, tl.g, tl.b, tl.a}, box, 0, 0, 0, 0};
+    Source s{q.texture, edges, {tl.r, tl.g, tl.b, tl.a}, box, 0, 0, 0, 0};
     s.u0 = leftFirst ? tl.u : tr.u;
     s.u1 = leftFirst ? tr.u : tl.u;
     s.v0 = topFirst ? tl.v : bl.v;
@@ -179,7 +181,82 @@ void appendBars(DrawContext& ctx, const Box& area, Size frame, const Shading& sh
     }
 }
 
+// The same source's picture, scaled `k` times its pixels' size about the
+// picture's centre and showing `picture` (of that many pixels) in place of it.
+Source scaledAboutCentre(const Source& s, Size picture, Size shown, float k, TextureHandle texture,
+                         const EdgeColors* edges) {
+    // Screen to the shown picture's pixels, then about its centre to the new one's.
+    const auto place = [&](float at0, float at1, float coord0, float coord1, float shownSide, float side,
+                           float* lo, float* hi, float* c0, float* c1) {
+        const float perPixel = (at1 - at0) / ((coord1 - coord0) * shownSide);  // screen pixels a pixel
+        const float centre = at0 + (0.5f - coord0) * shownSide * perPixel;
+        const float half = 0.5f * side * k * perPixel;
+        *lo = std::min(centre - half, centre + half), *hi = std::max(centre - half, centre + half);
+        const bool flipped = perPixel < 0;
+        *c0 = flipped ? 1.0f : 0.0f, *c1 = flipped ? 0.0f : 1.0f;
+    };
+    Source out{texture, edges, s.color, {}, 0, 0, 0, 0};
+    place(s.box.x0, s.box.x1, s.u0, s.u1, shown.width, picture.width, &out.box.x0, &out.box.x1, &out.u0,
+          &out.u1);
+    place(s.box.y0, s.box.y1, s.v0, s.v1, shown.height, picture.height, &out.box.y0, &out.box.y1, &out.v0,
+          &out.v1);
+    return out;
+}
+
+uint8_t dimmed(uint8_t channel, float brightness) {
+    return static_cast<uint8_t>(std::lround(std::clamp(channel * brightness, 0.0f, 255.0f)));
+}
+
+// The picture's part over the bars beside `area`, cut to the frame: the
+// cells of the 3 x 3 grid round the area, each where the picture covers it.
+void appendPictureBars(DrawContext& ctx, const Source& s, const Box& area, Size frame, float brightness) {
+    const std::array<float, 4> xs{0, area.x0, area.x1, frame.width};
+    const std::array<float, 4> ys{0, area.y0, area.y1, frame.height};
+    const Color4B c{dimmed(s.color.r, brightness), dimmed(s.color.g, brightness),
+                    dimmed(s.color.b, brightness), s.color.a};
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            if (row == 1 && col == 1) continue;
+            const float x0 = std::max(xs[col], s.box.x0), x1 = std::min(xs[col + 1], s.box.x1);
+            const float y0 = std::max(ys[row], s.box.y0), y1 = std::min(ys[row + 1], s.box.y1);
+            if (x1 <= x0 || y1 <= y0) continue;
+            const auto at = [&](float x, float y) {
+                return Vertex{x, y, s.u(x), s.v(y), c.r, c.g, c.b, c.a};
+            };
+            Quad q;
+            q.texture = s.texture;
+            q.v[0] = at(x0, y0), q.v[1] = at(x0, y1), q.v[2] = at(x1, y0), q.v[3] = at(x1, y1);
+            ctx.quads.push_back(q);
+        }
+    }
+}
+
+// The background's backdrop picture, if the package has one: the room
+// painted on past the background's edges, drawn over the bars. Where a
+// screen reaches past the backdrop too, its own edge colours carry on.
+bool appendBackdropPicture(DrawContext& ctx, const Source& background, const Box& area, Size frame,
+                           float brightness) {
+    const TextureCache::WithEdges* shown = eng::textures().withEdgesFor(background.texture);
+    if (!shown || shown->file.empty()) return false;
+    const TexturePtr backdrop = eng::textures().getIfPackaged(backdropNameOf(shown->file));
+    if (!backdrop || backdrop->placeholder || backdrop->trimmed()) return false;
+    const TextureHandle handle = eng::textures().handleFor(*backdrop);
+    if (!handle) return false;
+    const Source s = scaledAboutCentre(background, backdrop->size, shown->size, kBackdropPixel, handle,
+                                       eng::textures().edgesFor(handle));
+    appendPictureBars(ctx, s, area, frame, brightness);
+    const bool coversFrame =
+        s.box.x0 <= 0 && s.box.y0 <= 0 && s.box.x1 >= frame.width && s.box.y1 >= frame.height;
+    if (!coversFrame && s.edges) appendBars(ctx, s.box, frame, Shading(s, s.box, frame, brightness));
+    return true;
+}
+
 }  // namespace
+
+std::string backdropNameOf(const std::string& background) {
+    const size_t dot = background.rfind('.');
+    return background.substr(0, dot) + "_backdrop.png";
+}
 
 void appendBackdrop(DrawContext& ctx, const FrameClip& clip, Size frame, float brightness) {
     const Box area{static_cast<float>(clip.x), static_cast<float>(clip.y),
@@ -189,6 +266,7 @@ void appendBackdrop(DrawContext& ctx, const FrameClip& clip, Size frame, float b
     std::optional<Source> source;
     for (size_t i = 0; i < clip.quads && !source; ++i) source = sourceFrom(ctx.quads[i], area);
     if (!source) return;
+    if (appendBackdropPicture(ctx, *source, area, frame, brightness)) return;
     const Shading shading(*source, area, frame, brightness);
     appendBars(ctx, area, frame, shading);
 }
