@@ -12,6 +12,7 @@ from . import face_makeup as m
 from . import girl as g
 from . import spa
 from . import overlay, picture
+from .backdrop import backdrop, repeat_from, scatter, soft_light, sparkles
 from .shell import EDGE_BAND, bokeh, sparkle_field
 
 F = g.MAKEUP
@@ -44,18 +45,28 @@ def mirror_shine(ctx):
     ctx.restore()
 
 
-@picture
-def room(ctx, w, h):
-    ctx.rectangle(-w / 2, -h / 2, w, h)
+LIGHTS = [d.rgb("#ffffff"), d.rgb("#ffc2e0")]
+
+
+def wall(ctx, w, h, reach):
+    """The striped wallpaper over reach (x0, y0, x1, y1), the stripes in step
+    with the design area's."""
+    x0, y0, x1, y1 = reach
+    ctx.rectangle(x0, y0, x1 - x0, y1 - y0)
     grad = cairo.LinearGradient(0, h / 2, 0, -h / 2)
     grad.add_color_stop_rgb(0, *d.rgb("#ffd0e4"))
     grad.add_color_stop_rgb(1, *d.rgb("#ffe8d8"))
     ctx.set_source(grad)
     ctx.fill()
     # Wallpaper stripes.
-    for x in range(-w // 2, w // 2, 48):
-        ctx.rectangle(x, -h / 2, 22, h)
+    for x in repeat_from(-w // 2, 48, x0, x1):
+        ctx.rectangle(x, y0, 22, y1 - y0)
     d.fill(ctx, (1, 1, 1), 0.18)
+
+
+@picture
+def room(ctx, w, h):
+    wall(ctx, w, h, (-w / 2, -h / 2, w / 2, h / 2))
     # The vanity mirror with its ring of bulbs behind the girl.
     mx, my, mw, mh = MIRROR
     d.centred_rect(ctx, mx, my, mw, mh, 90)
@@ -76,9 +87,20 @@ def room(ctx, w, h):
         y = max(my - mh / 2 + 11, min(my + mh / 2 - 11, (y - my) * 1.2 + my))
         d.circle(ctx, x, y, 13)
         d.radial_shape(ctx, d.rgb("#fff4c2"), x, y, 13, line=2.5, outline=d.rgb("#e0a82e"))
-    bokeh(ctx, w, h, "makeup", [d.rgb("#ffffff"), d.rgb("#ffc2e0")], 8, inset=EDGE_BAND)
+    bokeh(ctx, w, h, "makeup", LIGHTS, 8, inset=EDGE_BAND)
     sparkle_field(ctx, w, h, "makeup-stars", 18, alpha=0.6, inset=EDGE_BAND + 16)
     spa.desk_in_room(ctx, MAKEUP_DESK_CENTRE)
+
+
+@backdrop
+def room_backdrop(ctx, w, h, reach):
+    wall(ctx, w, h, reach)
+    above_desk = spa.desk_top(MAKEUP_DESK_CENTRE)
+    scatter("makeup-lights", 8, reach, w, h, (40, 130), lambda rnd, x, y, r: soft_light(ctx, rnd, x, y, r, LIGHTS),
+            below=above_desk)
+    scatter("makeup-stars", 18, reach, w, h, (5, 14), lambda rnd, x, y, r: sparkles(ctx, rnd, x, y, r, alpha=0.6),
+            below=above_desk)
+    spa.desk_in_room(ctx, MAKEUP_DESK_CENTRE, reach)
 
 
 def top(ctx):
@@ -560,6 +582,7 @@ def drawer_panel(ctx, w, h):
 
 DRAWINGS = {
     "bg_makeup.png": room,
+    "bg_makeup_backdrop.png": room_backdrop,
     "makeup_girl.png": overlay(384, 512, girl),
     "makeup_clsoeeyes.png": overlay(384, 512, closed_eyes, needs=_eyes_box()),
     "tool_eyelence.png": mascara_tool,

@@ -12,6 +12,7 @@ from . import face_makeup as m
 from . import girl as g
 from . import figure, wardrobe
 from . import overlay, picture
+from .backdrop import backdrop, scatter, soft_light, sparkles
 
 PINK = d.rgb("#ff7eb6")
 BERRY = d.rgb("#c2407e")
@@ -62,26 +63,62 @@ def bokeh(ctx, w, h, seed, colours, count=14, inset=0):
         d.soft_spot(ctx, x, y, r, r, col, rnd.uniform(0.18, 0.35))
 
 
-@picture
-def main_background(ctx, w, h):
-    ctx.rectangle(-w / 2, -h / 2, w, h)
+MAIN_LIGHTS = [d.rgb("#ffffff"), d.rgb("#ff9acb"), d.rgb("#ffd27a"), d.rgb("#c9a8ff")]
+HILLS = ((d.rgb("#ffb3d1"), -330), (d.rgb("#ff9cc6"), -400))
+
+
+def main_sky(ctx, w, h, reach):
+    x0, y0, x1, y1 = reach
+    ctx.rectangle(x0, y0, x1 - x0, y1 - y0)
     grad = cairo.LinearGradient(0, h / 2, 0, -h / 2)
     grad.add_color_stop_rgb(0, *d.rgb("#ffc1dc"))
     grad.add_color_stop_rgb(0.55, *d.rgb("#ffd9e6"))
     grad.add_color_stop_rgb(1, *d.rgb("#ffe9d2"))
     ctx.set_source(grad)
     ctx.fill()
-    bokeh(ctx, w, h, "mainbg", [d.rgb("#ffffff"), d.rgb("#ff9acb"), d.rgb("#ffd27a"), d.rgb("#c9a8ff")],
-          inset=EDGE_BAND)
-    # Soft rolling hills along the bottom.
-    for k, (col, y) in enumerate(((d.rgb("#ffb3d1"), -330), (d.rgb("#ff9cc6"), -400))):
-        ctx.move_to(-w / 2, -h / 2)
-        ctx.line_to(-w / 2, y)
+
+
+def hills(ctx, w, h, reach=None):
+    """Soft rolling hills along the bottom; with `reach` (x0, y0, x1, y1) they
+    roll on to either side, each curve leaving the picture's edge as it meets
+    it, and down to the canvas's bottom."""
+    for k, (col, y) in enumerate(HILLS):
+        bottom = -h / 2 if reach is None else reach[1] - 20
+        if reach is None:
+            ctx.move_to(-w / 2, bottom)
+            ctx.line_to(-w / 2, y)
+        else:
+            # Into the picture's first curve with its own slope there.
+            left = reach[0] - 20
+            ctx.move_to(left, bottom)
+            ctx.line_to(left, y + 40 - 20 * k)
+            ctx.curve_to(left + 240, y - 70 + 30 * k, -w / 2 - 0.6 * w / 4, y - 0.6 * (70 - 40 * k), -w / 2, y)
         ctx.curve_to(-w / 4, y + 70 - 40 * k, w / 5, y - 50 + 30 * k, w / 2, y + 40)
-        ctx.line_to(w / 2, -h / 2)
+        if reach is not None:
+            right = reach[2] + 20
+            ctx.curve_to(w / 2 + 0.6 * 0.3 * w, y + 40 + 0.6 * (90 - 30 * k), right - 320, y + 120 - 40 * k,
+                         right, y - 10 + 30 * k)
+            ctx.line_to(right, bottom)
+        else:
+            ctx.line_to(w / 2, bottom)
         ctx.close_path()
         d.fill(ctx, col, 0.7)
+
+
+@picture
+def main_background(ctx, w, h):
+    main_sky(ctx, w, h, (-w / 2, -h / 2, w / 2, h / 2))
+    bokeh(ctx, w, h, "mainbg", MAIN_LIGHTS, inset=EDGE_BAND)
+    hills(ctx, w, h)
     sparkle_field(ctx, w, h, "mainbg-stars", 46, inset=EDGE_BAND + 16)
+
+
+@backdrop
+def main_backdrop(ctx, w, h, reach):
+    main_sky(ctx, w, h, reach)
+    scatter("mainbg-lights", 14, reach, w, h, (40, 130), lambda rnd, x, y, r: soft_light(ctx, rnd, x, y, r, MAIN_LIGHTS))
+    hills(ctx, w, h, reach)
+    scatter("mainbg-stars", 46, reach, w, h, (5, 14), lambda rnd, x, y, r: sparkles(ctx, rnd, x, y, r))
 
 
 @picture
@@ -580,6 +617,7 @@ def bar_fill(ctx, w, h):
 
 DRAWINGS = {
     "mainbg.png": main_background,
+    "mainbg_backdrop.png": main_backdrop,
     "loading_portrait.png": overlay(384, 512, loading_card),
     "Loadinddot.png": loading_dot,
     "Loadindbar_1.png": bar_frame,

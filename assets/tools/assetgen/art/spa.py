@@ -12,6 +12,7 @@ from . import draw as d
 from . import face_makeup as m
 from . import girl as g
 from . import overlay, picture
+from .backdrop import backdrop, repeat_from, scatter, soft_light
 from .shell import EDGE_BAND, bokeh
 
 F = g.SPA
@@ -21,20 +22,36 @@ TOWEL_EDGE_Y = 676  # where the towel meets the forehead, at the axis
 
 # --- room -----------------------------------------------------------------------
 
-@picture
-def room(ctx, w, h):
-    ctx.rectangle(-w / 2, -h / 2, w, h)
+LIGHTS = [d.rgb("#ffffff"), d.rgb("#bfe7ff"), d.rgb("#ffc2e0")]
+
+
+def wall(ctx, w, h, reach):
+    """The tiled wall over reach (x0, y0, x1, y1), the tiles in step with the
+    design area's."""
+    x0, y0, x1, y1 = reach
+    ctx.rectangle(x0, y0, x1 - x0, y1 - y0)
     grad = cairo.LinearGradient(0, h / 2, 0, -h / 2)
     grad.add_color_stop_rgb(0, *d.rgb("#d9c6f5"))
     grad.add_color_stop_rgb(1, *d.rgb("#ffd9ea"))
     ctx.set_source(grad)
     ctx.fill()
     # Soft tiles.
-    for y in range(-h // 2, h // 2, 64):
-        for x in range(-w // 2, w // 2, 64):
+    for y in repeat_from(-h // 2, 64, y0, y1):
+        for x in repeat_from(-w // 2, 64, x0, x1):
             d.rounded_rect(ctx, x + 3, y + 3, 58, 58, 10)
     d.fill(ctx, (1, 1, 1), 0.16)
-    bokeh(ctx, w, h, "spa", [d.rgb("#ffffff"), d.rgb("#bfe7ff"), d.rgb("#ffc2e0")], 10, inset=EDGE_BAND)
+
+
+def bubble(ctx, x, y, r):
+    d.circle(ctx, x, y, r)
+    d.stroke(ctx, (1, 1, 1), 2.5, 0.7)
+    d.gloss(ctx, x - r * 0.3, y + r * 0.3, r * 0.35, r * 0.25, 0.8)
+
+
+@picture
+def room(ctx, w, h):
+    wall(ctx, w, h, (-w / 2, -h / 2, w / 2, h / 2))
+    bokeh(ctx, w, h, "spa", LIGHTS, 10, inset=EDGE_BAND)
     # A shelf at the top left with bottles, a plant at the top right: both
     # clear of the edges, which the bars of a wider or taller screen carry on.
     ctx.save()
@@ -64,10 +81,18 @@ def room(ctx, w, h):
         x, y, r = rnd.uniform(-w / 2, w / 2), rnd.uniform(-h / 2, h / 2), rnd.uniform(6, 20)
         x = max(-w / 2 + EDGE_BAND + r, min(w / 2 - EDGE_BAND - r, x))
         y = max(-h / 2 + EDGE_BAND + r, min(h / 2 - EDGE_BAND - r, y))
-        d.circle(ctx, x, y, r)
-        d.stroke(ctx, (1, 1, 1), 2.5, 0.7)
-        d.gloss(ctx, x - r * 0.3, y + r * 0.3, r * 0.35, r * 0.25, 0.8)
+        bubble(ctx, x, y, r)
     desk_in_room(ctx, SPA_DESK_CENTRE)
+
+
+@backdrop
+def room_backdrop(ctx, w, h, reach):
+    wall(ctx, w, h, reach)
+    above_desk = desk_top(SPA_DESK_CENTRE)
+    scatter("spa-lights", 10, reach, w, h, (40, 130), lambda rnd, x, y, r: soft_light(ctx, rnd, x, y, r, LIGHTS),
+            below=above_desk)
+    scatter("spa-bubbles", 22, reach, w, h, (6, 20), lambda rnd, x, y, r: bubble(ctx, x, y, r), below=above_desk)
+    desk_in_room(ctx, SPA_DESK_CENTRE, reach)
 
 
 # --- the girl ------------------------------------------------------------------------
@@ -292,35 +317,81 @@ DESK_SIZE = (768, 200)
 SPA_DESK_CENTRE = (383, 54)
 
 
-def desk_drawing(ctx, w, h):
+FLOOR = d.rgb("#f3c4da")
+
+
+def desk_drawing(ctx, w, h, reach=None):
+    """The counter; with `reach` (x0, y0, x1, y1 in its frame) it runs on to
+    either side and down past its picture to a plinth on the floor."""
     top = h / 2 - 64
+    # Run on, its rounded ends lie past the canvas.
+    left, right = (-w / 2 - 10, w / 2 + 10) if reach is None else (reach[0] - 30, reach[2] + 30)
+    bottom = -h / 2 - 20 if reach is None else -h / 2 - 48
+    if reach is not None:
+        floor(ctx, reach, bottom)
     # The front of the counter.
-    d.rounded_rect(ctx, -w / 2 - 10, -h / 2 - 20, w + 20, top + h / 2 + 20, 0)
-    ctx.set_source(d.vertical_gradient(ctx, d.rgb("#f7b8d2"), d.rgb("#e48bb3")))
+    d.rounded_rect(ctx, left, bottom, right - left, top - bottom, 0)
+    front = cairo.LinearGradient(0, top, 0, -h / 2 - 20)
+    front.add_color_stop_rgb(0, *d.rgb("#f7b8d2"))
+    front.add_color_stop_rgb(1, *d.rgb("#e48bb3"))
+    ctx.set_source(front)
     ctx.fill()
-    for x in range(-w // 2 + 48, w // 2, 128):
-        d.rounded_rect(ctx, x, -h / 2 + 10, 96, top + h / 2 - 24, 14)
+    # Run on, the doors reach further down, so that their lower edges lie
+    # clear below the picture's.
+    door_bottom = -h / 2 + 10 if reach is None else -h / 2 - 20
+    for x in range(-w // 2 + 48, w // 2, 128) if reach is None else repeat_from(-w // 2 + 48, 128, left, right):
+        d.rounded_rect(ctx, x, door_bottom, 96, top - 14 - door_bottom, 14)
         d.stroke(ctx, (1, 1, 1), 3, 0.45)
     # Its top, a light wooden board.
-    d.rounded_rect(ctx, -w / 2 - 10, top - 8, w + 20, 72, 18)
+    d.rounded_rect(ctx, left, top - 8, right - left, 72, 18)
     ctx.set_source(d.vertical_gradient(ctx, d.rgb("#ffe9cf"), d.rgb("#f0c89a")))
     ctx.fill_preserve()
     d.stroke(ctx, d.rgb("#c98a5a"), 4)
-    ctx.move_to(-w / 2, top + 2)
-    ctx.line_to(w / 2, top + 2)
+    ctx.move_to(-w / 2 if reach is None else left, top + 2)
+    ctx.line_to(w / 2 if reach is None else right, top + 2)
     d.stroke(ctx, d.rgb("#d9a36b"), 3, 0.6)
+
+
+def floor(ctx, reach, plinth_top):
+    """Under the counter, which stands on a plinth: a floor of big pale tiles."""
+    x0, y0, x1, _ = reach
+    ctx.rectangle(x0, y0, x1 - x0, plinth_top - y0)
+    grad = cairo.LinearGradient(0, plinth_top, 0, plinth_top - 300)
+    grad.add_color_stop_rgb(0, *d.darker(FLOOR, 0.06))
+    grad.add_color_stop_rgb(1, *d.lighter(FLOOR, 0.25))
+    ctx.set_source(grad)
+    ctx.fill()
+    y = plinth_top - 22 - 80
+    while y > y0:
+        ctx.move_to(x0, y)
+        ctx.line_to(x1, y)
+        y -= 96
+    for x in repeat_from(0, 128, x0, x1):
+        ctx.move_to(x, plinth_top - 22)
+        ctx.line_to(x, y0)
+    d.stroke(ctx, (1, 1, 1), 3, 0.35)
+    ctx.rectangle(x0, plinth_top - 22, x1 - x0, 22)
+    d.fill(ctx, d.rgb("#d77aa4"))
+
+
+def desk_top(centre):
+    """The height of the desk's board in the room's frame."""
+    return centre[1] - 512 + DESK_SIZE[1] / 2
 
 
 desk = picture(desk_drawing)
 
 
-def desk_in_room(ctx, centre):
+def desk_in_room(ctx, centre, reach=None):
     """The desk where its scene puts it, painted into the room picture (in its
     frame: origin at the screen's centre, y up) under the desk's own picture:
-    the room's bottom edge is then the desk's, which the bars carry on."""
+    the room's bottom edge is then the desk's, which the bars carry on. With
+    `reach` (in the room's frame), the counter the backdrop runs on."""
     ctx.save()
-    ctx.translate(centre[0] - 384, centre[1] - 512)
-    desk_drawing(ctx, *DESK_SIZE)
+    dx, dy = centre[0] - 384, centre[1] - 512
+    ctx.translate(dx, dy)
+    local = None if reach is None else (reach[0] - dx, reach[1] - dy, reach[2] - dx, reach[3] - dy)
+    desk_drawing(ctx, *DESK_SIZE, local)
     ctx.restore()
 
 
@@ -603,6 +674,7 @@ def invisible_zone(ctx, w, h):
 
 DRAWINGS = {
     "bg_spa.png": room,
+    "bg_spa_backdrop.png": room_backdrop,
     "face_1.png": overlay(384, 512, face_picture),
     "eyes_openn.png": overlay(385, 512, open_eyes),
     "close eyes.png": overlay(385, 512, closed_eyes),
