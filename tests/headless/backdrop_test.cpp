@@ -164,7 +164,8 @@ TEST_P(Backdrop, BarsContinueTheBackgroundAndHideTheGame) {
 INSTANTIATE_TEST_SUITE_P(Screens, Backdrop,
                          ::testing::Values(Screen{390, 844, true}, Screen{844, 390, true},
                                            Screen{1024, 768, true}, Screen{1000, 500, true},
-                                           Screen{768, 1024, false}),
+                                           // Wider than the rooms' backdrops reach.
+                                           Screen{2000, 400, true}, Screen{768, 1024, false}),
                          [](const ::testing::TestParamInfo<Screen>& param) {
                              return std::to_string(param.param.width) + "x" +
                                     std::to_string(param.param.height);
