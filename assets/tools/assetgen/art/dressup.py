@@ -69,9 +69,12 @@ def curtains_beyond(ctx, w, h, reach):
     for side in (-1, 1):
         far = (x1 if side > 0 else -x0) + 20
         hem = -h / 2 + FLOOR_TOP - 14
+        # Above the picture the inner edge leans on as the picture's curve
+        # leaves its top edge, up under the valance.
         ctx.move_to(side * far, y1 + 20)
-        ctx.line_to(side * (w / 2 - 170), y1 + 20)
-        ctx.line_to(side * (w / 2 - 170), h / 2)
+        ctx.line_to(side * (w / 2 - 215), y1 + 20)
+        ctx.line_to(side * (w / 2 - 215), h / 2 + 170)
+        ctx.curve_to(side * (w / 2 - 215), h / 2 + 110, side * (w / 2 - 183), h / 2 + 52, side * (w / 2 - 170), h / 2)
         ctx.curve_to(side * (w / 2 - 120), h / 2 - 200, side * (w / 2 - 40), h / 2 - 340, side * w / 2, h / 2 - 380)
         ctx.curve_to(side * (w / 2 + 40), h / 2 - 420, side * (w / 2 + 120), -h / 2 + 420, side * (w / 2 + 150), hem)
         ctx.line_to(side * far, hem)
@@ -84,10 +87,17 @@ def curtains_beyond(ctx, w, h, reach):
             ctx.move_to(side * (w / 2 + dx), y1)
             ctx.curve_to(side * (w / 2 + dx), h / 2 - 300, side * (w / 2 + dx + 90), -h / 2 + 400,
                          side * (w / 2 + dx + 120), hem + 10)
+        d.stroke(ctx, d.darker(CURTAIN, 0.25), 6, 0.35)
+        # Over the picture the folds fade out before they reach its edge.
         for dx in (-130, -70):
             ctx.move_to(side * (w / 2 + dx), y1)
-            ctx.line_to(side * (w / 2 + dx), h / 2 + 60)
-        d.stroke(ctx, d.darker(CURTAIN, 0.25), 6, 0.35)
+            ctx.line_to(side * (w / 2 + dx), h / 2 + 30)
+        fade = cairo.LinearGradient(0, h / 2 + 200, 0, h / 2 + 30)
+        fade.add_color_stop_rgba(0, *d.darker(CURTAIN, 0.25), 0.35)
+        fade.add_color_stop_rgba(1, *d.darker(CURTAIN, 0.25), 0)
+        ctx.set_source(fade)
+        ctx.set_line_width(6)
+        ctx.stroke()
     # The valance the curtains hang from, over the top bar.
     bottom = h / 2 + 150
     ctx.move_to(x0 - 20, y1 + 20)
