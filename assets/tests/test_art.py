@@ -337,7 +337,7 @@ class AppIcon(unittest.TestCase):
     def test_her_whole_face_lies_in_the_maskable_circle_on_opaque_pink(self):
         from assetgen.art import shell
         skin = np.array(girl.SKIN) * 255
-        for size in (192, 512):
+        for size in shell.ICON_SIZES:
             with self.subTest(size=size):
                 surface = cairo.ImageSurface.create_from_png(io.BytesIO(shell.app_icon(size)))
                 bgra = np.ndarray((size, size, 4), np.uint8, surface.get_data(),
@@ -350,6 +350,20 @@ class AppIcon(unittest.TestCase):
                 ys, xs = np.nonzero(face)
                 reach = np.hypot(xs + 0.5 - size / 2, ys + 0.5 - size / 2).max()
                 self.assertLess(reach, 0.4 * size)
+                # A round mask keeps a ring of the pink round her, not only her face.
+                rows, cols = np.mgrid[0:size, 0:size]
+                safe = np.hypot(cols + 0.5 - size / 2, rows + 0.5 - size / 2) < 0.4 * size
+                pink = np.abs(bgra[..., [2, 1, 0]] - corner).max(axis=2) < 40
+                self.assertGreater((pink & safe).sum() / safe.sum(), 0.15)
+
+    def test_the_web_manifest_lists_every_icon_made_and_no_other(self):
+        import json
+        from assetgen.art import shell
+        manifest_file = Path(__file__).resolve().parents[2] / "hosts" / "web" / "manifest.webmanifest"
+        icons = json.loads(manifest_file.read_text())["icons"]
+        self.assertEqual([i["src"] for i in icons], [f"icon-{s}.png" for s in shell.ICON_SIZES])
+        self.assertEqual([i["sizes"] for i in icons], [f"{s}x{s}" for s in shell.ICON_SIZES])
+        self.assertTrue(all("maskable" in i["purpose"].split() for i in icons))
 
 
 if __name__ == "__main__":

@@ -29,9 +29,15 @@ ARROWS = [("up_btn.png", (40, 825), 1.0), ("down_btn.png", (40, 235), 1.0)]
 SCENES = {
     "title": [("btn_play.png", (490, 375), 1.0), ("more_btn.png", (490, 200), 0.9),
               ("main_Sound_On.png", (490, 66), 1.0)],
+    # The first tool set on the desk: the soap is picked up by its box.
     "spa": [("more_btn.png", (710, 365), 0.9), ("Prew_btn.png", (714, 235), 1.0),
             ("next_btn.png", (55, 235), 1.0), ("next_btn.png", (630, 800), 1.0),
-            ("Prew_btn.png", (715, 800), 1.0)],
+            ("Prew_btn.png", (715, 800), 1.0), ("soap_1.png", (149, 102), 1.0),
+            ("shower_3.png", (406, 90), 1.0), ("towel_4.png", (637, 72), 1.0)],
+    # The second: the scrubber between its plate and the two cucumber slices.
+    "spa set 2": [("face scrube_.png", (140, 80), 1.0), ("eye mask.png", (270, 90), 1.0),
+                  ("eye mask.png", (360, 90), 1.0), ("shower_3.png", (485, 90), 1.0),
+                  ("towel_4.png", (655, 72), 1.0), ("next_btn.png", (55, 235), 1.0)],
     # The more button at the widest step of its pulse, where the toolbar's
     # home item (unfolded) is its neighbour.
     "makeup": [("more_btn.png", (710, 270), 0.9), ("home.png", (694, 372), 1.0), ("Prew_btn.png", (730, 860), 1.0),
@@ -70,11 +76,18 @@ def overlap(a, b):
 EDGES = [(-1000, -1000, 0, 2024), (768, -1000, 1768, 2024), (-1000, -1000, 1768, 0), (-1000, 1024, 1768, 2024)]
 
 
-def grown(b, axis):
-    """The box grown to the minimum target along one axis (0 x, 1 y)."""
+def grown(b, axis, extra=None):
+    """The box grown along one axis (0 x, 1 y) by `extra` each side, or to the
+    minimum target."""
     lo, hi = (b[0], b[2]) if axis == 0 else (b[1], b[3])
-    extra = max(0.0, (MIN_TARGET - (hi - lo)) / 2)
+    if extra is None:
+        extra = max(0.0, (MIN_TARGET - (hi - lo)) / 2)
     return (b[0] - extra, b[1], b[2] + extra, b[3]) if axis == 0 else (b[0], b[1] - extra, b[2], b[3] + extra)
+
+
+# A target short of the minimum is as large as its neighbours let it be: this
+# much more on each side would reach one of them.
+SLACK = 3
 
 
 class Targets(unittest.TestCase):
@@ -88,12 +101,21 @@ class Targets(unittest.TestCase):
                 with self.subTest(scene=scene, name=name):
                     self.assertFalse(any(overlap(b, o) for o in others), b)
                 for axis in (0, 1):
-                    blocked = any(overlap(grown(b, axis), o) for o in others)
+                    blocked = any(overlap(grown(b, axis, SLACK), o) for o in others)
                     if b[2 + axis] - b[axis] < MIN_TARGET:
                         short[(name, axis)] = short.get((name, axis), False) or blocked
         for (name, axis), blocked in sorted(short.items()):
             with self.subTest(name=name, axis=axis):
                 self.assertTrue(blocked, f"{name} is under {MIN_TARGET} on axis {axis} with room to grow")
+
+    def test_the_drawer_arrows_cards_and_soap_have_grown_where_there_was_room(self):
+        # (picture, least width, least height): each was short of a fingertip.
+        for name, width, height in (("up_btn.png", 80, 76), ("lips_small_1.png", 80, 62),
+                                    ("soap_1.png", 88, 88), ("towel_4.png", 88, 88), ("face scrube_.png", 88, 88),
+                                    ("eyeline_small_1.png", 80, 78)):
+            with self.subTest(name):
+                self.assertGreaterEqual(ENTRIES[name].width, width)
+                self.assertGreaterEqual(ENTRIES[name].height, height)
 
 
 def ink_outside(name: str, margin: int = 300) -> int:

@@ -2,7 +2,7 @@
 """Writes the app's home-screen icons: her face on the game's pink, the whole
 head inside the centred circle of 80 % that a maskable icon keeps.
 
-    make_icons.py OUT_DIR [SIZE ...]   (default sizes 192 and 512)
+    make_icons.py OUT_DIR [SIZE ...]   (default: every size the web manifest lists)
 """
 
 from __future__ import annotations
@@ -21,7 +21,7 @@ def main(argv: list[str]) -> int:
         return 2
     out = Path(argv[1])
     out.mkdir(parents=True, exist_ok=True)
-    for size in [int(s) for s in argv[2:]] or [192, 512]:
+    for size in [int(s) for s in argv[2:]] or shell.ICON_SIZES:
         (out / f"icon-{size}.png").write_bytes(shell.app_icon(size))
     return 0
 

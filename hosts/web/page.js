@@ -291,7 +291,7 @@
   // The loading screen's pictures, decoded before the game starts, and its
   // font: its first frame shows them, and the module makes them ready before
   // that frame (window.glimmer.firstScreen).
-  const FIRST_SCREEN = ['mainbg.png', 'loading_portrait.png', 'Loadinddot.png', 'Loadindbar_1.png', 'Loadindbar_2.png',
+  const FIRST_SCREEN = ['mainbg.png', 'mainbg_backdrop.png', 'loading_portrait.png', 'Loadinddot.png', 'Loadindbar_1.png', 'Loadindbar_2.png',
     'fonts/arial.ttf'];
 
   function decodeWorkerMain() {

@@ -43,6 +43,8 @@ std::optional<uintmax_t> Assets::sizeOf(const std::string& name) const {
     return size;
 }
 
+bool Assets::holds(const std::string& name) const { return sizeOf(name).has_value(); }
+
 std::optional<std::vector<uint8_t>> Assets::read(const std::string& name) const {
     if (!isPackagedName(name)) return std::nullopt;
     std::error_code ec;

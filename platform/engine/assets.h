@@ -35,6 +35,8 @@ public:
     // Whole file, or nullopt (not found, unreadable). Reports nothing.
     std::optional<std::vector<uint8_t>> read(const std::string& name) const;
     std::string pathOf(const std::string& name) const;
+    // Whether the package has a file of this name (readable or not).
+    bool holds(const std::string& name) const;
     // A relative name inside the package: no absolute path, no "." or "..".
     static bool isPackagedName(const std::string& name);
 

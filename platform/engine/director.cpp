@@ -308,7 +308,7 @@ void Director::fillBars(DrawContext& ctx, float brightness) const {
     const int y0 = static_cast<int>(std::lround(area.minY())),
               y1 = static_cast<int>(std::lround(area.maxY()));
     ctx.clip = FrameClip{ctx.quads.size(), x0, y0, x1 - x0, y1 - y0};
-    appendBackdrop(ctx, ctx.clip, frame, area.size.width / design_.width, brightness);
+    appendBackdrop(ctx, ctx.clip, frame, brightness);
 }
 
 // --- scenes ----------------------------------------------------------------------------

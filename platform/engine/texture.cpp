@@ -300,7 +300,7 @@ void TextureCache::setDevice(RenderDevice* device) {
     for (const std::weak_ptr<Texture>& w : generated_) {
         if (TexturePtr t = w.lock()) t->handle = 0;
     }
-    edges_.clear();
+    withEdges_.clear();
     device_ = device;
     deviceBytes_ = 0;
 }
@@ -318,7 +318,7 @@ TextureHandle TextureCache::upload(Texture& t) {
     if (!t.image) return 0;
     t.handle = device_->createTexture(*t.image);
     if (t.handle) deviceBytes_ += t.image->pixels.size();
-    if (t.handle && t.edges) edges_[t.handle] = t.edges;
+    if (t.handle && t.edges) withEdges_[t.handle] = WithEdges{t.file, t.size, t.edges};
     // Named pictures can be decoded again; generated ones keep their pixels.
     if (t.handle && !t.file.empty() && byName_.count(t.file)) t.image.reset();
     return t.handle;
@@ -329,20 +329,35 @@ void TextureCache::discard(Texture& t) {
         device_->destroyTexture(t.handle);
         deviceBytes_ -=
             std::min(deviceBytes_, static_cast<size_t>(t.part.size.width * t.part.size.height * 4));
-        edges_.erase(t.handle);
+        withEdges_.erase(t.handle);
     }
     t.handle = 0;
 }
 
 const EdgeColors* TextureCache::edgesFor(TextureHandle handle) const {
-    auto it = edges_.find(handle);
-    return it == edges_.end() ? nullptr : it->second.get();
+    const WithEdges* w = withEdgesFor(handle);
+    return w ? w->edges.get() : nullptr;
+}
+
+const TextureCache::WithEdges* TextureCache::withEdgesFor(TextureHandle handle) const {
+    auto it = withEdges_.find(handle);
+    return it == withEdges_.end() ? nullptr : &it->second;
+}
+
+TexturePtr TextureCache::getIfPackaged(const std::string& file) {
+    if (notPackaged_.count(file)) return nullptr;
+    if (!has(file) && !eng::assets().holds(file)) {
+        notPackaged_.insert(file);
+        return nullptr;
+    }
+    return get(file);
 }
 
 void TextureCache::clear() {
     eng::warmup().stop();
     for (auto& [name, t] : byName_) discard(*t);
     byName_.clear();
+    notPackaged_.clear();
     taken_.clear();
     nextTaken_ = 0;
     pictureBytes_ = 0;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "media.h"
@@ -70,6 +71,10 @@ public:
     // and reports it as usual.
     void preload(const std::string& file);
     bool has(const std::string& file) const { return byName_.count(file) != 0; }
+    // The picture when the package holds the file (as get), else null without
+    // a report: for optional pictures. A file found missing is remembered, so
+    // asking every frame costs no look-up in the file system.
+    TexturePtr getIfPackaged(const std::string& file);
 
     void setDecoder(MediaDecoder* decoder);
     MediaDecoder* decoder() const { return decoder_; }
@@ -91,6 +96,14 @@ public:
     void discard(Texture& t);
     // The edge colours of the picture uploaded under this handle, or null.
     const EdgeColors* edgesFor(TextureHandle handle) const;
+    // A picture with edge colours on the device: a scene's background, maybe.
+    struct WithEdges {
+        std::string file;
+        Size size;
+        std::shared_ptr<const EdgeColors> edges;
+    };
+    // The picture with edge colours uploaded under this handle, or null.
+    const WithEdges* withEdgesFor(TextureHandle handle) const;
     // The visible stand-in for a picture that cannot be loaded: magenta with a
     // white cross, 64 x 64.
     static Image placeholderImage();
@@ -130,7 +143,9 @@ private:
     MediaDecoder* decoder_ = nullptr;
     RenderDevice* device_ = nullptr;
     size_t deviceBytes_ = 0;
-    std::unordered_map<TextureHandle, std::shared_ptr<const EdgeColors>> edges_;
+    // Uploaded pictures that have edge colours (see Texture::edges).
+    std::unordered_map<TextureHandle, WithEdges> withEdges_;
+    std::unordered_set<std::string> notPackaged_;
     size_t pictureBytes_ = 0;
     size_t pictureBudget_ = kDefaultPictureBudget;
 };

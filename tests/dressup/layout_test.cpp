@@ -144,9 +144,10 @@ TEST_F(DressUpLayout, FacePiecesAndWornItemsSitOnTheFigure) {
         EXPECT_TRUE(body.containsPoint(r.origin) && body.containsPoint({r.maxX(), r.maxY()}))
             << describe({piece, r}) << " is not on " << describe({"body", body});
     }
-    // The eyes, brows and lips lie inside the head, above the neckline.
+    // The eyes, brows and lips lie inside the head, above the neckline (the
+    // necklace's place: its picture reaches down to the collarbone).
     const eng::Rect head = sprite("hairBig")->getBoundingBox();
-    const float neck = sprite("necklaceBig")->getBoundingBox().maxY();
+    const float neck = sprite("necklaceBig")->getPosition().y;
     for (const char* piece :
          {"lashesBig", "eyelinerBig", "eyebrowBig", "shadowBig", "lipsBig", "glassesBig"}) {
         const eng::Rect r = sprite(piece)->getBoundingBox();
@@ -156,7 +157,7 @@ TEST_F(DressUpLayout, FacePiecesAndWornItemsSitOnTheFigure) {
     }
     // Shoes at the feet below the dress's hem, the dress under the neckline.
     EXPECT_LT(sprite("shoeBig")->getBoundingBox().maxY(), sprite("dressBig")->getBoundingBox().minY());
-    EXPECT_LE(sprite("dressBig")->getBoundingBox().maxY(), sprite("necklaceBig")->getBoundingBox().minY());
+    EXPECT_LE(sprite("dressBig")->getBoundingBox().maxY(), neck);
     EXPECT_GE(sprite("shoeBig")->getBoundingBox().minY(), body.minY());
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -47,8 +48,10 @@ struct Shot {
     eng::FrameClip area;  // the design area in whole pixels
 };
 
-std::vector<Shot> shoot(const std::vector<Moment>& moments, Screen screen, eng::BarStyle bars) {
+std::vector<Shot> shoot(const std::vector<Moment>& moments, Screen screen, eng::BarStyle bars,
+                        const std::string& assets = harness::testOptions().assetsDir) {
     headless::Options options = harness::testOptions();
+    options.assetsDir = assets;
     options.windowWidth = screen.width;
     options.windowHeight = screen.height;
     options.bars = bars;
@@ -164,11 +167,63 @@ TEST_P(Backdrop, BarsContinueTheBackgroundAndHideTheGame) {
 INSTANTIATE_TEST_SUITE_P(Screens, Backdrop,
                          ::testing::Values(Screen{390, 844, true}, Screen{844, 390, true},
                                            Screen{1024, 768, true}, Screen{1000, 500, true},
-                                           Screen{768, 1024, false}),
+                                           // Wider than the rooms' backdrops reach.
+                                           Screen{2000, 400, true}, Screen{768, 1024, false}),
                          [](const ::testing::TestParamInfo<Screen>& param) {
                              return std::to_string(param.param.width) + "x" +
                                     std::to_string(param.param.height);
                          });
+
+// The built assets linked into `dir`, but for the spa's backdrop: left out, or
+// replaced by bytes that are no picture.
+void withoutSpaBackdrop(const std::filesystem::path& dir, bool damaged) {
+    namespace fs = std::filesystem;
+    const fs::path source = harness::testOptions().assetsDir;
+    const fs::path backdrop = "bg_spa_backdrop.png";
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(source)) {
+        const fs::path to = dir / fs::relative(e.path(), source);
+        if (e.is_directory()) {
+            fs::create_directories(to);
+        } else if (fs::relative(e.path(), source) != backdrop) {
+            fs::create_symlink(e.path(), to);
+        }
+    }
+    if (damaged) harness::writeFile((dir / backdrop).string(), std::string(4096, '\x5a'));
+}
+
+size_t differingBarPixels(const Shot& a, const Shot& b) {
+    size_t n = 0;
+    forEachPixel(a, true, [&](int x, int y) {
+        if (!std::equal(pixel(a.image, x, y), pixel(a.image, x, y) + 3, pixel(b.image, x, y))) ++n;
+    });
+    return n;
+}
+
+// A background whose backdrop picture is missing or damaged keeps the bars of
+// its edge colours; the other scenes keep their backdrops.
+TEST(BackdropPicture, WithoutOneTheBackgroundsEdgeColoursCarryOn) {
+    const Screen landscape{1024, 768, true};
+    const std::vector<Moment> moments(kSpa.begin(), kSpa.begin() + 2);  // the title, the spa
+    const std::vector<Shot> painted = shoot(moments, landscape, eng::BarStyle::Backdrop);
+    std::vector<std::vector<Shot>> without;
+    for (bool damaged : {false, true}) {
+        harness::TempDir dir;
+        withoutSpaBackdrop(dir.path(), damaged);
+        without.push_back(shoot(moments, landscape, eng::BarStyle::Backdrop, dir.path().string()));
+        const std::vector<Shot>& shots = without.back();
+        EXPECT_EQ(differingBarPixels(shots[0], painted[0]), 0u) << "the title keeps its backdrop";
+        const Shot& spa = shots[1];
+        EXPECT_GT(differingBarPixels(spa, painted[1]), 0u) << "the spa's bars are no longer its backdrop";
+        size_t dark = 0;
+        forEachPixel(spa, true, [&](int x, int y) {
+            dark += std::max({pixel(spa.image, x, y)[0], pixel(spa.image, x, y)[1],
+                              pixel(spa.image, x, y)[2]}) < 96;
+        });
+        EXPECT_EQ(dark, 0u) << (damaged ? "damaged" : "missing") << ": the edge colours fill the bars";
+    }
+    EXPECT_EQ(differingBarPixels(without[0][1], without[1][1]), 0u)
+        << "a damaged backdrop is no backdrop, as a missing one";
+}
 
 // The default shots are what they always were: black bars, the game unclipped.
 TEST(BackdropDefault, HeadlessShotsKeepBlackBars) {

@@ -46,8 +46,9 @@ test('the game plays offline after one visit, and a new build is picked up', { t
   });
   assert.equal(manifest.display, 'standalone');
   assert.equal(manifest.orientation, 'portrait');
-  assert.deepEqual(manifest.icons.map((i) => i.sizes), ['192x192', '512x512']);
-  assert.deepEqual(manifest.iconsOk, [true, true]);
+  const sizes = [48, 72, 96, 144, 192, 512];
+  assert.deepEqual(manifest.icons.map((i) => i.sizes), sizes.map((s) => `${s}x${s}`));
+  assert.deepEqual(manifest.iconsOk, sizes.map(() => true));
 
   await server.close(); // the network is gone
   await page.reload();

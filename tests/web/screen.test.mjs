@@ -155,11 +155,13 @@ describe('the whole screen', { concurrency: true }, () => {
     await waitForScene(game.page, 'HelloWorldScene', 2500);
     const title = await game.shot();
     assert.equal(darkBarPixels(title, viewport, area), 0, 'no black in the bars, under the insets either');
-    // The home bar's strip under the design area shows the backdrop, not the game's picture.
+    // The home bar's strip under the design area carries the room on: the
+    // backdrop (no black, above) meets the area's edge with no step.
     const below = ((area.y1 + 5) * viewport.width + Math.round((area.x0 + area.x1) / 2)) * 4;
     const inside = ((area.y1 - 5) * viewport.width + Math.round((area.x0 + area.x1) / 2)) * 4;
     assert.ok(area.y1 + 5 < viewport.height);
-    assert.notDeepEqual([...title.subarray(below, below + 3)], [...title.subarray(inside, inside + 3)]);
+    const step = Math.max(...[0, 1, 2].map((c) => Math.abs(title[below + c] - title[inside + c])));
+    assert.ok(step <= 12, `the strip under the insets meets the area with a step of ${step}`);
     // A tap where the play button is drawn inside the safe area presses it.
     await game.tap(toPage(area, 490, 375));
     await waitForScene(game.page, 'spa_view', 0);

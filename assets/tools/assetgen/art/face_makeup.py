@@ -42,7 +42,14 @@ LASH_STYLES = {
 }
 
 
-def lashes(ctx, f: Face, style: int, closed: bool):
+# Open eyes show their lashes shorter than closed lids do: they rise towards
+# the brows, and the brows keep a line of skin clear above the longest.
+OPEN_REACH = 0.62
+
+
+def lashes(ctx, f: Face, style: int, closed: bool, reach: float | None = None):
+    """The lashes of a style on both eyes; `reach` scales their length (on her
+    face open eyes take OPEN_REACH, a drawer card shows them whole)."""
     count, length, curl, thick, colour, extra = LASH_STYLES[style]
     u = f.unit
     col = d.rgb(colour)
@@ -57,7 +64,7 @@ def lashes(ctx, f: Face, style: int, closed: bool):
             if extra == "outer":
                 t = 0.45 + 0.55 * i / max(1, count - 1)
             px, py, nx, ny = lid_point(f, side, t, closed)
-            ln = length * u * (0.7 + 0.5 * t if extra != "doll" else 1.0) * (0.55 if closed else 1.0)
+            ln = length * u * (0.7 + 0.5 * t if extra != "doll" else 1.0) * (reach or (0.55 if closed else OPEN_REACH))
             ex, ey = px + nx * ln, py + ny * ln
             # Curl towards the outer corner.
             bend = side * curl * ln * 0.6
@@ -175,18 +182,41 @@ SHADOW_COLOURS = ["#9b6bdc", "#5fa8f0", "#5cc98a", "#e6b84a", "#ff8fc0",
                   "#3cc6c6", "#c08050", "#ff9a5a", "#b8c0d8", "#e05ab0"]
 
 
+def _closed_lid_shadow(ctx, f: Face, side: int):
+    """A closed lid: a low arch over the eye's width down to the lash line,
+    whose curve it follows back. Returns (bottom, height, half-width) of the
+    band the colour fades over."""
+    x, y = f.eye(side)
+    ex, ey = f.eye_rx, f.eye_ry
+    rx, ry = ex * 1.04, ex * 0.4
+    base = y + ey * 0.1
+    ctx.move_to(x - ex, y + ey * 0.15)
+    ctx.curve_to(x - rx * 0.7, base + ry * 1.5, x + rx * 0.8, base + ry * 1.6, x + ex * 1.05, y + ey * 0.2)
+    ctx.curve_to(x + ex * 0.5, y - ey * 0.5, x - ex * 0.5, y - ey * 0.5, x - ex, y + ey * 0.15)
+    ctx.close_path()
+    return base, ry, rx
+
+
+def _open_lid_shadow(ctx, f: Face, side: int):
+    """An open eye's lid: from just under the lash line up to the crease, a
+    band that follows the lid's arch and stays under the brow."""
+    x, y = f.eye(side)
+    ex, ey = f.eye_rx, f.eye_ry
+    top = y + ey * 1.38 + ey * 0.5 * 1.33
+    ctx.move_to(x - ex * 1.04, y + ey * 0.05)
+    ctx.curve_to(x - ex * 0.85, top, x + ex * 0.85, top, x + ex * 1.1, y + ey * 0.2)
+    ctx.curve_to(x + ex * 0.8, y + ey * 1.2, x - ex * 0.8, y + ey * 1.2, x - ex * 1.04, y + ey * 0.05)
+    ctx.close_path()
+    # The colour is deepest at the lashes and fades to the crease.
+    return y + ey * 0.9, ey * 0.65, ex * 1.04
+
+
 def shadow(ctx, f: Face, n: int, closed: bool):
     col = d.rgb(SHADOW_COLOURS[n - 1])
     u = f.unit
     for side in (-1, 1):
-        x, y = f.eye(side)
-        # A closed lid is a low arch over the eye's width; an open eye's lid crease rises higher.
-        rx, ry = f.eye_rx * 1.04, (f.eye_rx * 0.4 if closed else f.eye_ry * 1.5)
-        base = y + (f.eye_ry * 0.1 if closed else f.eye_ry * 0.3)
-        ctx.move_to(x - rx, base)
-        ctx.curve_to(x - rx * 0.7, base + ry * 1.5, x + rx * 0.8, base + ry * 1.6, x + rx * 1.0, base + ry * 0.2)
-        ctx.curve_to(x + rx * 0.5, base - ry * 0.2, x - rx * 0.5, base - ry * 0.2, x - rx, base)
-        ctx.close_path()
+        x, _ = f.eye(side)
+        base, ry, rx = (_closed_lid_shadow if closed else _open_lid_shadow)(ctx, f, side)
         grad = cairo.LinearGradient(0, base, 0, base + ry * 1.3)
         second = d.rgb(SHADOW_COLOURS[n % 10]) if n == 8 else d.lighter(col, 0.45)
         grad.add_color_stop_rgba(0, *col, 0.9)
@@ -255,14 +285,28 @@ LIP_STYLES = [
 ]
 
 
+# Where the corners of her smiling mouth sit above its middle line, in the
+# lips' half-height: turned up, not a straight line.
+CORNER_LIFT = 0.6
+
+
 def lips_path(ctx, cx, cy, w, h):
-    """Closed smiling lips, w half-width, h half-height."""
-    ctx.move_to(cx - w, cy + h * 0.15)
-    ctx.curve_to(cx - w * 0.7, cy + h * 0.7, cx - w * 0.35, cy + h * 1.05, cx - w * 0.12, cy + h * 0.9)
-    ctx.curve_to(cx - w * 0.05, cy + h * 0.85, cx + w * 0.05, cy + h * 0.85, cx + w * 0.12, cy + h * 0.9)
-    ctx.curve_to(cx + w * 0.35, cy + h * 1.05, cx + w * 0.7, cy + h * 0.7, cx + w, cy + h * 0.15)
-    ctx.curve_to(cx + w * 0.7, cy - h * 1.15, cx - w * 0.7, cy - h * 1.15, cx - w, cy + h * 0.15)
+    """Closed smiling lips, w half-width, h half-height: the corners turned up,
+    the lower lip full under a middle line that dips at the centre."""
+    k = CORNER_LIFT * h
+    ctx.move_to(cx - w, cy + k)
+    ctx.curve_to(cx - w * 0.75, cy + h * 0.9, cx - w * 0.4, cy + h * 1.1, cx - w * 0.14, cy + h * 0.95)
+    ctx.curve_to(cx - w * 0.05, cy + h * 0.85, cx + w * 0.05, cy + h * 0.85, cx + w * 0.14, cy + h * 0.95)
+    ctx.curve_to(cx + w * 0.4, cy + h * 1.1, cx + w * 0.75, cy + h * 0.9, cx + w, cy + k)
+    ctx.curve_to(cx + w * 0.75, cy - h * 1.25, cx - w * 0.75, cy - h * 1.25, cx - w, cy + k)
     ctx.close_path()
+
+
+def smile_line(ctx, cx, cy, w, h):
+    """The line between the lips, from corner to corner through the dip."""
+    k = CORNER_LIFT * h
+    ctx.move_to(cx - w * 0.94, cy + k * 0.95)
+    ctx.curve_to(cx - w * 0.45, cy - h * 0.35, cx + w * 0.45, cy - h * 0.35, cx + w * 0.94, cy + k * 0.95)
 
 
 def lips_at(ctx, cx, cy, w, h, n, u):
@@ -280,10 +324,14 @@ def lips_at(ctx, cx, cy, w, h, n, u):
         ctx.set_source(d.vertical_gradient(ctx, d.lighter(col, 0.15 if kind == "matte" else 0.3), d.darker(col, 0.12)))
         ctx.fill_preserve()
     d.stroke(ctx, d.darker(col, 0.35), 2.2 * u + 0.4)
-    # The line between the lips.
-    ctx.move_to(cx - w * 0.92, cy + h * 0.15)
-    ctx.curve_to(cx - w * 0.4, cy - h * 0.2, cx + w * 0.4, cy - h * 0.2, cx + w * 0.92, cy + h * 0.15)
+    # The line between the lips, and the little lift at each corner.
+    smile_line(ctx, cx, cy, w, h)
     d.stroke(ctx, d.darker(col, 0.4), 2.0 * u + 0.4)
+    for side in (-1, 1):
+        ctx.move_to(cx + side * w * 0.9, cy + CORNER_LIFT * h * 0.9)
+        ctx.curve_to(cx + side * w * 0.96, cy + CORNER_LIFT * h, cx + side * w * 1.0, cy + h * 0.72,
+                     cx + side * w * 1.02, cy + h * 0.8)
+        d.stroke(ctx, d.darker(col, 0.4), 1.6 * u + 0.4, 0.85)
     if kind in ("gloss", "ombre", "heart"):
         d.gloss(ctx, cx - w * 0.15, cy - h * 0.55, w * 0.35, h * 0.2, 0.7)
         d.gloss(ctx, cx + w * 0.35, cy + h * 0.55, w * 0.15, h * 0.12, 0.6)

@@ -13,6 +13,8 @@ from __future__ import annotations
 import math
 from typing import NamedTuple
 
+import cairo
+
 from . import draw as d
 from . import face_makeup as m
 from . import girl as g
@@ -80,15 +82,23 @@ def _limb(ctx, points, widths):
     ctx.close_path()
 
 
-def _skin_pieces(ctx, pieces, line=2.4):
+def _skin_pieces(ctx, pieces, line=2.4, shade=None):
     """Skin shapes joined into one: every outline first, then every fill, so
-    the joints (shoulder, elbow, wrist, ankle) show no seam."""
+    the joints (shoulder, elbow, wrist, ankle) show no seam. `shade` is the
+    (top, bottom) height range of one light-to-shade gradient over them all,
+    so pieces that meet are the same tone where they meet."""
     for piece in pieces:
         piece(ctx)
         d.stroke(ctx, g.SKIN_LINE, 2 * line)
     for piece in pieces:
         piece(ctx)
-        ctx.set_source(d.vertical_gradient(ctx, d.lighter(g.SKIN, 0.15), g.SKIN_SHADE))
+        if shade is None:
+            ctx.set_source(d.vertical_gradient(ctx, d.lighter(g.SKIN, 0.15), g.SKIN_SHADE))
+        else:
+            grad = cairo.LinearGradient(0, shade[0], 0, shade[1])
+            grad.add_color_stop_rgb(0, *d.lighter(g.SKIN, 0.15))
+            grad.add_color_stop_rgb(1, *g.SKIN_SHADE)
+            ctx.set_source(grad)
         ctx.fill()
 
 
@@ -100,9 +110,13 @@ def _between(a, b, t):
 
 def _leg_points(side):
     hip, knee, ankle = (AXIS + side * dx for dx in leg_dx(side))
-    return ([(hip, HIP_Y + 6), (hip, 390), (knee - side, 310), (knee, KNEE_Y), (knee, 244),
-             (knee + side, 196), (ankle, 130), (ankle, ANKLE_Y)],
-            [24, 20.5, 15.5, 14.5, 13.5, 14.5, 10.5, 8.5])
+    # A child's leg: a full thigh narrowing to the knee, a rounded calf below
+    # it, a slim ankle.
+    def shin(t):  # from the knee (0) to the ankle (1), the axis easing across
+        return knee + (ankle - knee) * (0.5 - 0.5 * math.cos(math.pi * t))
+    return ([(hip, HIP_Y + 6), (hip, 400), ((hip + knee) / 2, 330), (knee, KNEE_Y), (shin(0.14), 246),
+             (shin(0.38), 200), (shin(0.66), 150), (shin(0.88), 112), (ankle, ANKLE_Y)],
+            [25, 22.5, 17.5, 13.5, 14.5, 16, 12.5, 9.5, 8.5])
 
 
 # A foot seen from the front, toes turned a little out: (outward, up) from the ankle's axis.
@@ -161,7 +175,11 @@ def _arm_pieces(arm: Arm):
     def elbow(ctx):
         d.circle(ctx, *arm.elbow, 11)
 
-    return [upper, elbow, lower]
+    def shoulder(ctx):
+        # The round top of the arm, where it meets the body.
+        d.circle(ctx, arm.shoulder[0], arm.shoulder[1] - 1, 16.5)
+
+    return [shoulder, upper, elbow, lower]
 
 
 def _open_hand(arm: Arm):
@@ -213,10 +231,12 @@ def fingers_round_handle(ctx):
 
 
 def arms(ctx):
-    _skin_pieces(ctx, [*_arm_pieces(LEFT_ARM), _open_hand(LEFT_ARM)])
+    """Both arms, the torso and the neck as one skin: the arms join the body
+    at round shoulders with no seam."""
+    _skin_pieces(ctx, [_torso_path, _neck_path, *_arm_pieces(LEFT_ARM), _open_hand(LEFT_ARM),
+                       *_arm_pieces(RIGHT_ARM), _fist], shade=(NECK_BASE_Y, HIP_Y))
     _skin_pieces(ctx, [_thumb(LEFT_ARM)], line=1.8)
     _finger_lines(ctx, LEFT_ARM)
-    _skin_pieces(ctx, [*_arm_pieces(RIGHT_ARM), _fist])
     # Knuckles and the thumb over them.
     x, y = GRIP
     for i in range(3):
@@ -235,21 +255,25 @@ def _side_points(side, top=ARMPIT_Y, bottom=TORSO_SIDE[-1][0], steps=12):
             for i in range(steps + 1)]
 
 
-def torso(ctx):
+def _torso_path(ctx):
     right, left = _side_points(1), _side_points(-1)
-    ctx.move_to(AXIS - NECK_W, NECK_BASE_Y)
-    ctx.curve_to(AXIS - 26, NECK_BASE_Y - 6, AXIS - SHOULDER_W, SHOULDER_Y + 2, AXIS - SHOULDER_W, SHOULDER_Y - 8)
-    ctx.curve_to(AXIS - SHOULDER_W - 2, 666, AXIS - 41, 656, *left[0])
+    # The neck runs into a gentle slope that rises over the round tops of the arms.
+    top = SHOULDER_Y + 11
+    ctx.move_to(AXIS - NECK_W, NECK_BASE_Y + 2)
+    ctx.curve_to(AXIS - NECK_W - 4, NECK_BASE_Y - 3, AXIS - 30, top + 1, AXIS - 43, top)
+    ctx.curve_to(AXIS - SHOULDER_W - 4, top - 1, AXIS - SHOULDER_W - 6, SHOULDER_Y - 4, AXIS - SHOULDER_W, SHOULDER_Y - 12)
+    ctx.curve_to(AXIS - SHOULDER_W + 2, 650, AXIS - 41, 646, *left[0])
     d.smooth_open(ctx, left, move=False)
     ctx.curve_to(AXIS - 30, 450, AXIS + 30, 450, *right[-1])
     d.smooth_open(ctx, right[::-1], move=False)
-    ctx.curve_to(AXIS + 41, 656, AXIS + SHOULDER_W + 2, 666, AXIS + SHOULDER_W, SHOULDER_Y - 8)
-    ctx.curve_to(AXIS + SHOULDER_W, SHOULDER_Y + 2, AXIS + 26, NECK_BASE_Y - 6, AXIS + NECK_W, NECK_BASE_Y)
+    ctx.curve_to(AXIS + 41, 646, AXIS + SHOULDER_W - 2, 650, AXIS + SHOULDER_W, SHOULDER_Y - 12)
+    ctx.curve_to(AXIS + SHOULDER_W + 6, SHOULDER_Y - 4, AXIS + SHOULDER_W + 4, top - 1, AXIS + 43, top)
+    ctx.curve_to(AXIS + 30, top + 1, AXIS + NECK_W + 4, NECK_BASE_Y - 3, AXIS + NECK_W, NECK_BASE_Y + 2)
     ctx.close_path()
-    ctx.set_source(d.vertical_gradient(ctx, d.lighter(g.SKIN, 0.15), g.SKIN_SHADE))
-    ctx.fill_preserve()
-    d.stroke(ctx, g.SKIN_LINE, 2.4)
-    # A plain light leotard under every dress.
+
+
+def leotard(ctx):
+    """A plain light leotard under every dress."""
     top = 636
     ctx.move_to(AXIS - torso_half_width(top), top)
     ctx.curve_to(AXIS - 14, top - 12, AXIS + 14, top - 12, AXIS + torso_half_width(top), top)
@@ -260,23 +284,39 @@ def torso(ctx):
     d.shape(ctx, d.rgb("#ffe3ee"), 2.0)
 
 
-def neck(ctx):
+def _neck_path(ctx):
     ctx.move_to(AXIS - NECK_W, F.chin_y + 10)
-    ctx.line_to(AXIS - NECK_W - 1, NECK_BASE_Y - 3)
-    ctx.curve_to(AXIS - 6, NECK_BASE_Y - 8, AXIS + 6, NECK_BASE_Y - 8, AXIS + NECK_W + 1, NECK_BASE_Y - 3)
+    ctx.line_to(AXIS - NECK_W - 1, NECK_BASE_Y - 6)
+    ctx.line_to(AXIS + NECK_W + 1, NECK_BASE_Y - 6)
     ctx.line_to(AXIS + NECK_W, F.chin_y + 10)
     ctx.close_path()
-    d.fill(ctx, g.SKIN_SHADE, preserve=True)
-    d.stroke(ctx, g.SKIN_LINE, 2.0)
+
+
+def chin_shade(ctx):
+    """The soft shade her chin casts on her neck."""
+    d.soft_spot(ctx, AXIS, F.chin_y - 2, NECK_W + 2, 9, g.SKIN_SHADE, 0.9)
+
+
+def silhouette(ctx):
+    """Her neck, shoulders, arms and torso as one filled shape, in whatever
+    source and operator are set (the hair falling behind them is cut by it)."""
+    ctx.save()
+    ctx.set_line_width(4.8)
+    for piece in [_torso_path, _neck_path, *_arm_pieces(LEFT_ARM), _open_hand(LEFT_ARM),
+                  *_arm_pieces(RIGHT_ARM), _fist]:
+        piece(ctx)
+        ctx.fill_preserve()
+        ctx.stroke()
+    ctx.restore()
 
 
 def body(ctx):
     """The bare figure: no makeup of her own, blush included, since the face
     pictures laid over it are what the child chose."""
     legs(ctx)
-    torso(ctx)
     arms(ctx)
-    neck(ctx)
+    leotard(ctx)
+    chin_shade(ctx)
     g.face_skin(ctx, F)
     g.nose(ctx, F)
     g.smile(ctx, F)
@@ -463,7 +503,7 @@ def figure(ctx, dress_n=1, hair_n=1, lashes_n=2, lips_n=2, shadow_n=0, earrings_
     m.brows(ctx, F, brows_n)
     m.lips(ctx, F, lips_n)
     g.natural_flush(ctx, F)
-    g.hair(ctx, F, hair_n)
+    g.hair(ctx, F, hair_n, body=silhouette)
     if earrings_n:
         m.earrings(ctx, F, earrings_n)
     for piece in worn:

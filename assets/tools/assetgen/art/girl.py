@@ -111,7 +111,10 @@ SPA = face_at(384, 526, 186, eye_dx=92, eye_rx=54, brow_y=596, chin_y=314, mouth
 MAKEUP = face_at(381, 539, 196, brow_y=594, mouth_y=414)
 # The dress-up figure: a big head (about a quarter of her height) round the
 # line of her eyes; the face pictures' boxes are cut round these features.
-DRESS = face_at(353, 804, 88, mouth_y=750, chin_y=714, top_y=916, eye_dx=39, eye_rx=29, eye_ry=18, crown=0.1)
+# Her brows sit well above her big eyes: the longest lashes and the eyeshadow
+# on the lid stay clear of them by a line of skin.
+DRESS = face_at(353, 804, 88, mouth_y=750, chin_y=714, top_y=916, eye_dx=39, eye_rx=29, eye_ry=18, crown=0.1,
+                brow_y=846)
 
 
 # --- the bare face -----------------------------------------------------------
@@ -190,19 +193,30 @@ def natural_flush(ctx, f: Face):
         d.soft_spot(ctx, f.cx + side * f.cheek_dx, f.cheek_y, 34 * f.unit, 22 * f.unit, FLUSH, 0.35)
 
 
+def smile_path(ctx, f: Face):
+    """The line of her closed smile, corner to corner, with the lift at each end."""
+    u, w, y = f.unit, f.mouth_w * 0.72, f.mouth_y
+    ctx.move_to(f.cx - w, y + 6 * u)
+    ctx.curve_to(f.cx - w * 0.45, y - 9 * u, f.cx + w * 0.45, y - 9 * u, f.cx + w, y + 6 * u)
+
+
+def smile_corner_path(ctx, f: Face, side: int):
+    u, w, y = f.unit, f.mouth_w * 0.72, f.mouth_y
+    ctx.move_to(f.cx + side * w * 0.92, y + 9 * u)
+    ctx.curve_to(f.cx + side * w * 1.02, y + 7 * u, f.cx + side * w * 1.08, y + 4 * u, f.cx + side * w * 1.06, y + 1 * u)
+
+
 def smile(ctx, f: Face):
     """A soft closed smile: an upturned line with rosy corners and a hint of
     the lower lip, the same on every face of hers."""
     u, w, y = f.unit, f.mouth_w * 0.72, f.mouth_y
-    ctx.move_to(f.cx - w, y + 6 * u)
-    ctx.curve_to(f.cx - w * 0.45, y - 9 * u, f.cx + w * 0.45, y - 9 * u, f.cx + w, y + 6 * u)
+    smile_path(ctx, f)
     d.stroke(ctx, MOUTH_DARK, 4.2 * u + 0.6)
     ctx.move_to(f.cx - w * 0.35, y - 10 * u)
     ctx.curve_to(f.cx - w * 0.15, y - 14 * u, f.cx + w * 0.15, y - 14 * u, f.cx + w * 0.35, y - 10 * u)
     d.stroke(ctx, d.mix(MOUTH_DARK, SKIN, 0.55), 3.0 * u + 0.3, 0.7)
     for side in (-1, 1):
-        ctx.move_to(f.cx + side * w * 0.92, y + 9 * u)
-        ctx.curve_to(f.cx + side * w * 1.02, y + 7 * u, f.cx + side * w * 1.08, y + 4 * u, f.cx + side * w * 1.06, y + 1 * u)
+        smile_corner_path(ctx, f, side)
         d.stroke(ctx, MOUTH_DARK, 2.6 * u + 0.3, 0.8)
 
 
@@ -229,7 +243,7 @@ def eye_whites(ctx, f: Face):
         d.fill(ctx, EYE_WHITE)
 
 
-def irises(ctx, f: Face, colour=IRIS):
+def irises(ctx, f: Face, colour=IRIS, outline=True, size=1.0):
     u = f.unit
     for side in (-1, 1):
         x, y = f.eye(side)
@@ -238,7 +252,7 @@ def irises(ctx, f: Face, colour=IRIS):
         ctx.clip()
         # The iris fills the eye's height and is cut by the lids, as in a
         # child's wide-open eye; two catch-lights make it shine.
-        r = min(f.eye_rx * 0.74, f.eye_ry * 1.25)
+        r = min(f.eye_rx * 0.74, f.eye_ry * 1.25) * size
         iy = y - f.eye_ry * 0.05
         grad = cairo.RadialGradient(x, iy - r * 0.5, r * 0.1, x, iy, r)
         grad.add_color_stop_rgb(0, *d.mix(colour, IRIS_LIGHT, 0.85))
@@ -254,8 +268,9 @@ def irises(ctx, f: Face, colour=IRIS):
         d.circle(ctx, x - side * r * 0.32, iy - r * 0.36, r * 0.15)
         d.fill(ctx, WHITE, 0.9)
         ctx.restore()
-        eye_path(ctx, f, side)
-        d.stroke(ctx, LASH, 1.6 * u + 0.4, 0.35)
+        if outline:
+            eye_path(ctx, f, side)
+            d.stroke(ctx, LASH, 1.6 * u + 0.4, 0.35)
 
 
 def upper_lid(ctx, f: Face, side: int):
@@ -523,7 +538,10 @@ HAIR_EXTRAS = {
 NO_EXTRA = HairExtra()
 
 
-def hair(ctx, f: Face, n: int):
+def hair(ctx, f: Face, n: int, body: Callable | None = None):
+    """Her hair style n; with `body` (a drawing of her figure's silhouette) the
+    hair that falls behind her is cleared where her body is: it falls behind
+    her shoulders, and her neck and collarbone show."""
     style = HAIR_STYLES[n]
     col = d.rgb(style.colour)
     extra = HAIR_EXTRAS.get(style.extra, NO_EXTRA)
@@ -539,8 +557,12 @@ def hair(ctx, f: Face, n: int):
     ctx.restore()
     if extra.behind:
         extra.behind(ctx, f, col, line)
-    # Clear the face, then lay the cap and fringe over the forehead.
+    # Clear the face (and the body, when there is one), then lay the cap and
+    # fringe over the forehead.
     ctx.set_operator(cairo.OPERATOR_DEST_OUT)
+    ctx.set_source_rgb(0, 0, 0)
+    if body is not None:
+        body(ctx)
     face_path(ctx, f)
     ctx.set_source_rgb(0, 0, 0)
     ctx.fill()

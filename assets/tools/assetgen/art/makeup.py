@@ -10,35 +10,31 @@ import cairo
 from . import draw as d
 from . import face_makeup as m
 from . import girl as g
+from . import spa
 from . import overlay, picture
-from .shell import bokeh, sparkle_field
+from .backdrop import backdrop, repeat_from, scatter, soft_light, sparkles
+from .shell import EDGE_BAND, bokeh, sparkle_field
 
 F = g.MAKEUP
+MAKEUP_DESK_CENTRE = (384, 82)
 
 
-@picture
-def room(ctx, w, h):
-    ctx.rectangle(-w / 2, -h / 2, w, h)
-    grad = cairo.LinearGradient(0, h / 2, 0, -h / 2)
-    grad.add_color_stop_rgb(0, *d.rgb("#ffd0e4"))
-    grad.add_color_stop_rgb(1, *d.rgb("#ffe8d8"))
-    ctx.set_source(grad)
-    ctx.fill()
-    # Wallpaper stripes.
-    for x in range(-w // 2, w // 2, 48):
-        ctx.rectangle(x, -h / 2, 22, h)
-    d.fill(ctx, (1, 1, 1), 0.18)
-    # The vanity mirror with its ring of bulbs behind the girl.
-    mx, my, mw, mh = 0, 60, 560, 820
-    d.centred_rect(ctx, mx, my, mw, mh, 90)
-    d.shape(ctx, d.rgb("#f3c26b"), 6, light=0.4)
+# The mirror in the room picture's own frame (centre at the screen's centre):
+# centre x, y, width, height of its frame.
+MIRROR = (0, 60, 560, 820)
+
+
+def mirror_glass(ctx):
+    mx, my, mw, mh = MIRROR
     d.centred_rect(ctx, mx, my, mw - 44, mh - 44, 72)
-    grad = cairo.LinearGradient(-mw / 2, mh / 2, mw / 2, -mh / 2)
-    grad.add_color_stop_rgb(0, *d.rgb("#e8f6ff"))
-    grad.add_color_stop_rgb(0.5, *d.rgb("#c9e6ff"))
-    grad.add_color_stop_rgb(1, *d.rgb("#e8d8ff"))
-    ctx.set_source(grad)
-    ctx.fill()
+
+
+def mirror_shine(ctx):
+    """Two bands of light across the glass, cut by the frame."""
+    mx, my, mw, mh = MIRROR
+    ctx.save()
+    mirror_glass(ctx)
+    ctx.clip()
     for k in (-0.2, 0.05):
         ctx.move_to(-mw * 0.35 + k * mw, my + mh * 0.35)
         ctx.line_to(-mw * 0.1 + k * mw, my + mh * 0.42)
@@ -46,6 +42,43 @@ def room(ctx, w, h):
         ctx.line_to(-mw * 0.45 + k * mw + 40, my - mh * 0.16)
         ctx.close_path()
     d.fill(ctx, (1, 1, 1), 0.35)
+    ctx.restore()
+
+
+LIGHTS = [d.rgb("#ffffff"), d.rgb("#ffc2e0")]
+
+
+def wall(ctx, w, h, reach):
+    """The striped wallpaper over reach (x0, y0, x1, y1), the stripes in step
+    with the design area's."""
+    x0, y0, x1, y1 = reach
+    ctx.rectangle(x0, y0, x1 - x0, y1 - y0)
+    grad = cairo.LinearGradient(0, h / 2, 0, -h / 2)
+    grad.add_color_stop_rgb(0, *d.rgb("#ffd0e4"))
+    grad.add_color_stop_rgb(1, *d.rgb("#ffe8d8"))
+    ctx.set_source(grad)
+    ctx.fill()
+    # Wallpaper stripes.
+    for x in repeat_from(-w // 2, 48, x0, x1):
+        ctx.rectangle(x, y0, 22, y1 - y0)
+    d.fill(ctx, (1, 1, 1), 0.18)
+
+
+@picture
+def room(ctx, w, h):
+    wall(ctx, w, h, (-w / 2, -h / 2, w / 2, h / 2))
+    # The vanity mirror with its ring of bulbs behind the girl.
+    mx, my, mw, mh = MIRROR
+    d.centred_rect(ctx, mx, my, mw, mh, 90)
+    d.shape(ctx, d.rgb("#f3c26b"), 6, light=0.4)
+    mirror_glass(ctx)
+    grad = cairo.LinearGradient(-mw / 2, mh / 2, mw / 2, -mh / 2)
+    grad.add_color_stop_rgb(0, *d.rgb("#e8f6ff"))
+    grad.add_color_stop_rgb(0.5, *d.rgb("#c9e6ff"))
+    grad.add_color_stop_rgb(1, *d.rgb("#e8d8ff"))
+    ctx.set_source(grad)
+    ctx.fill()
+    mirror_shine(ctx)
     for i in range(14):
         t = i / 14 * math.tau
         x = mx + (mw / 2 - 11) * math.cos(t) * 1.0
@@ -54,19 +87,31 @@ def room(ctx, w, h):
         y = max(my - mh / 2 + 11, min(my + mh / 2 - 11, (y - my) * 1.2 + my))
         d.circle(ctx, x, y, 13)
         d.radial_shape(ctx, d.rgb("#fff4c2"), x, y, 13, line=2.5, outline=d.rgb("#e0a82e"))
-    bokeh(ctx, w, h, "makeup", [d.rgb("#ffffff"), d.rgb("#ffc2e0")], 8)
-    sparkle_field(ctx, w, h, "makeup-stars", 18, alpha=0.6)
+    bokeh(ctx, w, h, "makeup", LIGHTS, 8, inset=EDGE_BAND)
+    sparkle_field(ctx, w, h, "makeup-stars", 18, alpha=0.6, inset=EDGE_BAND + 16)
+    spa.desk_in_room(ctx, MAKEUP_DESK_CENTRE)
+
+
+@backdrop
+def room_backdrop(ctx, w, h, reach):
+    wall(ctx, w, h, reach)
+    above_desk = spa.desk_top(MAKEUP_DESK_CENTRE)
+    scatter("makeup-lights", 8, reach, w, h, (40, 130), lambda rnd, x, y, r: soft_light(ctx, rnd, x, y, r, LIGHTS),
+            below=above_desk)
+    scatter("makeup-stars", 18, reach, w, h, (5, 14), lambda rnd, x, y, r: sparkles(ctx, rnd, x, y, r, alpha=0.6),
+            below=above_desk)
+    spa.desk_in_room(ctx, MAKEUP_DESK_CENTRE, reach)
 
 
 def top(ctx):
     """Her top: a soft pink tee with a heart."""
     cx = F.cx
-    ctx.move_to(cx - 220, 60)
+    ctx.move_to(cx - 220, -20)
     ctx.line_to(cx - 215, 160)
     ctx.curve_to(cx - 205, 225, cx - 150, 248, cx - 70, 252)
     ctx.curve_to(cx - 40, 215, cx + 40, 215, cx + 70, 252)
     ctx.curve_to(cx + 150, 248, cx + 205, 225, cx + 215, 160)
-    ctx.line_to(cx + 220, 60)
+    ctx.line_to(cx + 220, -20)
     ctx.close_path()
     d.shape(ctx, d.rgb("#ff9cc6"), 4)
     d.heart(ctx, cx, 150, 60)
@@ -74,7 +119,7 @@ def top(ctx):
 
 
 def girl(ctx):
-    g.neck(ctx, F, 200, 50)
+    g.neck(ctx, F, 0, 50)
     top(ctx)
     g.face_skin(ctx, F)
     g.nose(ctx, F)
@@ -165,7 +210,7 @@ def eye_thumb(ctx, w, h, lash=0, liner=0, width=0.3, weight=1.2):
         g.upper_lid(ctx, e, 1)
         d.stroke(ctx, g.LASH, 3)
     if lash:
-        m.lashes(ctx, e, lash, closed=False)
+        m.lashes(ctx, e, lash, closed=False, reach=1.0)
 
 
 def lashes_small(n):
@@ -537,6 +582,7 @@ def drawer_panel(ctx, w, h):
 
 DRAWINGS = {
     "bg_makeup.png": room,
+    "bg_makeup_backdrop.png": room_backdrop,
     "makeup_girl.png": overlay(384, 512, girl),
     "makeup_clsoeeyes.png": overlay(384, 512, closed_eyes, needs=_eyes_box()),
     "tool_eyelence.png": mascara_tool,

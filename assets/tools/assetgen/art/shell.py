@@ -12,6 +12,7 @@ from . import face_makeup as m
 from . import girl as g
 from . import figure, wardrobe
 from . import overlay, picture
+from .backdrop import backdrop, scatter, soft_light, sparkles
 
 PINK = d.rgb("#ff7eb6")
 BERRY = d.rgb("#c2407e")
@@ -26,10 +27,16 @@ CORAL = d.rgb("#f47a52")
 
 # --- backgrounds -------------------------------------------------------------
 
-def sparkle_field(ctx, w, h, seed, count=40, colour=(1, 1, 1), alpha=0.7, hearts=True):
+# A scene's background carries on past its edges into the bars of a screen of
+# another shape, from the colours of this band along each edge: the room's
+# wall, floor or sky, and no object that would smear across a bar.
+EDGE_BAND = 40
+
+
+def sparkle_field(ctx, w, h, seed, count=40, colour=(1, 1, 1), alpha=0.7, hearts=True, inset=0):
     rnd = random.Random(seed)
     for i in range(count):
-        x, y = rnd.uniform(-w / 2, w / 2), rnd.uniform(-h / 2, h / 2)
+        x, y = rnd.uniform(-w / 2 + inset, w / 2 - inset), rnd.uniform(-h / 2 + inset, h / 2 - inset)
         r = rnd.uniform(5, 14)
         kind = rnd.random()
         if kind < 0.45:
@@ -41,34 +48,77 @@ def sparkle_field(ctx, w, h, seed, count=40, colour=(1, 1, 1), alpha=0.7, hearts
         d.fill(ctx, colour, alpha * rnd.uniform(0.5, 1.0))
 
 
-def bokeh(ctx, w, h, seed, colours, count=14):
+def bokeh(ctx, w, h, seed, colours, count=14, inset=0):
+    """Soft spots of light; with an inset, each keeps inside the picture that far
+    from its edges."""
     rnd = random.Random(seed)
     for i in range(count):
         x, y = rnd.uniform(-w / 2, w / 2), rnd.uniform(-h / 2, h / 2)
         r = rnd.uniform(40, 130)
+        if inset:
+            x = max(-w / 2 + inset + 30, min(w / 2 - inset - 30, x))
+            y = max(-h / 2 + inset + 30, min(h / 2 - inset - 30, y))
+            r = min(r, w / 2 - inset - abs(x), h / 2 - inset - abs(y))
         col = colours[i % len(colours)]
         d.soft_spot(ctx, x, y, r, r, col, rnd.uniform(0.18, 0.35))
 
 
-@picture
-def main_background(ctx, w, h):
-    ctx.rectangle(-w / 2, -h / 2, w, h)
+MAIN_LIGHTS = [d.rgb("#ffffff"), d.rgb("#ff9acb"), d.rgb("#ffd27a"), d.rgb("#c9a8ff")]
+HILLS = ((d.rgb("#ffb3d1"), -330), (d.rgb("#ff9cc6"), -400))
+
+
+def main_sky(ctx, w, h, reach):
+    x0, y0, x1, y1 = reach
+    ctx.rectangle(x0, y0, x1 - x0, y1 - y0)
     grad = cairo.LinearGradient(0, h / 2, 0, -h / 2)
     grad.add_color_stop_rgb(0, *d.rgb("#ffc1dc"))
     grad.add_color_stop_rgb(0.55, *d.rgb("#ffd9e6"))
     grad.add_color_stop_rgb(1, *d.rgb("#ffe9d2"))
     ctx.set_source(grad)
     ctx.fill()
-    bokeh(ctx, w, h, "mainbg", [d.rgb("#ffffff"), d.rgb("#ff9acb"), d.rgb("#ffd27a"), d.rgb("#c9a8ff")])
-    # Soft rolling hills along the bottom.
-    for k, (col, y) in enumerate(((d.rgb("#ffb3d1"), -330), (d.rgb("#ff9cc6"), -400))):
-        ctx.move_to(-w / 2, -h / 2)
-        ctx.line_to(-w / 2, y)
+
+
+def hills(ctx, w, h, reach=None):
+    """Soft rolling hills along the bottom; with `reach` (x0, y0, x1, y1) they
+    roll on to either side, each curve leaving the picture's edge as it meets
+    it, and down to the canvas's bottom."""
+    for k, (col, y) in enumerate(HILLS):
+        bottom = -h / 2 if reach is None else reach[1] - 20
+        if reach is None:
+            ctx.move_to(-w / 2, bottom)
+            ctx.line_to(-w / 2, y)
+        else:
+            # Into the picture's first curve with its own slope there.
+            left = reach[0] - 20
+            ctx.move_to(left, bottom)
+            ctx.line_to(left, y + 40 - 20 * k)
+            ctx.curve_to(left + 240, y - 70 + 30 * k, -w / 2 - 0.6 * w / 4, y - 0.6 * (70 - 40 * k), -w / 2, y)
         ctx.curve_to(-w / 4, y + 70 - 40 * k, w / 5, y - 50 + 30 * k, w / 2, y + 40)
-        ctx.line_to(w / 2, -h / 2)
+        if reach is not None:
+            right = reach[2] + 20
+            ctx.curve_to(w / 2 + 0.6 * 0.3 * w, y + 40 + 0.6 * (90 - 30 * k), right - 320, y + 120 - 40 * k,
+                         right, y - 10 + 30 * k)
+            ctx.line_to(right, bottom)
+        else:
+            ctx.line_to(w / 2, bottom)
         ctx.close_path()
         d.fill(ctx, col, 0.7)
-    sparkle_field(ctx, w, h, "mainbg-stars", 46)
+
+
+@picture
+def main_background(ctx, w, h):
+    main_sky(ctx, w, h, (-w / 2, -h / 2, w / 2, h / 2))
+    bokeh(ctx, w, h, "mainbg", MAIN_LIGHTS, inset=EDGE_BAND)
+    hills(ctx, w, h)
+    sparkle_field(ctx, w, h, "mainbg-stars", 46, inset=EDGE_BAND + 16)
+
+
+@backdrop
+def main_backdrop(ctx, w, h, reach):
+    main_sky(ctx, w, h, reach)
+    scatter("mainbg-lights", 14, reach, w, h, (40, 130), lambda rnd, x, y, r: soft_light(ctx, rnd, x, y, r, MAIN_LIGHTS))
+    hills(ctx, w, h, reach)
+    scatter("mainbg-stars", 46, reach, w, h, (5, 14), lambda rnd, x, y, r: sparkles(ctx, rnd, x, y, r))
 
 
 @picture
@@ -97,15 +147,37 @@ def spin_ring(ctx, w, h):
         d.fill(ctx, d.rgb("#ffe27a") if i % 2 else (1, 1, 1), 0.95)
 
 
+def title_figure(ctx):
+    figure.figure(ctx, dress_n=1, hair_n=1, lashes_n=2, lips_n=2, shadow_n=5, earrings_n=4,
+                  worn=(lambda c: wardrobe.shoes(c, 1), lambda c: wardrobe.bag(c, 1)))
+
+
+def drawn_box(painter, margin=200):
+    """The design box (x0, y0, x1, y1) a drawing inks, measured on the pixels
+    of the design screen with `margin` units round it."""
+    import numpy as np
+    w, h = 768 + 2 * margin, 1024 + 2 * margin
+    surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, w, h)
+    ctx = cairo.Context(surface)
+    d.setup(ctx)
+    d.design_frame(ctx, w, h, 384, 512)
+    painter(ctx)
+    surface.flush()
+    alpha = np.ndarray((h, w, 4), np.uint8, surface.get_data(), strides=(surface.get_stride(), 4, 1))[..., 3]
+    ys, xs = np.nonzero(alpha)
+    left, top = 384 - w / 2, 512 + h / 2
+    return left + xs.min(), top - ys.max() - 1, left + xs.max() + 1, top - ys.min()
+
+
 @picture
 def title_character(ctx, w, h):
     # The dress-up figure, in shoes and with her bag, fitted into the picture
-    # (it spans y 28..890 and x 230..540).
-    k = min(h / 890.0, w / 320.0)
+    # with a clear margin all round: no edge of the picture cuts her.
+    x0, y0, x1, y1 = drawn_box(title_figure)
+    k = min((h - 8) / (y1 - y0), (w - 8) / (x1 - x0))
     ctx.scale(k, k)
-    ctx.translate(-figure.AXIS - 12, -455)
-    figure.figure(ctx, dress_n=1, hair_n=1, lashes_n=2, lips_n=2, shadow_n=5, earrings_n=4,
-                  worn=(lambda c: wardrobe.shoes(c, 1), lambda c: wardrobe.bag(c, 1)))
+    ctx.translate(-(x0 + x1) / 2, -(y0 + y1) / 2)
+    title_figure(ctx)
 
 
 @picture
@@ -327,7 +399,13 @@ def back_arrow(ctx, w, h):
     arrow(ctx, round_button(ctx, w, h, GREEN), (-1, 0))
 
 
+# The drawer arrows look alike; each box is as tall as its drawers' cards
+# leave room for, the arrow drawn this tall in its middle.
+CHEVRON_HEIGHT = 66
+
+
 def chevron_button(ctx, w, h, up):
+    h = min(h, CHEVRON_HEIGHT)
     d.centred_rect(ctx, 0, -2, w - 6, h - 6, h * 0.35)
     d.fill(ctx, d.darker(BLUE, 0.35), 0.5)
     d.centred_rect(ctx, 0, 1, w - 7, h - 7, h * 0.35)
@@ -420,15 +498,25 @@ def loading_card(ctx):
     d.label(ctx, "Loading", 555, 615, 46, (1, 1, 1), d.darker(BERRY, 0.35), 6, align=1.0)
 
 
-def icon_head(ctx):
-    """Her head as the loading card shows it, in design coordinates."""
+def icon_head(ctx, small=False):
+    """Her head as the loading card shows it, in design coordinates. A small
+    icon draws her eyes plainly: no outline round them and no lashes, which
+    at a few pixels close into rings that read as a pair of glasses."""
     f = g.DRESS
     g.face_skin(ctx, f)
     g.natural_flush(ctx, f)
     g.nose(ctx, f)
     g.smile(ctx, f)
-    g.open_eyes(ctx, f)
-    m.lashes(ctx, f, 2, closed=False)
+    if small:
+        # Mostly iris, little white: dark round eyes, not rings.
+        g.eye_whites(ctx, f)
+        g.irises(ctx, f, outline=False, size=1.25)
+        for side in (-1, 1):
+            g.upper_lid(ctx, f, side)
+            d.stroke(ctx, g.LASH, 3.4 * f.unit + 0.8)
+    else:
+        g.open_eyes(ctx, f)
+        m.lashes(ctx, f, 2, closed=False)
     m.brows(ctx, f, 1)
     m.lips(ctx, f, 2)
     g.hair(ctx, f, 1)
@@ -437,40 +525,47 @@ def icon_head(ctx):
 # A maskable icon may be cut to any shape holding the centred circle of this
 # share of its size; the head stays inside it, a little margin to spare.
 ICON_SAFE = 0.8
+# The sizes of the home-screen icons, each listed in the web manifest.
+ICON_SIZES = (48, 72, 96, 144, 192, 512)
+# Under this size the icon draws her eyes plainly (see icon_head).
+SMALL_ICON = 100
+# The medallion behind her head, in the icon's size: smaller than the safe
+# circle, so a round mask keeps a ring of the game's pink round it.
+MEDALLION = 0.33
 
 
 def app_icon(size: int) -> bytes:
     """PNG bytes of the home-screen icon: the game's pink to every edge, her
-    head in the middle."""
+    head in the middle on a medallion ringed with pink."""
     surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, size, size)
     ctx = cairo.Context(surface)
     d.setup(ctx)
     d.picture_frame(ctx, size, size)
     grad = cairo.RadialGradient(0, size * 0.1, 0, 0, 0, size * 0.75)
-    grad.add_color_stop_rgb(0, *d.lighter(PINK, 0.55))
+    grad.add_color_stop_rgb(0, *d.lighter(PINK, 0.3))
     grad.add_color_stop_rgb(1, *PINK)
     ctx.rectangle(-size / 2, -size / 2, size, size)
     ctx.set_source(grad)
     ctx.fill()
-    # A medallion filling the safe circle: her face (hair and ears) inside it,
-    # her long hair cut by its rim.
-    r = ICON_SAFE * size / 2 * 0.96
+    # A medallion behind her face (hair and ears inside it), her long hair cut
+    # by its rim; the pink shows all round it inside the safe circle.
+    r = MEDALLION * size
     d.circle(ctx, 0, 0, r)
     ctx.set_source(d.vertical_gradient(ctx, d.rgb("#fff6fa"), d.rgb("#ffd1e6")))
     ctx.fill()
     f = g.DRESS
     cy = (f.chin_y + f.top_y) / 2 + 4
-    k = r * 0.8 / max(f.half_w * 1.22, (f.top_y - f.chin_y) * 0.58)
+    k = r * 0.86 / max(f.half_w * 1.22, (f.top_y - f.chin_y) * 0.58)
     ctx.save()
     d.circle(ctx, 0, 0, r)
     ctx.clip()
     ctx.scale(k, k)
     ctx.translate(-f.cx, -cy)
     g.neck(ctx, f, 600, 13)
-    icon_head(ctx)
+    icon_head(ctx, small=size < SMALL_ICON)
     ctx.restore()
     d.circle(ctx, 0, 0, r)
-    d.stroke(ctx, (1, 1, 1), size * 0.025)
+    d.stroke(ctx, (1, 1, 1), max(1.5, size * 0.022))
     surface.flush()
     from ..pictures import png_bytes
     return png_bytes(surface)
@@ -522,6 +617,7 @@ def bar_fill(ctx, w, h):
 
 DRAWINGS = {
     "mainbg.png": main_background,
+    "mainbg_backdrop.png": main_backdrop,
     "loading_portrait.png": overlay(384, 512, loading_card),
     "Loadinddot.png": loading_dot,
     "Loadindbar_1.png": bar_frame,

@@ -12,7 +12,8 @@ from . import draw as d
 from . import face_makeup as m
 from . import girl as g
 from . import overlay, picture
-from .shell import bokeh
+from .backdrop import backdrop, repeat_from, scatter, soft_light
+from .shell import EDGE_BAND, bokeh
 
 F = g.SPA
 TOWEL = d.rgb("#ff9cbf")
@@ -21,60 +22,91 @@ TOWEL_EDGE_Y = 676  # where the towel meets the forehead, at the axis
 
 # --- room -----------------------------------------------------------------------
 
-@picture
-def room(ctx, w, h):
-    ctx.rectangle(-w / 2, -h / 2, w, h)
+LIGHTS = [d.rgb("#ffffff"), d.rgb("#bfe7ff"), d.rgb("#ffc2e0")]
+
+
+def wall(ctx, w, h, reach):
+    """The tiled wall over reach (x0, y0, x1, y1), the tiles in step with the
+    design area's."""
+    x0, y0, x1, y1 = reach
+    ctx.rectangle(x0, y0, x1 - x0, y1 - y0)
     grad = cairo.LinearGradient(0, h / 2, 0, -h / 2)
     grad.add_color_stop_rgb(0, *d.rgb("#d9c6f5"))
     grad.add_color_stop_rgb(1, *d.rgb("#ffd9ea"))
     ctx.set_source(grad)
     ctx.fill()
     # Soft tiles.
-    for y in range(-h // 2, h // 2, 64):
-        for x in range(-w // 2, w // 2, 64):
+    for y in repeat_from(-h // 2, 64, y0, y1):
+        for x in repeat_from(-w // 2, 64, x0, x1):
             d.rounded_rect(ctx, x + 3, y + 3, 58, 58, 10)
     d.fill(ctx, (1, 1, 1), 0.16)
-    bokeh(ctx, w, h, "spa", [d.rgb("#ffffff"), d.rgb("#bfe7ff"), d.rgb("#ffc2e0")], 10)
-    # A shelf at the top left with bottles, a plant at the top right.
+
+
+def bubble(ctx, x, y, r):
+    d.circle(ctx, x, y, r)
+    d.stroke(ctx, (1, 1, 1), 2.5, 0.7)
+    d.gloss(ctx, x - r * 0.3, y + r * 0.3, r * 0.35, r * 0.25, 0.8)
+
+
+@picture
+def room(ctx, w, h):
+    wall(ctx, w, h, (-w / 2, -h / 2, w / 2, h / 2))
+    bokeh(ctx, w, h, "spa", LIGHTS, 10, inset=EDGE_BAND)
+    # A shelf at the top left with bottles, a plant at the top right: both
+    # clear of the edges, which the bars of a wider or taller screen carry on.
     ctx.save()
     ctx.translate(-w / 2, -h / 2)
-    d.rounded_rect(ctx, 10, 905, 160, 14, 6)
+    d.rounded_rect(ctx, 44, 880, 160, 14, 6)
     d.shape(ctx, d.rgb("#d9a36b"), 2.5)
-    for i, (x, bw, bh, col) in enumerate(((30, 28, 60, "#7fd1ff"), (70, 34, 44, "#ff9cc6"), (116, 26, 70, "#b6e38f"))):
-        d.rounded_rect(ctx, x, 919, bw, bh, 9)
+    for i, (x, bw, bh, col) in enumerate(((64, 28, 60, "#7fd1ff"), (104, 34, 44, "#ff9cc6"), (150, 26, 70, "#b6e38f"))):
+        d.rounded_rect(ctx, x, 894, bw, bh, 9)
         d.shape(ctx, d.rgb(col), 2.5, light=0.45)
-        d.rounded_rect(ctx, x + bw * 0.25, 919 + bh, bw * 0.5, 12, 3)
+        d.rounded_rect(ctx, x + bw * 0.25, 894 + bh, bw * 0.5, 12, 3)
         d.shape(ctx, d.rgb("#ffffff"), 2)
-    # Plant.
-    px, py = 705, 880
-    for a in (-0.9, -0.45, 0, 0.45, 0.9):
+    # Plant, its pot clear above the scene's back button at (630, 800).
+    px, py = 660, 890
+    for a in (-0.7, -0.35, 0, 0.35, 0.7):
         ctx.save()
-        ctx.translate(px, py + 30)
+        ctx.translate(px, py + 22)
         ctx.rotate(a)
-        d.ellipse(ctx, 0, 50, 14, 46)
+        d.ellipse(ctx, 0, 36, 11, 34)
         d.shape(ctx, d.rgb("#6cc46a"), 2.5)
         ctx.restore()
-    d.rounded_rect(ctx, px - 34, py - 40, 68, 70, 14)
+    d.rounded_rect(ctx, px - 30, py - 36, 60, 58, 12)
     d.shape(ctx, d.rgb("#ff9a6b"), 3)
     ctx.restore()
     # Bubbles.
     rnd = random.Random("spa-bubbles")
     for i in range(22):
         x, y, r = rnd.uniform(-w / 2, w / 2), rnd.uniform(-h / 2, h / 2), rnd.uniform(6, 20)
-        d.circle(ctx, x, y, r)
-        d.stroke(ctx, (1, 1, 1), 2.5, 0.7)
-        d.gloss(ctx, x - r * 0.3, y + r * 0.3, r * 0.35, r * 0.25, 0.8)
+        x = max(-w / 2 + EDGE_BAND + r, min(w / 2 - EDGE_BAND - r, x))
+        y = max(-h / 2 + EDGE_BAND + r, min(h / 2 - EDGE_BAND - r, y))
+        bubble(ctx, x, y, r)
+    desk_in_room(ctx, SPA_DESK_CENTRE)
+
+
+@backdrop
+def room_backdrop(ctx, w, h, reach):
+    wall(ctx, w, h, reach)
+    above_desk = desk_top(SPA_DESK_CENTRE)
+    scatter("spa-lights", 10, reach, w, h, (40, 130), lambda rnd, x, y, r: soft_light(ctx, rnd, x, y, r, LIGHTS),
+            below=above_desk)
+    scatter("spa-bubbles", 22, reach, w, h, (6, 20), lambda rnd, x, y, r: bubble(ctx, x, y, r), below=above_desk)
+    desk_in_room(ctx, SPA_DESK_CENTRE, reach)
 
 
 # --- the girl ------------------------------------------------------------------------
 
 def robe(ctx):
     cx = F.cx
-    ctx.move_to(cx - 260, 150)
+    # Down past the screen's bottom edge, so no edge of it shows.
+    ctx.move_to(cx - 260, -20)
+    ctx.line_to(cx - 260, 150)
     ctx.curve_to(cx - 250, 230, cx - 170, 262, cx - 70, 262)
     ctx.line_to(cx, 170)
     ctx.line_to(cx + 70, 262)
     ctx.curve_to(cx + 170, 262, cx + 250, 230, cx + 260, 150)
+    ctx.line_to(cx + 260, -20)
     ctx.close_path()
     d.shape(ctx, d.rgb("#fff4f8"), 4)
     for side in (-1, 1):
@@ -108,7 +140,7 @@ def towel_wrap(ctx):
 
 
 def face_picture(ctx):
-    g.neck(ctx, F, 180, 60)
+    g.neck(ctx, F, 0, 60)
     robe(ctx)
     g.face_skin(ctx, F)
     g.natural_flush(ctx, F)
@@ -153,11 +185,15 @@ def _mask(ctx, colour, texture, alpha=0.95):
     ctx.clip()
     texture(ctx)
     ctx.restore()
-    # The mouth stays free.
+    # The smile stays free, and only the smile: the mask lies on the skin
+    # right up to her lips, with no patch of bare skin round them.
     ctx.set_operator(cairo.OPERATOR_DEST_OUT)
-    d.ellipse(ctx, F.cx, F.mouth_y - 4, F.mouth_w * 1.05, 22)
     ctx.set_source_rgb(0, 0, 0)
-    ctx.fill()
+    g.smile_path(ctx, F)
+    for side in (-1, 1):
+        g.smile_corner_path(ctx, F, side)
+    ctx.set_line_width(4.2 * F.unit + 1.4)
+    ctx.stroke()
     ctx.set_operator(cairo.OPERATOR_OVER)
     ctx.pop_group_to_source()
     ctx.paint_with_alpha(alpha)
@@ -276,24 +312,87 @@ def _hair_strand(n):
 
 # --- desk and tools ------------------------------------------------------------
 
-@picture
-def desk(ctx, w, h):
+# Where the scenes put the desk, and its size (the same picture in both).
+DESK_SIZE = (768, 200)
+SPA_DESK_CENTRE = (383, 54)
+
+
+FLOOR = d.rgb("#f3c4da")
+
+
+def desk_drawing(ctx, w, h, reach=None):
+    """The counter; with `reach` (x0, y0, x1, y1 in its frame) it runs on to
+    either side and down past its picture to a plinth on the floor."""
     top = h / 2 - 64
+    # Run on, its rounded ends lie past the canvas.
+    left, right = (-w / 2 - 10, w / 2 + 10) if reach is None else (reach[0] - 30, reach[2] + 30)
+    bottom = -h / 2 - 20 if reach is None else -h / 2 - 48
+    if reach is not None:
+        floor(ctx, reach, bottom)
     # The front of the counter.
-    d.rounded_rect(ctx, -w / 2 - 10, -h / 2 - 20, w + 20, top + h / 2 + 20, 0)
-    ctx.set_source(d.vertical_gradient(ctx, d.rgb("#f7b8d2"), d.rgb("#e48bb3")))
+    d.rounded_rect(ctx, left, bottom, right - left, top - bottom, 0)
+    front = cairo.LinearGradient(0, top, 0, -h / 2 - 20)
+    front.add_color_stop_rgb(0, *d.rgb("#f7b8d2"))
+    front.add_color_stop_rgb(1, *d.rgb("#e48bb3"))
+    ctx.set_source(front)
     ctx.fill()
-    for x in range(-w // 2 + 48, w // 2, 128):
-        d.rounded_rect(ctx, x, -h / 2 + 10, 96, top + h / 2 - 24, 14)
+    # Run on, the doors reach further down, so that their lower edges lie
+    # clear below the picture's.
+    door_bottom = -h / 2 + 10 if reach is None else -h / 2 - 20
+    for x in range(-w // 2 + 48, w // 2, 128) if reach is None else repeat_from(-w // 2 + 48, 128, left, right):
+        d.rounded_rect(ctx, x, door_bottom, 96, top - 14 - door_bottom, 14)
         d.stroke(ctx, (1, 1, 1), 3, 0.45)
     # Its top, a light wooden board.
-    d.rounded_rect(ctx, -w / 2 - 10, top - 8, w + 20, 72, 18)
+    d.rounded_rect(ctx, left, top - 8, right - left, 72, 18)
     ctx.set_source(d.vertical_gradient(ctx, d.rgb("#ffe9cf"), d.rgb("#f0c89a")))
     ctx.fill_preserve()
     d.stroke(ctx, d.rgb("#c98a5a"), 4)
-    ctx.move_to(-w / 2, top + 2)
-    ctx.line_to(w / 2, top + 2)
+    ctx.move_to(-w / 2 if reach is None else left, top + 2)
+    ctx.line_to(w / 2 if reach is None else right, top + 2)
     d.stroke(ctx, d.rgb("#d9a36b"), 3, 0.6)
+
+
+def floor(ctx, reach, plinth_top):
+    """Under the counter, which stands on a plinth: a floor of big pale tiles."""
+    x0, y0, x1, _ = reach
+    ctx.rectangle(x0, y0, x1 - x0, plinth_top - y0)
+    grad = cairo.LinearGradient(0, plinth_top, 0, plinth_top - 300)
+    grad.add_color_stop_rgb(0, *d.darker(FLOOR, 0.06))
+    grad.add_color_stop_rgb(1, *d.lighter(FLOOR, 0.25))
+    ctx.set_source(grad)
+    ctx.fill()
+    y = plinth_top - 22 - 80
+    while y > y0:
+        ctx.move_to(x0, y)
+        ctx.line_to(x1, y)
+        y -= 96
+    for x in repeat_from(0, 128, x0, x1):
+        ctx.move_to(x, plinth_top - 22)
+        ctx.line_to(x, y0)
+    d.stroke(ctx, (1, 1, 1), 3, 0.35)
+    ctx.rectangle(x0, plinth_top - 22, x1 - x0, 22)
+    d.fill(ctx, d.rgb("#d77aa4"))
+
+
+def desk_top(centre):
+    """The height of the desk's board in the room's frame."""
+    return centre[1] - 512 + DESK_SIZE[1] / 2
+
+
+desk = picture(desk_drawing)
+
+
+def desk_in_room(ctx, centre, reach=None):
+    """The desk where its scene puts it, painted into the room picture (in its
+    frame: origin at the screen's centre, y up) under the desk's own picture:
+    the room's bottom edge is then the desk's, which the bars carry on. With
+    `reach` (in the room's frame), the counter the backdrop runs on."""
+    ctx.save()
+    dx, dy = centre[0] - 384, centre[1] - 512
+    ctx.translate(dx, dy)
+    local = None if reach is None else (reach[0] - dx, reach[1] - dy, reach[2] - dx, reach[3] - dy)
+    desk_drawing(ctx, *DESK_SIZE, local)
+    ctx.restore()
 
 
 def dish(ctx, w, h, colour):
@@ -312,6 +411,9 @@ def soap_plate(ctx, w, h):
 
 @picture
 def soap(ctx, w, h):
+    # A bar this tall in the middle of its box; the clear margin round it is a
+    # fingertip's target.
+    h = min(h, 60)
     d.centred_rect(ctx, 0, -2, w - 10, h - 14, 20)
     d.shape(ctx, d.rgb("#ff8fbf"), 3.5, light=0.5)
     d.heart(ctx, 0, 0, h * 0.42)
@@ -359,7 +461,8 @@ def folded_towel(ctx, w, h, colour):
 
 @picture
 def desk_towel(ctx, w, h):
-    folded_towel(ctx, w, h, TOWEL)
+    # The folded towel this tall, a clear margin above and below for the finger.
+    folded_towel(ctx, w, min(h, 80), TOWEL)
 
 
 @picture
@@ -394,7 +497,9 @@ def scrub_plate(ctx, w, h):
 
 @picture
 def scrubber(ctx, w, h):
-    # A round bristle pad with a short handle to the right.
+    # A round bristle pad with a short handle to the right, this tall in the
+    # middle of a box a fingertip finds.
+    h = min(h, 60)
     d.centred_rect(ctx, w * 0.22, 0, w * 0.5, h * 0.3, h * 0.15)
     d.shape(ctx, d.rgb("#ffb35a"), 3)
     d.ellipse(ctx, -w * 0.16, 0, w * 0.3, h * 0.42)
@@ -465,6 +570,7 @@ def green_brush(ctx, w, h):
 
 @picture
 def cucumber(ctx, w, h):
+    h = min(h, 78)  # the slice; the clear margin round it is the finger's target
     d.ellipse(ctx, 0, 0, w / 2 - 3, h / 2 - 3)
     d.shape(ctx, d.rgb("#3f9a45"), 3, light=0.2)
     d.ellipse(ctx, 0, 0, w / 2 - 9, h / 2 - 8)
@@ -568,6 +674,7 @@ def invisible_zone(ctx, w, h):
 
 DRAWINGS = {
     "bg_spa.png": room,
+    "bg_spa_backdrop.png": room_backdrop,
     "face_1.png": overlay(384, 512, face_picture),
     "eyes_openn.png": overlay(385, 512, open_eyes),
     "close eyes.png": overlay(385, 512, closed_eyes),

@@ -23,39 +23,60 @@ NECKLACES = [
 ]
 
 
-def necklace(ctx, n, cx=AX, top=706, low=692, half=15, charm=1.0):
-    """Round the base of her neck: the chain from the sides of the neck, the
-    charm on her chest, `charm` times its worn size."""
+# A worn necklace lies at her collarbone: its chain from the sides of her neck
+# where it meets the shoulders, dipping onto her chest, the charm below it.
+NECK_SIDE_Y = fig.NECK_BASE_Y + 2
+COLLAR_Y = 662
+
+
+def necklace(ctx, n, cx=AX, top=NECK_SIDE_Y, low=COLLAR_Y, half=fig.NECK_W + 9, charm=1.7):
+    """Round the base of her neck: the chain from the sides of the neck to the
+    collarbone, the charm on her chest, `charm` times its drawn size."""
     colour, kind = NECKLACES[n - 1]
     col = d.rgb(colour)
     gold = d.rgb("#e0a82e")
 
     def chain_point(t):
         x = cx - half + 2 * half * t
-        y = top - (top - low) * math.sin(math.pi * t)
+        y = top - (top - low) * math.sin(math.pi * t) ** 0.8
         return x, y
     if kind in ("pearls", "beads"):
-        for i in range(13):
-            x, y = chain_point(i / 12)
-            r = (3.2 if kind == "pearls" else 3.6) * math.sqrt(charm)
+        count = 15
+        for i in range(count):
+            x, y = chain_point(i / (count - 1))
+            r = (2.4 if kind == "pearls" else 2.7) * math.sqrt(charm)
             d.circle(ctx, x, y, r)
             ccol = col if kind == "pearls" else d.rgb(["#ff6fa8", "#ffd23f", "#7fd0ff"][i % 3]) if n == 3 else col
             d.radial_shape(ctx, ccol, x, y, r, line=0.8)
+        # The centre bead is a larger drop.
+        x, y = chain_point(0.5)
+        d.circle(ctx, x, y - 5 * math.sqrt(charm), 3.4 * math.sqrt(charm))
+        d.radial_shape(ctx, d.lighter(col, 0.1) if kind == "pearls" else col, x, y - 5 * math.sqrt(charm),
+                       3.4 * math.sqrt(charm), line=0.9)
         return
     if kind == "choker":
-        ctx.move_to(cx - half * 0.55, top - 6)
-        ctx.curve_to(cx - half * 0.3, top - 12, cx + half * 0.3, top - 12, cx + half * 0.55, top - 6)
-        d.stroke(ctx, d.darker(col, 0.3), 6)
-        ctx.move_to(cx - half * 0.55, top - 6)
-        ctx.curve_to(cx - half * 0.3, top - 12, cx + half * 0.3, top - 12, cx + half * 0.55, top - 6)
-        d.stroke(ctx, col, 3.5)
-        d.circle(ctx, cx, top - 14, 4)
-        d.shape(ctx, d.rgb("#ffffff"), 1)
+        # A velvet band round her neck, a gem hanging from it to the collarbone.
+        y = top + 10
+        ctx.move_to(cx - fig.NECK_W - 1, y + 2)
+        ctx.curve_to(cx - 6, y - 4, cx + 6, y - 4, cx + fig.NECK_W + 1, y + 2)
+        d.stroke(ctx, d.darker(col, 0.3), 7)
+        ctx.move_to(cx - fig.NECK_W - 1, y + 2)
+        ctx.curve_to(cx - 6, y - 4, cx + 6, y - 4, cx + fig.NECK_W + 1, y + 2)
+        d.stroke(ctx, col, 4.5)
+        ctx.move_to(cx, y - 2)
+        ctx.line_to(cx, low + 8)
+        d.stroke(ctx, gold, 1.8)
+        d.star(ctx, cx, low + 2, 5.5 * charm, 2.4 * charm, 4)
+        d.shape(ctx, d.rgb("#ffffff"), 1.2, light=0.2)
         return
     ctx.move_to(*chain_point(0))
     for i in range(1, 21):
         ctx.line_to(*chain_point(i / 20))
-    d.stroke(ctx, gold, 1.8)
+    d.stroke(ctx, d.darker(gold, 0.25), 3.2)
+    ctx.move_to(*chain_point(0))
+    for i in range(1, 21):
+        ctx.line_to(*chain_point(i / 20))
+    d.stroke(ctx, gold, 1.9)
     x, y = cx, low - 6 * charm
     ctx.save()
     ctx.translate(x, y)
@@ -86,6 +107,7 @@ def necklace(ctx, n, cx=AX, top=706, low=692, half=15, charm=1.0):
     if kind == "flower":
         d.circle(ctx, x, y, 3)
         d.fill(ctx, d.rgb("#ffd23f"))
+    d.gloss(ctx, x - 2, y + 2, 2.5, 2, 0.8)
     ctx.restore()
 
 
@@ -314,7 +336,7 @@ def shoe(ctx, side, n):
         d.fill(ctx, d.rgb("#ffd23f"))
     if kind == "heel":
         ctx.move_to(x0 - side * 6, 33)
-        ctx.line_to(x0 - side * 7, 27)
+        ctx.line_to(x0 - side * 7, 29.5)
         d.stroke(ctx, d.darker(col, 0.3), 5)
     top = {"boot": 62, "sneaker": 70, "sandal": 64}.get(kind, 60)
     _shoe_outline(ctx, side, top)
