@@ -99,7 +99,7 @@ class Build(unittest.TestCase):
             self.assertEqual(listing[name][:2], ("picture", f"{width}x{height}"))
         self.assertEqual(listing["Towel (4).mp3"][:2], ("sound", "4.000 s"))
         self.assertEqual(listing["click.mp3"][:2], ("sound", "0.300 s"))
-        self.assertEqual(listing["particle_star.png"][:2], ("texture", "64x64"))
+        self.assertEqual(listing["particle_star.png"][:2], ("texture", "128x128"))
         self.assertEqual(listing["fonts/arial.ttf"][2], FONT.stat().st_size)
         for name, (_, _, length) in listing.items():
             self.assertEqual((self.out / name).stat().st_size, length, name)

@@ -147,10 +147,10 @@ def _glow(ctx: cairo.Context, size: int) -> None:
 # name -> (side in pixels, drawing)
 TEXTURES = {
     "particle_drop.png": (32, _drop),
-    "particle_star.png": (64, _star),
-    "particle_sparkle.png": (64, _sparkle),
+    "particle_star.png": (128, _star),
+    "particle_sparkle.png": (128, _sparkle),
     "particle_glow.png": (32, _glow),
-    "particle_heart.png": (64, _heart),
+    "particle_heart.png": (128, _heart),
 }
 
 
