@@ -145,7 +145,8 @@ class EmitterFiles(unittest.TestCase):
         cases = [
             (text.replace("<key>speed</key>", "<key>spead</key>"), "key 'speed' is missing"),
             (text.replace("particle_star.png", "star.png"), "textureFileName 'star.png'"),
-            (re.sub(r"(<key>duration</key>\s*)<real>[^<]*</real>", r"\1<real>0</real>", text), "duration must be -1"),
+            (re.sub(r"(<key>duration</key>\s*)<real>[^<]*</real>", r"\1<real>0</real>", text),
+             "duration must be -1"),
             ("<plist><dict><key>a</key>", "not an XML property list"),
         ]
         for broken, reason in cases:

@@ -2,8 +2,9 @@
 
 Every preset is a few layers (sox's tones or filtered noise, each with its
 own envelope, or samples worked out here where a sound is made of many small
-events: bell strikes, the crinkles of cloth, bubbles), mixed and then levelled: every effect is brought to one loudness
-(the RMS of its sounding part) under a peak ceiling, a smooth look-ahead
+events: bell strikes, the crinkles of cloth, bubbles), mixed and then
+levelled: every effect is brought to one loudness (the RMS of its sounding
+part) under a peak ceiling, a smooth look-ahead
 limiter taking down the few peaks that would pass it, and the music sits a
 fixed step below the effects. Loops are built so that their last sample
 runs on into their first: noise loops cross-fade their own overhang onto their
@@ -155,7 +156,9 @@ def _grains(rng: np.random.Generator, t: np.ndarray, rate: float, width: tuple[f
     `width` seconds long), weighted by `swell`: the crackle of cloth or bristles."""
     out = np.zeros_like(t)
     count = rng.poisson(rate * t[-1])
-    for at, w, a in zip(rng.uniform(0, t[-1], count), rng.uniform(*width, count), rng.uniform(0.3, 1.0, count)):
+    starts, widths = rng.uniform(0, t[-1], count), rng.uniform(*width, count)
+    levels = rng.uniform(0.3, 1.0, count)
+    for at, w, a in zip(starts, widths, levels):
         lo, hi = np.searchsorted(t, [at, at + w])
         out[lo:hi] += a * np.sin(np.pi * (t[lo:hi] - at) / w) ** 2
     return out * swell
@@ -269,7 +272,8 @@ def _bells(d):
     hits = hits[hits < d * 0.7]
     out = sum(_strike(t, at, rng.choice(PENTATONIC) * rng.uniform(0.995, 1.005), BELL, 0.9 - 0.08 * i)
               for i, at in enumerate(hits))
-    ticks = _band_noise(rng, t.size, 5000, 12000) * _grains(rng, t, 60, (0.002, 0.005), np.exp(-t / (d * 0.4)))
+    links = _grains(rng, t, 60, (0.002, 0.005), np.exp(-t / (d * 0.4)))
+    ticks = _band_noise(rng, t.size, 5000, 12000) * links
     return [Samples(out), Samples(ticks, 0.25)], ["reverb", "30", "channels", "1"]
 
 
@@ -561,8 +565,9 @@ def counter_line(bars: int) -> list[tuple[int, int]]:
         for half in (0, 2):
             now, later = melody_at(line, half), melody_at(line, half + 1.5)
             rising = (later or 0) > (now or 0)
+            chord_tones = {PITCH_CLASS[c] for c in CHORDS[chord]}
             tones = [m for m in range(COUNTER_LOW, COUNTER_HIGH + 1)
-                     if m % 12 in {PITCH_CLASS[c] for c in CHORDS[chord]} and (now is None or m % 12 != now % 12)]
+                     if m % 12 in chord_tones and (now is None or m % 12 != now % 12)]
             # It keeps moving: the nearest other tone, at equal distance the
             # one that goes against the tune.
             moving = [m for m in tones if m != previous] or tones

@@ -127,7 +127,8 @@ def _heart(ctx: cairo.Context, size: int) -> None:
     def shape(cx: cairo.Context) -> None:
         cx.move_to(c, bottom)
         cx.curve_to(c - half * 0.55, bottom - half * 0.5, c - half * 1.05, c + half * 0.05, c - half, top + 2)
-        cx.curve_to(c - half * 0.95, top - half * 0.55, c - half * 0.05, top - half * 0.6, c, top + half * 0.1)
+        cx.curve_to(c - half * 0.95, top - half * 0.55, c - half * 0.05, top - half * 0.6,
+                    c, top + half * 0.1)
         cx.curve_to(c + half * 0.05, top - half * 0.6, c + half * 0.95, top - half * 0.55, c + half, top + 2)
         cx.curve_to(c + half * 1.05, c + half * 0.05, c + half * 0.55, bottom - half * 0.5, c, bottom)
         cx.close_path()
