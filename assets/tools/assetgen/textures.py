@@ -68,10 +68,12 @@ def _star_path(ctx: cairo.Context, cx: float, cy: float, outer: float, inner: fl
     ctx.close_path()
 
 
-# Reward shapes are stickers: a light body and a thick rim in a deep shade of
-# the same tint. The rim stands out on the girl's skin and on pale cloth, the
-# body on dark hair, so a burst reads on whatever it lies over.
-STICKER_RIM = 0.3
+# Reward shapes are stickers: a light body in the emitter's own bright tint,
+# a thick rim at half its brightness (a deep shade of the same hue: rose round
+# pink, purple round lilac, teal round cyan) and a shine. The rim stands out on
+# the girl's skin and on the pale walls, the body on dark hair, so a burst
+# reads on whatever it lies over without turning dark itself.
+STICKER_RIM = 0.5
 
 
 def _sticker(ctx: cairo.Context, size: int, shape, rim: float, shine: tuple[float, float, float]) -> None:
@@ -85,7 +87,7 @@ def _sticker(ctx: cairo.Context, size: int, shape, rim: float, shine: tuple[floa
     c = size / 2
     body = cairo.RadialGradient(c * 0.8, c * 0.75, 0, c, c, c * 0.9)
     body.add_color_stop_rgba(0.0, 1, 1, 1, 1.0)
-    body.add_color_stop_rgba(1.0, 0.86, 0.86, 0.86, 1.0)
+    body.add_color_stop_rgba(1.0, 0.88, 0.88, 0.88, 1.0)
     ctx.set_source(body)
     ctx.fill()
     sx, sy, sr = shine
@@ -95,7 +97,7 @@ def _sticker(ctx: cairo.Context, size: int, shape, rim: float, shine: tuple[floa
 def _star(ctx: cairo.Context, size: int) -> None:
     """A plump five-pointed star sticker."""
     c = size / 2
-    rim = size * 0.15
+    rim = size * 0.28
     _sticker(ctx, size, lambda cx: _star_path(cx, c, c * 1.06, c - rim * 0.6, c * 0.5, 5), rim,
              (c * 0.78, c * 0.72, c * 0.13))
 
@@ -103,7 +105,7 @@ def _star(ctx: cairo.Context, size: int) -> None:
 def _sparkle(ctx: cairo.Context, size: int) -> None:
     """A four-pointed twinkle with curved sides, as a sticker."""
     c = size / 2
-    rim = size * 0.14
+    rim = size * 0.26
     tip, waist = c - rim * 0.6, c * 0.3
     tips = ((0, -1), (1, 0), (0, 1), (-1, 0))
 
@@ -121,7 +123,7 @@ def _sparkle(ctx: cairo.Context, size: int) -> None:
 def _heart(ctx: cairo.Context, size: int) -> None:
     """A round heart sticker."""
     c = size / 2
-    rim = size * 0.14
+    rim = size * 0.26
     top, bottom, half = size * 0.3, size - rim * 0.9, c - rim * 0.6
 
     def shape(cx: cairo.Context) -> None:
