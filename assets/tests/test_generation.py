@@ -142,12 +142,16 @@ class EmitterFiles(unittest.TestCase):
 
     def test_broken_emitters_fail_the_build_naming_the_file(self):
         text = self.plist.read_text()
+        palette = re.compile(r"(<key>colorPalette</key>\s*<array>).*?(</array>)", re.S)
+        self.assertRegex(text, palette)
         cases = [
             (text.replace("<key>speed</key>", "<key>spead</key>"), "key 'speed' is missing"),
             (text.replace("particle_star.png", "star.png"), "textureFileName 'star.png'"),
             (re.sub(r"(<key>duration</key>\s*)<real>[^<]*</real>", r"\1<real>0</real>", text),
              "duration must be -1"),
             ("<plist><dict><key>a</key>", "not an XML property list"),
+            (palette.sub(r"\1<string>gold</string>\2", text), "colorPalette must be"),
+            (palette.sub(r"\1\2", text), "colorPalette must be"),
         ]
         for broken, reason in cases:
             with self.subTest(reason):
