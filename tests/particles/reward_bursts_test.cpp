@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -211,6 +212,26 @@ Course follow(const Burst& burst) {
     return course;
 }
 
+// With GLIMMER_BURST_SHOTS set to a folder, the peak is played again and
+// written there with and without the burst (<name>_under.png, <name>_peak.png),
+// for looking at what the figures describe.
+void writePeakShots(const Burst& burst, int frames) {
+    const char* folder = std::getenv("GLIMMER_BURST_SHOTS");
+    if (!folder || !*folder) return;
+    auto runner = harness::launched();
+    burst.reach(*runner);
+    burst.trigger(*runner);
+    runner->frames(frames);
+    std::string name = burst.name;
+    std::replace(name.begin(), name.end(), ' ', '_');
+    const std::string stem = std::string(folder) + "/" + name;
+    const std::vector<eng::ParticleSystem*> emitters = emittersOf(*runner, burst.plist);
+    for (eng::ParticleSystem* e : emitters) e->setVisible(false);
+    EXPECT_TRUE(runner->shot(stem + "_under.png"));
+    for (eng::ParticleSystem* e : emitters) e->setVisible(true);
+    EXPECT_TRUE(runner->shot(stem + "_peak.png"));
+}
+
 class RewardBursts : public testing::TestWithParam<Burst> {};
 
 // Seen across a room: at its peak the burst covers a twentieth of the screen
@@ -232,9 +253,10 @@ TEST_P(RewardBursts, peak_covers_a_twentieth_of_the_screen_at_3_to_1_in_bright_c
         GetParam().name, course.seconds(course.peak()), 100 * peak.changedShare(),
         100 * peak.contrastedShare(), peak.contrasted ? 100.0 * coloured / peak.contrasted : 0.0, families,
         course.lastAbove(0.01), course.lastChange());
+    writePeakShots(GetParam(), static_cast<int>(course.peak() + 1) * kScanStep);
     EXPECT_GE(peak.contrastedShare(), 0.05);
     EXPECT_GE(coloured * 10, peak.contrasted * 7) << "most of the burst is in the reward colours";
-    EXPECT_GE(families, 2) << "the burst mixes the reward colours";
+    EXPECT_GE(families, 3) << "the burst mixes three or more of the reward colours";
     EXPECT_GE(course.lastAbove(0.01), 0.9) << "the burst is seen for about a second";
     EXPECT_LE(course.lastChange(), 1.6) << "and is gone after about a second and a half";
 }
