@@ -69,11 +69,12 @@ def _star_path(ctx: cairo.Context, cx: float, cy: float, outer: float, inner: fl
 
 
 # Reward shapes are stickers: a light body in the emitter's own bright tint,
-# a thick rim at half its brightness (a deep shade of the same hue: rose round
-# pink, purple round lilac, teal round cyan) and a shine. The rim stands out on
-# the girl's skin and on the pale walls, the body on dark hair, so a burst
-# reads on whatever it lies over without turning dark itself.
-STICKER_RIM = 0.5
+# a thick rim at about half its brightness (a deep shade of the same hue: rose
+# round pink, purple round lilac, teal round cyan) and a shine. The rim's grey
+# leans a little warm so that gold gets an amber outline rather than an olive
+# one. The rim stands out on the girl's skin and on the pale walls, the body on
+# dark hair, so a burst reads on whatever it lies over without turning dark.
+STICKER_RIM = (0.55, 0.46, 0.46)
 
 
 def _sticker(ctx: cairo.Context, size: int, shape, rim: float, shine: tuple[float, float, float]) -> None:
@@ -82,7 +83,7 @@ def _sticker(ctx: cairo.Context, size: int, shape, rim: float, shine: tuple[floa
     ctx.set_line_join(cairo.LINE_JOIN_ROUND)
     shape(ctx)
     ctx.set_line_width(rim)
-    ctx.set_source_rgba(STICKER_RIM, STICKER_RIM, STICKER_RIM, 1.0)
+    ctx.set_source_rgba(*STICKER_RIM, 1.0)
     ctx.stroke_preserve()
     c = size / 2
     body = cairo.RadialGradient(c * 0.8, c * 0.75, 0, c, c, c * 0.9)
