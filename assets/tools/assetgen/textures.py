@@ -78,19 +78,23 @@ STICKER_RIM = (0.55, 0.46, 0.46)
 
 
 def _sticker(ctx: cairo.Context, size: int, shape, rim: float, shine: tuple[float, float, float]) -> None:
-    """Draws `shape` (a function that lays the path) as a sticker: the rim
-    stroked round it, the body filled inside, then a white shine."""
+    """Draws `shape` (a function that lays the path) as a sticker: the body
+    filled, a band `rim` wide inside its edge (drawn inside, so points and
+    notches keep their shape however thick the band), then a shine."""
     ctx.set_line_join(cairo.LINE_JOIN_ROUND)
     shape(ctx)
-    ctx.set_line_width(rim)
-    ctx.set_source_rgba(*STICKER_RIM, 1.0)
-    ctx.stroke_preserve()
     c = size / 2
     body = cairo.RadialGradient(c * 0.8, c * 0.75, 0, c, c, c * 0.9)
     body.add_color_stop_rgba(0.0, 1, 1, 1, 1.0)
     body.add_color_stop_rgba(1.0, 0.88, 0.88, 0.88, 1.0)
     ctx.set_source(body)
-    ctx.fill()
+    ctx.fill_preserve()
+    ctx.save()
+    ctx.clip_preserve()
+    ctx.set_line_width(2 * rim)
+    ctx.set_source_rgba(*STICKER_RIM, 1.0)
+    ctx.stroke()
+    ctx.restore()
     sx, sy, sr = shine
     _highlight(ctx, sx, sy, sr, sr * 0.7)
 
@@ -98,16 +102,14 @@ def _sticker(ctx: cairo.Context, size: int, shape, rim: float, shine: tuple[floa
 def _star(ctx: cairo.Context, size: int) -> None:
     """A plump five-pointed star sticker."""
     c = size / 2
-    rim = size * 0.28
-    _sticker(ctx, size, lambda cx: _star_path(cx, c, c * 1.06, c - rim * 0.6, c * 0.5, 5), rim,
-             (c * 0.78, c * 0.72, c * 0.13))
+    _sticker(ctx, size, lambda cx: _star_path(cx, c, c * 1.05, c * 0.95, c * 0.5, 5), size * 0.065,
+             (c * 0.8, c * 0.92, c * 0.11))
 
 
 def _sparkle(ctx: cairo.Context, size: int) -> None:
     """A four-pointed twinkle with curved sides, as a sticker."""
     c = size / 2
-    rim = size * 0.26
-    tip, waist = c - rim * 0.6, c * 0.3
+    tip, waist = c * 0.96, c * 0.27
     tips = ((0, -1), (1, 0), (0, 1), (-1, 0))
 
     def shape(cx: cairo.Context) -> None:
@@ -118,14 +120,13 @@ def _sparkle(ctx: cairo.Context, size: int) -> None:
             wx, wy = c + waist * (dx + nx), c + waist * (dy + ny)
             cx.curve_to(wx, wy, wx, wy, c + tip * nx, c + tip * ny)
         cx.close_path()
-    _sticker(ctx, size, shape, rim, (c * 0.82, c * 0.78, c * 0.12))
+    _sticker(ctx, size, shape, size * 0.075, (c * 0.86, c * 0.84, c * 0.1))
 
 
 def _heart(ctx: cairo.Context, size: int) -> None:
     """A round heart sticker."""
     c = size / 2
-    rim = size * 0.26
-    top, bottom, half = size * 0.3, size - rim * 0.9, c - rim * 0.6
+    top, bottom, half = size * 0.3, size * 0.95, c * 0.92
 
     def shape(cx: cairo.Context) -> None:
         cx.move_to(c, bottom)
@@ -135,7 +136,7 @@ def _heart(ctx: cairo.Context, size: int) -> None:
         cx.curve_to(c + half * 0.05, top - half * 0.6, c + half * 0.95, top - half * 0.55, c + half, top + 2)
         cx.curve_to(c + half * 1.05, c + half * 0.05, c + half * 0.55, bottom - half * 0.5, c, bottom)
         cx.close_path()
-    _sticker(ctx, size, shape, rim, (c * 0.62, size * 0.36, c * 0.14))
+    _sticker(ctx, size, shape, size * 0.09, (c * 0.62, size * 0.36, c * 0.14))
 
 
 def _glow(ctx: cairo.Context, size: int) -> None:
