@@ -38,6 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // What the parser accepts must be safe to simulate.
     if (config->maxParticles <= 0 || config->maxParticles > 20000) std::abort();
     if (!(config->life >= 0) || !std::isfinite(config->duration)) std::abort();
+    if (config->palette.size() > eng::kMaxPaletteColours) std::abort();
+    for (const eng::Color4F& c : config->palette)
+        if (!(c.r >= 0 && c.r <= 1 && c.g >= 0 && c.g <= 1 && c.b >= 0 && c.b <= 1)) std::abort();
     simulate(*config);
     return 0;
 }

@@ -2,6 +2,7 @@
 
 import contextlib
 import io
+import re
 import shutil
 import struct
 import subprocess
@@ -98,7 +99,7 @@ class Build(unittest.TestCase):
             self.assertEqual(listing[name][:2], ("picture", f"{width}x{height}"))
         self.assertEqual(listing["Towel (4).mp3"][:2], ("sound", "4.000 s"))
         self.assertEqual(listing["click.mp3"][:2], ("sound", "0.300 s"))
-        self.assertEqual(listing["particle_star.png"][:2], ("texture", "64x64"))
+        self.assertEqual(listing["particle_star.png"][:2], ("texture", "128x128"))
         self.assertEqual(listing["fonts/arial.ttf"][2], FONT.stat().st_size)
         for name, (_, _, length) in listing.items():
             self.assertEqual((self.out / name).stat().st_size, length, name)
@@ -141,11 +142,16 @@ class EmitterFiles(unittest.TestCase):
 
     def test_broken_emitters_fail_the_build_naming_the_file(self):
         text = self.plist.read_text()
+        palette = re.compile(r"(<key>colorPalette</key>\s*<array>).*?(</array>)", re.S)
+        self.assertRegex(text, palette)
         cases = [
             (text.replace("<key>speed</key>", "<key>spead</key>"), "key 'speed' is missing"),
             (text.replace("particle_star.png", "star.png"), "textureFileName 'star.png'"),
-            (text.replace("<real>0.5</real>", "<real>0</real>", 1), "duration must be -1"),
+            (re.sub(r"(<key>duration</key>\s*)<real>[^<]*</real>", r"\1<real>0</real>", text),
+             "duration must be -1"),
             ("<plist><dict><key>a</key>", "not an XML property list"),
+            (palette.sub(r"\1<string>gold</string>\2", text), "colorPalette must be"),
+            (palette.sub(r"\1\2", text), "colorPalette must be"),
         ]
         for broken, reason in cases:
             with self.subTest(reason):
@@ -222,7 +228,8 @@ class SoundShapes(unittest.TestCase):
         window = sounds.SAMPLE_RATE // 20
         # The loops the spa plays, and each preset plain at another length.
         cases = [("water-loop", 2.0, "Shower.mp3"), ("scrub-loop", 2.0, "Soap.mp3"),
-                 ("scrub-loop", 2.0, "Scrubber.mp3"), ("water-loop", 1.0, ""), ("scrub-loop", 1.0, "")]
+                 ("scrub-loop", 2.0, "Scrubber.mp3"), ("water-loop", 1.0, ""), ("scrub-loop", 1.0, ""),
+                 ("foam-loop", 2.0, "Soap.mp3"), ("foam-loop", 1.0, "")]
         for preset, seconds, name in cases:
             with self.subTest(preset=preset, name=name):
                 loop = self.render(preset, seconds, name)
@@ -243,6 +250,52 @@ class SoundShapes(unittest.TestCase):
                 self.assertAlmostEqual(sounds.lufs(np.array(effect) / 32768), sounds.EFFECT_LUFS, delta=0.3)
                 self.assertLessEqual(max(map(abs, effect)), CEILING)
                 self.assertLess(max(abs(s) for s in effect[-4:]), 100)
+
+    def test_the_counter_melody_is_a_line_of_its_own_among_the_chords(self):
+        line = sounds.counter_line(sounds.tune_bars(96))
+        pitches = [midi for _, midi in line]
+        for (bar, midi), half in zip(line, [0, 2] * len(line)):
+            _, chord, tune = sounds.bar_at(bar)
+            with self.subTest(bar=bar, half=half):
+                self.assertIn(midi % 12, {sounds.PITCH_CLASS[c] for c in sounds.CHORDS[chord]})
+                sung = sounds.melody_at(tune, half)
+                self.assertNotEqual(midi % 12, None if sung is None else sung % 12, "doubles the tune")
+        self.assertGreaterEqual(len(set(pitches)), 6)
+        moves = sum(a != b for a, b in zip(pitches, pitches[1:]))
+        self.assertGreaterEqual(moves, 0.8 * (len(pitches) - 1))
+
+    def test_the_second_voices_sound_unlike_the_plucked_tune(self):
+        # One note of each at C5, 0.5 s: the tune's pluck strikes at once and
+        # holds only its harmonics; the wind tone swells in; the bell rings a
+        # partial between the harmonics.
+        hz, slot = sounds.NOTE_HZ["C5"], sounds.SAMPLE_RATE // 2
+        with tempfile.TemporaryDirectory() as tmp:
+            path = Path(tmp) / "pluck.wav"
+            sounds._note(path, [f"pluck {hz:.3f}", f"sine {hz:.3f}"], slot, [0.7, 0.35], 0.1)
+            pluck = sounds._read_float(path)
+        flute, bell = sounds.flute_note(hz, slot), sounds.bell_note(hz, slot)
+
+        def attack_seconds(x):
+            frame = sounds.SAMPLE_RATE // 200
+            env = np.sqrt(np.mean(x[:x.size // frame * frame].reshape(-1, frame) ** 2, axis=1))
+            return np.argmax(env >= 0.9 * env.max()) * frame / sounds.SAMPLE_RATE
+
+        def level_at(x, f):
+            spectrum = np.abs(np.fft.rfft(x * np.hanning(x.size)))
+            freqs = np.fft.rfftfreq(x.size, 1 / sounds.SAMPLE_RATE)
+            return spectrum[np.abs(freqs - f) < 15].max() / spectrum[np.abs(freqs - hz) < 15].max()
+        self.assertLess(attack_seconds(pluck), 0.015)
+        self.assertGreater(attack_seconds(flute), 0.04)
+        self.assertGreater(level_at(bell, 2.76 * hz), 0.1)
+        self.assertLess(level_at(pluck, 2.76 * hz), 0.02)
+
+    def test_the_lather_foams_without_a_beat_at_any_length(self):
+        # Its envelope in 5 ms steps repeats at no rhythm from 40 to 200 ms,
+        # as a rattle of bursts would.
+        for seconds in (1.0, 2.0):
+            with self.subTest(seconds=seconds):
+                foam = np.array(self.render("foam-loop", seconds, "Soap.mp3"), dtype=float)
+                self.assertLess(envelope_beat(foam), 0.3)
 
     def test_sounds_sharing_a_preset_differ_by_name(self):
         pairs = [("click", "Button.mp3", "Earings.mp3"), ("scrub-loop", "Soap.mp3", "Scrubber.mp3"),
@@ -268,6 +321,56 @@ def decoded(path: Path) -> np.ndarray:
     raw = subprocess.run(["sox", "-D", "-V1", str(path), "-t", "f32", "-c", "1", "-r", str(sounds.SAMPLE_RATE), "-"],
                          capture_output=True, check=True).stdout
     return np.frombuffer(raw, dtype="<f4").astype(np.float64)
+
+
+def envelope_beat(x: np.ndarray) -> float:
+    """How strongly the 5 ms loudness envelope repeats itself at a lag of
+    40 to 200 ms (1 = a steady beat, 0 = none)."""
+    frame = sounds.SAMPLE_RATE // 200
+    env = np.sqrt(np.mean(x[:x.size // frame * frame].reshape(-1, frame) ** 2, axis=1))
+    env = env - env.mean()
+    corr = np.correlate(env, env, "full")[env.size - 1:]
+    return float(corr[8:40].max() / corr[0])
+
+
+def tonality(x: np.ndarray) -> float:
+    """Share of the power from 400 Hz to 16 kHz in the strongest 2 % of the
+    spectrum's lines: near 1 for bells and glass, a few tenths for noise."""
+    power = np.abs(np.fft.rfft(x * np.hanning(x.size))) ** 2
+    freqs = np.fft.rfftfreq(x.size, 1 / sounds.SAMPLE_RATE)
+    power = power[(freqs > 400) & (freqs < 16000)]
+    return float(np.sort(power)[-max(1, power.size // 50):].sum() / power.sum())
+
+
+def pitches_heard(x: np.ndarray) -> set[int]:
+    """The semitones (from A4) of the strongest line in each 46 ms frame
+    within 20 dB of the loudest frame."""
+    n = 2048
+    frames = [x[i:i + n] for i in range(0, x.size - n, n // 2)]
+    top = max(np.sqrt(np.mean(f ** 2)) for f in frames)
+    freqs = np.fft.rfftfreq(n, 1 / sounds.SAMPLE_RATE)
+    found = set()
+    for f in frames:
+        if np.sqrt(np.mean(f ** 2)) >= top / 10:
+            spectrum = np.abs(np.fft.rfft(f * np.hanning(n)))
+            spectrum[freqs < 400] = 0
+            found.add(round(12 * np.log2(freqs[np.argmax(spectrum)] / 440)))
+    return found
+
+
+def seconds_to_80_percent(x: np.ndarray) -> float:
+    energy = np.cumsum(x ** 2)
+    return float(np.searchsorted(energy, 0.8 * energy[-1]) / sounds.SAMPLE_RATE)
+
+
+def band_profile(x: np.ndarray) -> np.ndarray:
+    """Energy in third-octave bands from 400 Hz to 16 kHz, in dB of the whole
+    (floored at -40 dB)."""
+    power = np.abs(np.fft.rfft(x)) ** 2
+    freqs = np.fft.rfftfreq(x.size, 1 / sounds.SAMPLE_RATE)
+    edges = 400 * 2 ** (np.arange(17) / 3)
+    bands = np.array([power[(freqs >= lo) & (freqs < hi)].sum() for lo, hi in zip(edges, edges[1:])])
+    return np.maximum(10 * np.log10(bands / bands.sum() + 1e-12), -40)
 
 
 class ShippedSounds(unittest.TestCase):
@@ -318,6 +421,54 @@ class ShippedSounds(unittest.TestCase):
                 sums = np.concatenate([[0.0], np.cumsum(np.abs(np.diff(x, 2)))])
                 inside = (sums[width:] - sums[:-width])[::width // 2] / width
                 self.assertLessEqual(bend, np.percentile(inside, 99))
+
+    def part(self, name: str) -> np.ndarray:
+        return sounds.sounding_part(self.decoded[name])
+
+    def test_each_chosen_item_and_the_lather_sound_like_what_they_are(self):
+        # (file, what plays it, character): a jingle is tonal with several
+        # pitches one after another, a clink tonal on one pitch and quickly
+        # over, a rustle and a lather noise without a tone, the lather
+        # without a beat.
+        cases = [
+            ("T-Shirt.mp3", "bracelet", "jingle"),
+            ("Shoes.mp3", "necklace and shoes", "jingle"),
+            ("Purse.mp3", "glasses, bag and the scene buttons", "clink"),
+            ("Dress.mp3", "dress", "rustle"),
+            ("Soap.mp3", "soap", "lather"),
+        ]
+        for name, player, character in cases:
+            x = self.part(name)
+            with self.subTest(name=name, player=player, character=character):
+                if character in ("jingle", "clink"):
+                    self.assertGreater(tonality(x), 0.8)
+                if character == "jingle":
+                    self.assertGreaterEqual(len(pitches_heard(x)), 3)
+                if character == "clink":
+                    self.assertLessEqual(len(pitches_heard(x)), 2)
+                    self.assertLess(seconds_to_80_percent(x), 0.2)
+                if character in ("rustle", "lather"):
+                    self.assertLess(tonality(x), 0.35)
+                if character == "lather":
+                    self.assertLess(envelope_beat(x), 0.3)
+
+    def test_different_actions_sound_apart(self):
+        # Between any two of a group the band profiles differ by 5 dB RMS or
+        # more; one sound re-pitched for another stays under 1 dB.
+        groups = {
+            "worn items and the page turn": ["Dress.mp3", "Shoes.mp3", "T-Shirt.mp3", "Purse.mp3",
+                                             "Hair clip.mp3"],
+            "the spa's tools as they are taken up": ["towel touch.mp3", "Twizzer (3).mp3",
+                                                     "pimple remover (1).mp3", "Soap.mp3", "Scrubber.mp3",
+                                                     "Shower.mp3"],
+        }
+        for group, names in groups.items():
+            profiles = {name: band_profile(self.part(name)) for name in names}
+            for i, first in enumerate(names):
+                for second in names[i + 1:]:
+                    with self.subTest(group=group, first=first, second=second):
+                        distance = np.sqrt(np.mean((profiles[first] - profiles[second]) ** 2))
+                        self.assertGreaterEqual(distance, 5.0)
 
     def test_no_peak_passes_minus_1_dbfs(self):
         for name, (_, peak) in {**self.effects, **self.music}.items():

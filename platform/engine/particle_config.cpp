@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -272,6 +273,7 @@ private:
             return true;
         }
         if (const IntegerKey* k = findIntegerKey(key)) return readInteger(*k, value);
+        if (key == "colorPalette") return readPalette(value);
         if (key == "textureFileName" || key == "textureImageData") {
             if (tag != "string") {
                 fail(format("%.*s must be a <string>", static_cast<int>(key.size()), key.data()));
@@ -298,6 +300,43 @@ private:
             return std::nullopt;
         }
         return v;
+    }
+
+    // An <array> of 1 to kMaxPaletteColours <string>s, each "#RRGGBB".
+    bool readPalette(pugi::xml_node value) {
+        if (std::string_view(value.name()) != "array") {
+            fail("colorPalette must be an <array>");
+            return false;
+        }
+        config_.palette.clear();
+        for (pugi::xml_node item = value.first_child(); item; item = item.next_sibling()) {
+            std::optional<Color4F> colour = std::string_view(item.name()) == "string"
+                                                ? hexColour(trimmed(item.child_value()))
+                                                : std::nullopt;
+            if (!colour) {
+                fail("colorPalette holds something other than a \"#RRGGBB\" <string>");
+                return false;
+            }
+            if (config_.palette.size() == kMaxPaletteColours) {
+                fail(format("colorPalette lists more than %zu colours", kMaxPaletteColours));
+                return false;
+            }
+            config_.palette.push_back(*colour);
+        }
+        if (config_.palette.empty()) {
+            fail("colorPalette is empty");
+            return false;
+        }
+        return true;
+    }
+
+    static std::optional<Color4F> hexColour(std::string_view text) {
+        uint32_t rgb = 0;
+        if (text.size() != 7 || text[0] != '#') return std::nullopt;
+        const auto [end, status] = std::from_chars(text.data() + 1, text.data() + text.size(), rgb, 16);
+        if (status != std::errc() || end != text.data() + text.size()) return std::nullopt;
+        const auto channel = [rgb](int shift) { return static_cast<float>((rgb >> shift) & 0xff) / 255.0f; };
+        return Color4F{channel(16), channel(8), channel(0), 1};
     }
 
     bool readInteger(const IntegerKey& k, pugi::xml_node value) {

@@ -14,6 +14,8 @@ namespace eng {
 
 // The most particles an emitter may hold at once.
 constexpr int kMaxParticlesLimit = 20000;
+// The most colours a palette may list.
+constexpr size_t kMaxPaletteColours = 16;
 
 enum class EmitterMode { Gravity = 0, Radius = 1 };
 
@@ -27,6 +29,11 @@ struct EmitterConfig {
     float startSize = 10, startSizeVar = 0, endSize = -1, endSizeVar = 0;  // endSize -1 = as start
     float startSpin = 0, startSpinVar = 0, endSpin = 0, endSpinVar = 0;
     Color4F startColor, startColorVar{0, 0, 0, 0}, endColor, endColorVar{0, 0, 0, 0};
+    // "colorPalette": when given, each particle takes one of these colours at
+    // random for the red, green and blue of both its start and finish (the
+    // variances still apply), so a burst mixes distinct hues and each particle
+    // keeps its own for its whole life. Alpha stays as the start and finish give.
+    std::vector<Color4F> palette;
     Vec2 sourcePositionVar;
     EmitterMode mode = EmitterMode::Gravity;
     // gravity mode

@@ -228,8 +228,15 @@ void ParticleSystem::initParticle(Particle& p) const {
     p.startPos = nodeToParentTransform().apply({0, 0});
     p.pos = {c.sourcePositionVar.x * randomMinus1To1(), c.sourcePositionVar.y * randomMinus1To1()};
 
-    p.color = varyColor(c.startColor, c.startColorVar);
-    Color4F end = varyColor(c.endColor, c.endColorVar);
+    Color4F start = c.startColor, finish = c.endColor;
+    if (!c.palette.empty()) {
+        // Drawn only for a palette, so emitters without one see the same sequence as before.
+        const Color4F& hue = c.palette[randomEngine()() % c.palette.size()];
+        start = {hue.r, hue.g, hue.b, start.a};
+        finish = {hue.r, hue.g, hue.b, finish.a};
+    }
+    p.color = varyColor(start, c.startColorVar);
+    Color4F end = varyColor(finish, c.endColorVar);
     p.deltaColor = {(end.r - p.color.r) / life, (end.g - p.color.g) / life, (end.b - p.color.b) / life,
                     (end.a - p.color.a) / life};
 

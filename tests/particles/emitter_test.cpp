@@ -372,6 +372,37 @@ TEST_F(Emitters, VariancesSpreadValuesWithinTheirRanges) {
     EXPECT_GT(maxRed - minRed, 0.3f);
 }
 
+// Every particle takes one palette colour and keeps it from start to finish,
+// however far apart the start and finish colours are; only alpha moves.
+TEST_F(Emitters, PaletteGivesEachParticleOneOfItsColoursForItsWholeLife) {
+    eng::Node* parent = eng::Node::create();
+    EmitterConfig c;
+    c.maxParticles = 200;
+    c.emissionRate = 100000;
+    c.life = 1;
+    c.startColor = {0, 0, 0, 1};
+    c.endColor = {1, 1, 1, 0.2f};
+    c.palette = {{1, 0.8f, 0.2f, 1}, {0.2f, 0.8f, 1, 1}, {0.6f, 0.4f, 1, 1}};
+    ParticleSystem* ps = under(parent, c);
+    step(ps, 30);
+    ASSERT_EQ(ps->getParticleCount(), 200);
+    int seen[3] = {};
+    for (int i = 0; i < ps->getParticleCount(); ++i) {
+        const eng::Particle p = ps->getParticle(i);
+        int match = -1;
+        for (int k = 0; k < 3; ++k)
+            if (std::abs(p.color.r - c.palette[k].r) < 1e-4f &&
+                std::abs(p.color.g - c.palette[k].g) < 1e-4f && std::abs(p.color.b - c.palette[k].b) < 1e-4f)
+                match = k;
+        ASSERT_GE(match, 0) << "particle " << i << " is " << p.color.r << "," << p.color.g << ","
+                            << p.color.b;
+        ++seen[match];
+        EXPECT_NEAR(p.color.a, 0.6f, 0.02f);
+    }
+    for (int k = 0; k < 3; ++k)
+        EXPECT_GT(seen[k], 40) << "colour " << k << " is drawn about a third of the time";
+}
+
 TEST_F(Emitters, EmissionFollowsTheRate) {
     eng::Node* parent = eng::Node::create();
     EmitterConfig c;

@@ -135,6 +135,19 @@ TEST(EmitterPlist, AcceptsNumbersWrittenEitherWayAndSpacing) {
     EXPECT_FLOAT_EQ(c->duration, -1) << "any negative duration is endless";
 }
 
+TEST(EmitterPlist, PaletteListsItsColoursInOrder) {
+    auto c = parseEmitterPlist(plistWith(
+        "<key>colorPalette</key><array><string>#FFC83A</string><string> #2ed3f5 </string></array>"));
+    ASSERT_TRUE(c);
+    ASSERT_EQ(c->palette.size(), 2u);
+    EXPECT_FLOAT_EQ(c->palette[0].r, 1);
+    EXPECT_FLOAT_EQ(c->palette[0].g, 200 / 255.0f);
+    EXPECT_FLOAT_EQ(c->palette[0].b, 58 / 255.0f);
+    EXPECT_FLOAT_EQ(c->palette[1].r, 46 / 255.0f);
+    EXPECT_FLOAT_EQ(c->palette[1].b, 245 / 255.0f);
+    EXPECT_TRUE(parseEmitterPlist(plistWith(""))->palette.empty()) << "no palette unless one is given";
+}
+
 std::vector<uint8_t> pngBytes() {
     std::string s = readFile(kData + "/dot.png");
     return {s.begin(), s.end()};
@@ -195,6 +208,21 @@ std::vector<BadInput> badInputs() {
         {"corrupt gzip", fileText("corrupt_gzip.plist")},
         {"truncated gzip", fileText("truncated_gzip.plist")},
         {"gzip bomb", fileText("bomb.plist")},
+        {"palette as string", plistWith("<key>colorPalette</key><string>#FFC83A</string>")},
+        {"empty palette", plistWith("<key>colorPalette</key><array/>")},
+        {"palette colour without #",
+         plistWith("<key>colorPalette</key><array><string>FFC83A</string></array>")},
+        {"palette colour not hex",
+         plistWith("<key>colorPalette</key><array><string>#FFC8ZZ</string></array>")},
+        {"short palette colour", plistWith("<key>colorPalette</key><array><string>#FC3</string></array>")},
+        {"palette colour as number", plistWith("<key>colorPalette</key><array><integer>7</integer></array>")},
+        {"palette of 17", plistWith("<key>colorPalette</key><array>" +
+                                    [] {
+                                        std::string items;
+                                        for (int i = 0; i < 17; ++i) items += "<string>#FFFFFF</string>";
+                                        return items;
+                                    }() +
+                                    "</array>")},
     };
 }
 

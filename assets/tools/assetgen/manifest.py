@@ -23,8 +23,9 @@ MAX_PICTURE_SIDE = 4096
 MAX_SOUND_SECONDS = 300.0
 
 SOUND_PRESETS = (
-    "click", "chime", "sparkle", "pop", "splash", "water-loop", "scrub-loop", "swish",
-    "towel", "pluck", "whoosh", "jingle", "crown", "dress", "foam-loop", "tune",
+    "click", "chime", "sparkle", "pop", "splash", "water-loop", "scrub-loop", "towel",
+    "pluck", "whoosh", "crown", "foam-loop", "tune", "bells", "charm", "clink", "rustle",
+    "snap", "tick", "bristle",
 )
 
 _COLOUR = re.compile(r"#[0-9a-fA-F]{6}")

@@ -3,6 +3,7 @@
 from __future__ import annotations
 
 import plistlib
+import re
 from pathlib import Path
 
 from .textures import TEXTURES
@@ -13,6 +14,11 @@ NUMBER_KEYS = (
     "emitterType",
 ) + tuple(f"{part}Color{channel}" for part in ("start", "finish")
           for channel in ("Red", "Green", "Blue", "Alpha"))
+
+
+# The engine reads at most this many "#RRGGBB" colours from a colorPalette.
+MAX_PALETTE_COLOURS = 16
+_HEX_COLOUR = re.compile(r"#[0-9a-fA-F]{6}")
 
 
 class ParticleError(Exception):
@@ -37,6 +43,11 @@ def check_emitter(path: Path) -> str:
         raise ParticleError(f"{path}: maxParticles and particleLifespan must be positive")
     if emitter["duration"] != -1 and emitter["duration"] <= 0:
         raise ParticleError(f"{path}: duration must be -1 (endless) or positive")
+    palette = emitter.get("colorPalette", ["#ffffff"])
+    if (not isinstance(palette, list) or not 1 <= len(palette) <= MAX_PALETTE_COLOURS
+            or not all(isinstance(c, str) and _HEX_COLOUR.fullmatch(c.strip()) for c in palette)):
+        raise ParticleError(f"{path}: colorPalette must be an array of 1 to {MAX_PALETTE_COLOURS} "
+                            f"\"#RRGGBB\" strings")
     texture = emitter.get("textureFileName")
     if texture not in TEXTURES:
         raise ParticleError(f"{path}: textureFileName '{texture}' is not one the pipeline draws "

@@ -1,8 +1,10 @@
 """Sounds synthesised with sox and encoded to MP3 with lame.
 
-Every preset is a few sox layers (tones or filtered noise, each with its own
-envelope), mixed and then levelled: every effect is brought to one loudness
-(the RMS of its sounding part) under a peak ceiling, a smooth look-ahead
+Every preset is a few layers (sox's tones or filtered noise, each with its
+own envelope, or samples worked out here where a sound is made of many small
+events: bell strikes, the crinkles of cloth, bubbles), mixed and then
+levelled: every effect is brought to one loudness (the RMS of its sounding
+part) under a peak ceiling, a smooth look-ahead
 limiter taking down the few peaks that would pass it, and the music sits a
 fixed step below the effects. Loops are built so that their last sample
 runs on into their first: noise loops cross-fade their own overhang onto their
@@ -106,6 +108,62 @@ class Layer:
             *_remix(self.weights, channels), *self.after_mix)
 
 
+@dataclass
+class Samples:
+    """A layer computed here rather than by sox: sounds made of many small
+    events at chosen times (bell strikes, crinkles, bubbles)."""
+    data: np.ndarray
+    volume: float = 1.0
+
+    def render(self, path: Path) -> None:
+        _write_float(self.data, path)
+
+
+def _rng(preset: str) -> np.random.Generator:
+    # A fixed seed per preset: the same recipe gives the same samples.
+    return np.random.default_rng(zlib.crc32(preset.encode()))
+
+
+def _time(d: float) -> np.ndarray:
+    return np.arange(max(1, round(d * SAMPLE_RATE))) / SAMPLE_RATE
+
+
+def _strike(t: np.ndarray, at: float, hz: float, partials, level: float = 1.0) -> np.ndarray:
+    """A struck metal or glass body: (ratio, share, decay seconds) partials
+    starting at `at`, each dying away on its own, after a 1 ms rise."""
+    local = t - at
+    on = local >= 0
+    out = np.zeros_like(t)
+    rise = np.clip(local / 0.001, 0, 1)
+    for ratio, share, decay in partials:
+        out[on] += share * np.sin(2 * np.pi * hz * ratio * local[on]) * np.exp(-local[on] / decay)
+    return level * out * rise
+
+
+def _band_noise(rng: np.random.Generator, n: int, low: float, high: float) -> np.ndarray:
+    """White noise limited to low..high Hz (cut in the spectrum, so no filter
+    has to settle)."""
+    spectrum = np.fft.rfft(rng.standard_normal(n))
+    hz = np.fft.rfftfreq(n, 1 / SAMPLE_RATE)
+    spectrum[(hz < low) | (hz > high)] = 0
+    band = np.fft.irfft(spectrum, n)
+    return band / max(np.abs(band).max(), 1e-9)
+
+
+def _grains(rng: np.random.Generator, t: np.ndarray, rate: float, width: tuple[float, float],
+            swell: np.ndarray) -> np.ndarray:
+    """An envelope of many short bumps at random times (`rate` a second, each
+    `width` seconds long), weighted by `swell`: the crackle of cloth or bristles."""
+    out = np.zeros_like(t)
+    count = rng.poisson(rate * t[-1])
+    starts, widths = rng.uniform(0, t[-1], count), rng.uniform(*width, count)
+    levels = rng.uniform(0.3, 1.0, count)
+    for at, w, a in zip(starts, widths, levels):
+        lo, hi = np.searchsorted(t, [at, at + w])
+        out[lo:hi] += a * np.sin(np.pi * (t[lo:hi] - at) / w) ** 2
+    return out * swell
+
+
 def _fade(kind: str, fade_in: float, stop: float, fade_out: float) -> list[str]:
     """Envelope: a quarter-sine attack (a logarithmic one would start with a
     click), then a fade-out of the given kind ending at `stop`."""
@@ -150,14 +208,6 @@ def _sparkle(d):
         ["reverb", "50", "channels", "1"]
 
 
-def _jingle(d):
-    tones = [f"sine {f}" for f in (2637, 3136, 3520, 2960, 3951)]
-    note = d * 0.7
-    step = (d - note) * 0.7 / (len(tones) - 1)
-    return [Layer(tones, note, before_mix=_arpeggio(tones, note, step, d),
-                  after_mix=["tremolo", "17", "55"])], ["reverb", "30", "channels", "1"]
-
-
 def _crown(d):
     # Ta-da: a rising triad that lands on a bright chord, all held to the end.
     notes = [("triangle 523.25", 0), ("triangle 659.25", 1), ("triangle 783.99", 2),
@@ -172,29 +222,11 @@ def _crown(d):
         ["reverb", "45", "channels", "1"]
 
 
-def _dress(d):
-    rustle = Layer(["pinknoise"], d, volume=0.45,
-                   after_mix=["bandpass", "3500", "1.2q", *_fade("h", d * 0.15, d * 0.45, d * 0.3)])
-    twirl = Layer(["sine 700-2100"], d * 0.6, volume=0.5,
-                  after_mix=["tremolo", "12", "60", *_fade("q", 0.05, d * 0.6, d * 0.3)])
-    ding = Layer(["sine 2093", "sine 3136"], d * 0.55, volume=0.5, weights=[0.7, 0.3],
-                 after_mix=[*_fade("l", 0.002, d * 0.55, d * 0.55), "pad", _n(d * 0.45)])
-    return [rustle, twirl, ding], ["reverb", "30", "channels", "1"]
-
-
 def _splash(d):
     wash = Layer(["whitenoise"], d, volume=0.9,
                  after_mix=["lowpass", "5000", "highpass", "300", *_fade("l", 0.005, d, d * 0.9)])
     bloop = Layer(["sine 900-180"], d * 0.4, volume=0.4, after_mix=_fade("l", 0.002, d * 0.4, d * 0.38))
     return [wash, bloop], ["reverb", "20", "channels", "1"]
-
-
-def _swish(d):
-    air = Layer(["pinknoise"], d, after_mix=["highpass", "1500", "lowpass", "7000",
-                                             *_fade("h", d * 0.5, d, d * 0.5)])
-    hiss = Layer(["whitenoise"], d, volume=0.4, after_mix=["bandpass", "5000", "2q",
-                                                           *_fade("q", d * 0.6, d, d * 0.4)])
-    return [air, hiss], []
 
 
 def _whoosh(d):
@@ -210,10 +242,12 @@ def _whoosh(d):
 
 
 def _towel(d):
+    # Terry cloth taken up: a soft, woolly rub, its warmth round 900 Hz,
+    # without the hiss of water.
     rubs = max(2, round(d * 3))
-    return [Layer(["pinknoise", "whitenoise"], d, weights=[0.7, 0.3],
-                  after_mix=["lowpass", "4500", "highpass", "600", "tremolo", _n(rubs / d), "85",
-                             *_fade("q", 0.04, d, 0.08)])], []
+    return [Layer(["pinknoise", "brownnoise"], d, weights=[0.6, 0.4],
+                  after_mix=["bandpass", "900", "0.8q", "highpass", "450", "lowpass", "2400",
+                             "tremolo", _n(rubs / d), "85", *_fade("q", 0.04, d, 0.08)])], []
 
 
 def _pluck(d):
@@ -224,10 +258,93 @@ def _pluck(d):
     return [string, snap], []
 
 
+# Bell-like partials of a small charm (the ratios of a struck bar) and of glass.
+BELL = ((1.0, 1.0, 0.22), (2.76, 0.5, 0.09), (5.40, 0.25, 0.04), (8.93, 0.12, 0.02))
+GLASS = ((1.0, 1.0, 0.12), (2.32, 0.55, 0.07), (4.25, 0.3, 0.035), (6.8, 0.12, 0.02))
+PENTATONIC = (2093.0, 2349.3, 2637.0, 3136.0, 3520.0, 4186.0)
+
+
+def _bells(d):
+    # A charm bracelet shaken: a run of small bells, quick then slowing, each
+    # with its own pitch, over the little metal ticks of the links.
+    rng, t = _rng("bells"), _time(d)
+    hits = np.cumsum(np.linspace(0.035, 0.09, 7))
+    hits = hits[hits < d * 0.7]
+    out = sum(_strike(t, at, rng.choice(PENTATONIC) * rng.uniform(0.995, 1.005), BELL, 0.9 - 0.08 * i)
+              for i, at in enumerate(hits))
+    links = _grains(rng, t, 60, (0.002, 0.005), np.exp(-t / (d * 0.4)))
+    ticks = _band_noise(rng, t.size, 5000, 12000) * links
+    return [Samples(out), Samples(ticks, 0.25)], ["reverb", "30", "channels", "1"]
+
+
+def _charm(d):
+    # A pendant's chime: three bright glass notes climbing to the top one,
+    # which rings on, over a trickle of beads.
+    rng, t = _rng("charm"), _time(d)
+    notes = ((0.0, 1568.0), (0.075, 1975.5), (0.15, 2637.0))
+    out = sum(_strike(t, at, hz, ((1.0, 1.0, 0.1 if i < 2 else 0.35), (2.0, 0.4, 0.06), (3.0, 0.2, 0.03)),
+                      0.7 + 0.15 * i) for i, (at, hz) in enumerate(notes))
+    beads = _band_noise(rng, t.size, 3000, 9000) * _grains(rng, t, 90, (0.001, 0.003),
+                                                             np.clip(1 - t / (d * 0.5), 0, 1))
+    return [Samples(out), Samples(beads, 0.3)], ["reverb", "40", "channels", "1"]
+
+
+def _clink(d):
+    # Glass on glass: one clear strike, a second softer one as it settles,
+    # and the tick of the touch.
+    rng, t = _rng("clink"), _time(d)
+    out = _strike(t, 0.0, 2480.0, GLASS) + _strike(t, 0.07, 2530.0, GLASS, 0.45)
+    tick = _band_noise(rng, t.size, 4000, 14000) * np.exp(-t / 0.003)
+    return [Samples(out), Samples(tick, 0.5)], ["reverb", "15", "channels", "1"]
+
+
+def _rustle(d):
+    # Cloth: noise that crackles in many tiny folds, in two swells as a skirt
+    # swings out and settles; no tone at all.
+    rng, t = _rng("rustle"), _time(d)
+    swell = (np.sin(np.pi * np.clip(t / (d * 0.45), 0, 1)) ** 1.5
+             + 0.7 * np.sin(np.pi * np.clip((t - d * 0.4) / (d * 0.55), 0, 1)) ** 1.5)
+    crinkle = _grains(rng, t, 130, (0.002, 0.012), swell)
+    body = _band_noise(rng, t.size, 1500, 9000) * (0.12 * swell + crinkle)
+    return [Samples(body)], []
+
+
+def _snap(d):
+    # A hair clip closing: the sharp click of the catch and the lighter one
+    # of the spring behind it, each with a short plastic ring.
+    rng, t = _rng("snap"), _time(d)
+    out = np.zeros_like(t)
+    for at, level in ((0.0, 1.0), (0.055, 0.45)):
+        burst = _band_noise(rng, t.size, 2000, 10000) * np.exp(-np.clip(t - at, 0, None) / 0.002) * (t >= at)
+        out += level * (burst + _strike(t, at, 3300.0, ((1.0, 0.6, 0.018), (1.9, 0.3, 0.01))))
+    return [Samples(out)], []
+
+
+def _tick(d):
+    # Tweezers: two quick metal taps of the tips, ringing high, and the thin
+    # shimmer of the steel.
+    rng, t = _rng("tick"), _time(d)
+    steel = ((1.0, 1.0, 0.05), (1.47, 0.6, 0.035), (2.09, 0.35, 0.02))
+    out = _strike(t, 0.0, 5200.0, steel) + _strike(t, 0.09, 5900.0, steel, 0.8)
+    shimmer = _band_noise(rng, t.size, 6000, 11000) * np.exp(-t / 0.08)
+    return [Samples(out), Samples(shimmer, 0.2)], []
+
+
+def _bristle(d):
+    # A little brush: two quick strokes, each the scratch of many bristles
+    # flicking off the skin.
+    rng, t = _rng("bristle"), _time(d)
+    strokes = sum(np.sin(np.pi * np.clip((t - at) / (d * 0.38), 0, 1)) ** 2 for at in (0.0, d * 0.45))
+    flicks = _grains(rng, t, 700, (0.0008, 0.003), strokes)
+    body = _band_noise(rng, t.size, 2500, 11000) * (0.3 * strokes + flicks)
+    return [Samples(body)], []
+
+
 EFFECTS = {
     "click": _click, "chime": _chime, "sparkle": _sparkle, "pop": _pop, "splash": _splash,
-    "swish": _swish, "towel": _towel, "pluck": _pluck, "whoosh": _whoosh, "jingle": _jingle,
-    "crown": _crown, "dress": _dress,
+    "towel": _towel, "pluck": _pluck, "whoosh": _whoosh, "crown": _crown, "bells": _bells,
+    "charm": _charm, "clink": _clink, "rustle": _rustle, "snap": _snap, "tick": _tick,
+    "bristle": _bristle,
 }
 
 
@@ -278,9 +395,37 @@ def _render_effect(preset: str, seconds: float, tmp: Path, output: Path, name: s
 LOOPS = {
     "water-loop": (["pinknoise"], ["highpass", "400", "lowpass", "9000"], 0.75, 20),
     "scrub-loop": (["brownnoise"], ["bandpass", "1800", "0.8q", "highpass", "300"], 5.0, 80),
-    # Lather: a bright fizz that pops in fast little bursts, like foam.
-    "foam-loop": (["whitenoise"], ["highpass", "2500", "lowpass", "11000"], 13.0, 95),
+    # Lather: a soft, slowly breathing fizz; its bubbles are added on top.
+    "foam-loop": (["pinknoise"], ["highpass", "1500", "lowpass", "9000"], 0.5, 35),
 }
+# Loops with small events laid over the bed: preset -> function(samples, name).
+LOOP_EVENTS = {}
+
+
+def _bubbles(bed: np.ndarray, name: str) -> np.ndarray:
+    """Foam: a couple of hundred tiny bubbles bursting at random moments,
+    each a rising blip a few milliseconds long at its own pitch and loudness.
+    They wrap round the loop's end, so the seam hides among them."""
+    rng = _rng("bubbles " + name)
+    n = bed.size
+    out = np.zeros(n)
+    # One bubble in each short cell, anywhere in it: random, yet as dense at
+    # the loop's end as at its start.
+    cell = SAMPLE_RATE // 160
+    count = n // cell
+    starts = np.arange(count) * cell + rng.integers(0, cell, count)
+    for at, hz, length, level in zip(starts, rng.uniform(1800, 5200, count),
+                                     rng.uniform(0.003, 0.008, count), rng.uniform(0.45, 1.0, count)):
+        t = np.arange(round(length * SAMPLE_RATE)) / SAMPLE_RATE
+        # The pitch rises as the bubble's skin tightens, and it opens and
+        # closes at silence.
+        blip = np.sin(2 * np.pi * hz * (t + t * t / length * 0.6)) * np.sin(np.pi * t / length) ** 2
+        out[(at + np.arange(t.size)) % n] += level * blip
+    bed_rms = np.sqrt(np.mean(bed ** 2))
+    return bed * 0.8 + 0.8 * out * (bed_rms / max(np.sqrt(np.mean(out ** 2)), 1e-9))
+
+
+LOOP_EVENTS["foam-loop"] = _bubbles
 
 
 def _shift_filters(filters: list[str], cents: int) -> list[str]:
@@ -308,6 +453,8 @@ def _render_noise_loop(preset: str, seconds: float, tmp: Path, output: Path, nam
     wobble = ["tremolo", _n(cycles * SAMPLE_RATE / samples), str(wobble_depth)]
     mixed = tmp / "mixed.wav"
     _mix([(1.0, head), (1.0, tail)], mixed, [*wobble, *_exact_length(samples)])
+    if preset in LOOP_EVENTS:
+        _write_float(LOOP_EVENTS[preset](_read_float(mixed), name), mixed)
     level(mixed, output, EFFECT_LUFS, loop=True)
     return samples
 
@@ -383,18 +530,67 @@ def _rest(path: Path, slot: int) -> None:
     sox("-r", SAMPLE_RATE, "-c", 1, "-n", *_FLOAT, path, "trim", "0", _samples(slot))
 
 
+def _midi(note: str) -> int:
+    letter, octave = note[:-1], int(note[-1])
+    return 12 * (octave + 1) + ("C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B").index(letter)
+
+
+def _hz(midi: int) -> float:
+    return 440.0 * 2 ** ((midi - 69) / 12)
+
+
+PITCH_CLASS = {"C": 0, "D": 2, "E": 4, "F": 5, "G": 7, "A": 9, "B": 11}
+# The counter-melody's range: under the tune, over the chords.
+COUNTER_LOW, COUNTER_HIGH = _midi("G4"), _midi("F5")
+
+
+def melody_at(line, beat: float) -> int | None:
+    """The melody's pitch (MIDI) sounding at `beat` of its bar; a rest holds
+    the note before it."""
+    at, pitch = 0.0, None
+    for note, beats in line:
+        if note != "R" and at <= beat + 1e-9:
+            pitch = _midi(note)
+        at += beats
+    return pitch
+
+
+def counter_line(bars: int) -> list[tuple[int, int]]:
+    """A second line in half notes: (bar, MIDI pitch) per half bar. Each note
+    is a tone of the bar's chord that the tune is not sounding at that moment,
+    a step from the line's last note, leaning against the tune's motion."""
+    line_out, previous = [], _midi("E5")
+    for bar in range(bars):
+        _, chord, line = bar_at(bar)
+        for half in (0, 2):
+            now, later = melody_at(line, half), melody_at(line, half + 1.5)
+            rising = (later or 0) > (now or 0)
+            chord_tones = {PITCH_CLASS[c] for c in CHORDS[chord]}
+            tones = [m for m in range(COUNTER_LOW, COUNTER_HIGH + 1)
+                     if m % 12 in chord_tones and (now is None or m % 12 != now % 12)]
+            # It keeps moving: the nearest other tone, at equal distance the
+            # one that goes against the tune.
+            moving = [m for m in tones if m != previous] or tones
+            best = min(moving, key=lambda m: (abs(m - previous), (m > previous) == rising))
+            line_out.append((bar, best))
+            previous = best
+    return line_out
+
+
 def _voices(bars: int):
     """Per voice, the notes as (render, slot) jobs in playing order."""
-    melody, bass, chords, hats = [], [], [], []
+    melody, bass, chords, hats, counter = [], [], [], [], []
     for bar in range(bars):
         section, chord, line = bar_at(bar)
         for note, beats in line:
             slot = round(beats * BEAT)
             if note == "R":
                 melody.append(("rest", slot, None))
-            else:
+            elif section == "A":
                 hz = NOTE_HZ[note]
                 melody.append(("note", slot, ([f"pluck {hz:.3f}", f"sine {hz:.3f}"], [0.7, 0.35], 0.1)))
+            else:  # the calm section sings its tune on bells
+                melody.append(("bell", slot, NOTE_HZ[note]))
         root, third, fifth = CHORDS[chord]
         low, high = BASS[chord]
         for name in (low, high, low, high):
@@ -408,13 +604,45 @@ def _voices(bars: int):
         for _ in range(BAR_BEATS):
             hats.append(("rest", BEAT // 2, None))
             hats.append(("hat" if section == "A" else "rest", BEAT // 2, None))
-    return {"melody": melody, "bass": bass, "chords": chords, "hats": hats}
+    for _, midi in counter_line(bars):
+        counter.append(("flute", 2 * BEAT, _hz(midi)))
+    return {"melody": melody, "bass": bass, "chords": chords, "hats": hats, "counter": counter}
+
+
+def _closed(samples: np.ndarray, slot: int, release: float) -> np.ndarray:
+    """Cut to its slot, opening and closing at silence."""
+    out = np.zeros(slot)
+    out[:min(slot, samples.size)] = samples[:slot]
+    ramp = min(slot // 2, round(release * SAMPLE_RATE))
+    out[-ramp:] *= np.cos(np.linspace(0, np.pi / 2, ramp)) ** 2
+    out[:176] *= np.linspace(0, 1, 176)  # 4 ms
+    return out
+
+
+def flute_note(hz: float, slot: int) -> np.ndarray:
+    """A soft breathy wind tone: a rounded swell in, a gentle vibrato, a
+    little of the second and third harmonics."""
+    t = np.arange(slot) / SAMPLE_RATE
+    phase = 2 * np.pi * hz * t + 0.0035 * hz / 5.5 * np.sin(2 * np.pi * 5.5 * t) * np.clip(t / 0.3, 0, 1)
+    tone = np.sin(phase) + 0.18 * np.sin(2 * phase) + 0.06 * np.sin(3 * phase)
+    swell = np.clip(t / 0.06, 0, 1) * (1 - 0.25 * t / max(t[-1], 1e-9))
+    return _closed(tone * swell, slot, 0.12)
+
+
+def bell_note(hz: float, slot: int) -> np.ndarray:
+    """A glockenspiel bar: a bright strike whose high partials die first."""
+    t = np.arange(slot) / SAMPLE_RATE
+    return _closed(_strike(t, 0.0, hz, ((1.0, 1.0, 0.7), (2.76, 0.3, 0.18), (5.4, 0.1, 0.06))), slot, 0.1)
 
 
 def _render_note(job, path: Path) -> None:
     kind, slot, voice = job
     if kind == "rest":
         _rest(path, slot)
+    elif kind == "flute":
+        _write_float(flute_note(voice, slot), path)
+    elif kind == "bell":
+        _write_float(bell_note(voice, slot), path)
     elif kind == "hat":
         Layer(["whitenoise"], 0.03,
               after_mix=["highpass", "7000", *_fade("l", 0, 0.03, 0.03), *_exact_length(slot)]).render(path)
@@ -423,7 +651,7 @@ def _render_note(job, path: Path) -> None:
         _note(path, tones, slot, weights, release)
 
 
-VOICE_LEVELS = {"melody": 1.0, "bass": 0.55, "chords": 0.35, "hats": 0.12}
+VOICE_LEVELS = {"melody": 1.0, "bass": 0.55, "chords": 0.35, "hats": 0.12, "counter": 0.4}
 
 
 def _render_tune(seconds: float, tmp: Path, output: Path) -> int:
@@ -453,6 +681,11 @@ def _render_tune(seconds: float, tmp: Path, output: Path) -> int:
 def _read_float(path: Path) -> np.ndarray:
     raw = subprocess.run(["sox", "-D", "-V1", str(path), "-t", "f32", "-"], capture_output=True, check=True)
     return np.frombuffer(raw.stdout, dtype="<f4").astype(np.float64)
+
+
+def _write_float(samples: np.ndarray, path: Path) -> None:
+    subprocess.run(["sox", "-D", "-V1", "-t", "f32", "-r", str(SAMPLE_RATE), "-c", "1", "-",
+                    *_FLOAT, str(path)], input=samples.astype("<f4").tobytes(), check=True)
 
 
 def _write_pcm16(samples: np.ndarray, path: Path) -> None:

@@ -68,31 +68,75 @@ def _star_path(ctx: cairo.Context, cx: float, cy: float, outer: float, inner: fl
     ctx.close_path()
 
 
-def _star(ctx: cairo.Context, size: int) -> None:
-    """A plump five-pointed star with a faint halo and a shine."""
-    c = size / 2
-    _soft_glow(ctx, c, c, c, 0.3)
+# Reward shapes are stickers: a light body in the emitter's own bright tint,
+# a thick rim at about half its brightness (a deep shade of the same hue: rose
+# round pink, purple round lilac, teal round cyan) and a shine. The rim's grey
+# leans a little warm so that gold gets an amber outline rather than an olive
+# one. The rim stands out on the girl's skin and on the pale walls, the body on
+# dark hair, so a burst reads on whatever it lies over without turning dark.
+STICKER_RIM = (0.55, 0.46, 0.46)
+
+
+def _sticker(ctx: cairo.Context, size: int, shape, rim: float, shine: tuple[float, float, float]) -> None:
+    """Draws `shape` (a function that lays the path) as a sticker: the body
+    filled, a band `rim` wide inside its edge (drawn inside, so points and
+    notches keep their shape however thick the band), then a shine."""
     ctx.set_line_join(cairo.LINE_JOIN_ROUND)
-    _star_path(ctx, c, c * 1.06, c * 0.8, c * 0.42, 5)
-    _fill_solid(ctx, c * 0.85, c * 0.8, c * 0.85, size * 0.045)
-    _highlight(ctx, c * 0.8, c * 0.78, c * 0.12, c * 0.08)
+    shape(ctx)
+    c = size / 2
+    body = cairo.RadialGradient(c * 0.8, c * 0.75, 0, c, c, c * 0.9)
+    body.add_color_stop_rgba(0.0, 1, 1, 1, 1.0)
+    body.add_color_stop_rgba(1.0, 0.88, 0.88, 0.88, 1.0)
+    ctx.set_source(body)
+    ctx.fill_preserve()
+    ctx.save()
+    ctx.clip_preserve()
+    ctx.set_line_width(2 * rim)
+    ctx.set_source_rgba(*STICKER_RIM, 1.0)
+    ctx.stroke()
+    ctx.restore()
+    sx, sy, sr = shine
+    _highlight(ctx, sx, sy, sr, sr * 0.7)
+
+
+def _star(ctx: cairo.Context, size: int) -> None:
+    """A plump five-pointed star sticker."""
+    c = size / 2
+    _sticker(ctx, size, lambda cx: _star_path(cx, c, c * 1.05, c * 0.95, c * 0.5, 5), size * 0.065,
+             (c * 0.8, c * 0.92, c * 0.11))
 
 
 def _sparkle(ctx: cairo.Context, size: int) -> None:
-    """A four-pointed twinkle with curved sides, a bright core and a glow."""
+    """A four-pointed twinkle with curved sides, as a sticker."""
     c = size / 2
-    _soft_glow(ctx, c, c, c * 0.75, 0.5)
-    tip, waist = c * 0.95, c * 0.14
+    tip, waist = c * 0.96, c * 0.27
     tips = ((0, -1), (1, 0), (0, 1), (-1, 0))
-    ctx.move_to(c, c - tip)
-    for index, (dx, dy) in enumerate(tips):
-        nx, ny = tips[(index + 1) % 4]
-        # Both control points at the waist between two tips give the curved sides.
-        wx, wy = c + waist * (dx + nx), c + waist * (dy + ny)
-        ctx.curve_to(wx, wy, wx, wy, c + tip * nx, c + tip * ny)
-    ctx.close_path()
-    _fill_solid(ctx, c, c, tip * 0.6, size * 0.03)
-    _soft_glow(ctx, c, c, c * 0.3, 1.0)
+
+    def shape(cx: cairo.Context) -> None:
+        cx.move_to(c, c - tip)
+        for index, (dx, dy) in enumerate(tips):
+            nx, ny = tips[(index + 1) % 4]
+            # Both control points at the waist between two tips give the curved sides.
+            wx, wy = c + waist * (dx + nx), c + waist * (dy + ny)
+            cx.curve_to(wx, wy, wx, wy, c + tip * nx, c + tip * ny)
+        cx.close_path()
+    _sticker(ctx, size, shape, size * 0.075, (c * 0.86, c * 0.84, c * 0.1))
+
+
+def _heart(ctx: cairo.Context, size: int) -> None:
+    """A round heart sticker."""
+    c = size / 2
+    top, bottom, half = size * 0.3, size * 0.95, c * 0.92
+
+    def shape(cx: cairo.Context) -> None:
+        cx.move_to(c, bottom)
+        cx.curve_to(c - half * 0.55, bottom - half * 0.5, c - half * 1.05, c + half * 0.05, c - half, top + 2)
+        cx.curve_to(c - half * 0.95, top - half * 0.55, c - half * 0.05, top - half * 0.6,
+                    c, top + half * 0.1)
+        cx.curve_to(c + half * 0.05, top - half * 0.6, c + half * 0.95, top - half * 0.55, c + half, top + 2)
+        cx.curve_to(c + half * 1.05, c + half * 0.05, c + half * 0.55, bottom - half * 0.5, c, bottom)
+        cx.close_path()
+    _sticker(ctx, size, shape, size * 0.09, (c * 0.62, size * 0.36, c * 0.14))
 
 
 def _glow(ctx: cairo.Context, size: int) -> None:
@@ -108,9 +152,10 @@ def _glow(ctx: cairo.Context, size: int) -> None:
 # name -> (side in pixels, drawing)
 TEXTURES = {
     "particle_drop.png": (32, _drop),
-    "particle_star.png": (64, _star),
-    "particle_sparkle.png": (64, _sparkle),
+    "particle_star.png": (128, _star),
+    "particle_sparkle.png": (128, _sparkle),
     "particle_glow.png": (32, _glow),
+    "particle_heart.png": (128, _heart),
 }
 
 
