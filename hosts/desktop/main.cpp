@@ -40,8 +40,8 @@ int main(int argc, char** argv) {
         desktop::printError(error);
         return 1;
     }
-    if (cl.help) {
-        std::fputs(hosts::kHelp, stdout);
+    if (cl.help || cl.version) {
+        std::fputs(cl.help ? hosts::kHelp : hosts::kVersion, stdout);
         return 0;
     }
     return cl.headless ? desktop::runHeadless(cl) : desktop::runWindow(cl);

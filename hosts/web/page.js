@@ -28,6 +28,7 @@
 
   const glimmer = (window.glimmer = {
     build,
+    version: document.documentElement.dataset.version,
     dumps: [],
     done: false,
     error: null,
@@ -450,7 +451,31 @@
     };
   }
 
+  // Opened from disk, the browser lets the page read none of its files.
+  const fromDisk = 'Glimmer has to be opened from a web server, not from a file. ' +
+    "To start one, run scripts/play --web in the game's folder and open the address it prints.";
+
+  // While the WebGL context is lost the canvas shows nothing (black in most
+  // browsers): the page's pink with a short word covers it until it is back.
+  function coverLostContext() {
+    canvas.addEventListener('webglcontextlost', () => {
+      if (glimmer.error) return;
+      loader.classList.remove('hidden');
+      loader.classList.add('waiting');
+      message.textContent = 'One moment…';
+    });
+    canvas.addEventListener('webglcontextrestored', () => {
+      if (glimmer.error || !loader.classList.contains('waiting')) return;
+      loader.classList.remove('waiting');
+      loader.classList.add('hidden');
+    });
+  }
+
   async function start() {
+    if (location.protocol === 'file:') {
+      glimmer.error = 'opened from a file: needs a web server';
+      return show(fromDisk);
+    }
     if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function')
       return show('Glimmer needs a browser with WebAssembly. Please update your browser.');
     if (!hasWebGL()) return show(noWebGL);
@@ -537,6 +562,7 @@
     glimmer.audio.decodeAhead(music.map((e) => ({ key: assetPath(e.name), bytes: files.get(e.name) })));
     glimmer.firstScreen = FIRST_SCREEN;
     watchVisibility(module);
+    coverLostContext();
     loader.classList.toggle('hidden', !!script);
     module.callMain(args);
   }
