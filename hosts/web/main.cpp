@@ -245,9 +245,8 @@ int main(int argc, char** argv) {
     hosts::CommandLine cl;
     std::string error;
     if (!hosts::parseCommandLine(argc, argv, &cl, &error) || cl.help || cl.version || cl.record) {
-        webhost::reportFailure(cl.help || cl.version || cl.record
-                                   ? "the page takes no --help, --version or --record"
-                                   : error);
+        webhost::reportFailure(
+            cl.help || cl.version || cl.record ? "the page takes no --help, --version or --record" : error);
         webhost::reportDone(1);
         return 1;
     }
