@@ -17,7 +17,7 @@ async function openTitle() {
 const audio = (page) => page.evaluate(() => window.glimmer.audio.state());
 const game = async (page) => JSON.parse(await page.evaluate(() => window.glimmer.dump()));
 const click = (page, x, y) => {
-  const p = designToPage(viewport, x, y);
+  const p = designToPage(page.viewportSize(), x, y);
   return page.mouse.click(p.x, p.y, { delay: 30 });
 };
 

@@ -180,7 +180,9 @@ class FirefoxContext {
     this.scripts.push([fn, arg]);
   }
   async newPage() {
-    const page = new FirefoxPage(this, await this.context.newPage());
+    // A window of its own: a tab behind another is a hidden page, and the game
+    // stops there as it does in the background.
+    const page = new FirefoxPage(this, await this.context.newPage({ type: 'window' }));
     const { viewport = { width: 1280, height: 720 }, deviceScaleFactor = 1, hasTouch = false, isMobile = false } = this.options;
     page.options = { deviceScaleFactor, hasTouch, isMobile };
     await page.setViewportSize(viewport);

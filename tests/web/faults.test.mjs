@@ -48,7 +48,7 @@ describe('bad conditions', { concurrency: true }, () => {
         polling: 200,
       });
       assert.ok(warnings.some((w) => w.includes('Loadinddot.png')), 'the damaged picture is logged by name');
-      const p = designToPage({ width: 384, height: 512 }, 490, 375);
+      const p = designToPage(page.viewportSize(), 490, 375);
       await page.waitForTimeout(2500);
       await page.mouse.click(p.x, p.y); // the play button's sound is the missing one
       await page.waitForFunction(() => JSON.parse(window.glimmer.dump()).scene === 'spa_view', null, { timeout: 10000 });
@@ -70,18 +70,18 @@ describe('bad conditions', { concurrency: true }, () => {
     });
     await page.waitForTimeout(2500);
     let viewport = { width: 384, height: 512 };
-    let p = designToPage(viewport, 300, 900);
+    let p = designToPage(page.viewportSize(), 300, 900);
     await page.mouse.move(p.x, p.y);
     await page.mouse.down();
     viewport = { width: 700, height: 400 }; // turned to landscape mid-drag
     await page.setViewportSize(viewport);
     await page.waitForTimeout(300);
-    p = designToPage(viewport, 320, 880);
+    p = designToPage(page.viewportSize(), 320, 880);
     await page.mouse.move(p.x, p.y, { steps: 4 });
     await page.mouse.up();
     const size = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
     assert.deepEqual(size, [700, 400], 'the canvas follows the window');
-    p = designToPage(viewport, 490, 375);
+    p = designToPage(page.viewportSize(), 490, 375);
     await page.mouse.click(p.x, p.y);
     await page.waitForFunction(() => JSON.parse(window.glimmer.dump()).scene === 'spa_view', null, { timeout: 10000 });
     assert.equal(await scene(page), 'spa_view');

@@ -65,7 +65,7 @@ test('the mouse takes the player from the loading screen to the dress-up room', 
   await page.goto(env.server.address + 'index.html');
   await page.waitForFunction(() => window.glimmer && window.glimmer.started, null, { timeout: 30000 });
   await playThrough(page, async (x, y) => {
-    const p = designToPage(viewport, x, y);
+    const p = designToPage(page.viewportSize(), x, y);
     await page.mouse.click(p.x, p.y, { delay: 50 });
   });
   await context.close();
