@@ -1,6 +1,7 @@
 // The page under bad conditions: no WebGL, a file missing or damaged on the
 // server, the window resized and turned in the middle of a gesture.
 import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
 import { cpSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, test } from 'node:test';
@@ -101,6 +102,13 @@ describe('bad conditions', { concurrency: true }, () => {
       window.lose.loseContext();
     });
     await page.waitForTimeout(500);
+    // Meanwhile the page's pink and a word, never a black screen.
+    const lost = join(scratch(), 'lost.png');
+    writeFileSync(lost, await page.screenshot());
+    const mean = spawnSync('convert', [lost, '-resize', '1x1!', '-depth', '8', 'txt:-'], { encoding: 'utf8' }).stdout;
+    const [r, g, b] = /\((\d+),(\d+),(\d+)/.exec(mean).slice(1).map(Number);
+    assert.ok(r > 200 && g > 180 && b > 190, `the screen while the context is lost: ${r},${g},${b}`);
+    assert.match(await page.textContent('#message'), /moment/i);
     await page.evaluate(() => window.lose.restoreContext());
     await page.waitForTimeout(1500);
     const after = await page.screenshot();
@@ -110,6 +118,7 @@ describe('bad conditions', { concurrency: true }, () => {
     // The loading screen moves on between the two, but its pictures are all back.
     assert.ok(pictureDifference(join(dir, 'before.png'), join(dir, 'after.png')) < 0.08);
     assert.equal(await page.evaluate(() => window.glimmer.error), null);
+    assert.equal(await page.isVisible('#loader'), false, 'the cover is gone with the context back');
     await page.close();
   });
 });
