@@ -32,7 +32,7 @@ const failures = [
   { name: 'the asset list missing', path: '/assets/manifest.txt', answer: notFound, says: /pictures and sounds/, detail: /manifest\.txt: HTTP 404/ },
   { name: 'the asset list served as the site page', path: '/assets/manifest.txt', answer: sitePage, says: /pictures and sounds/, detail: /manifest\.txt: the server sent a web page/ },
   { name: 'the module missing', path: '/glimmer.wasm', answer: notFound, says: /could not be loaded/, detail: /glimmer\.wasm: HTTP 404/ },
-  { name: 'the module truncated', path: '/glimmer.wasm', answer: truncated, says: /damaged/, detail: /glimmer\.wasm: .*CompileError|glimmer\.wasm: .*compil/i },
+  { name: 'the module truncated', path: '/glimmer.wasm', answer: truncated, says: /damaged/, detail: /glimmer\.wasm: .*(CompileError|compil|validation error)/i },
   { name: "the module's code missing", path: '/glimmer.js', answer: notFound, says: /could not be loaded/, detail: /glimmer\.js: HTTP 404/ },
   { name: "the page's loader missing", path: '/page.js', answer: notFound, says: /could not be loaded/, detail: /page\.js: not loaded/ },
 ];

@@ -317,8 +317,12 @@ export class Fingers {
     await this.cdp.send('Input.dispatchTouchEvent', { type, touchPoints: [...this.down.values()] });
   }
   async start(id, x, y) {
-    this.down.set(id, this.point(id, x, y));
-    if (this.page.touch) return this.page.touch('start', id, this.down.get(id).x, this.down.get(id).y);
+    return this.startAt(id, this.point(id, x, y));
+  }
+  // A finger put down at a point of the page (CSS pixels).
+  async startAt(id, { x, y }) {
+    this.down.set(id, { x, y, id });
+    if (this.page.touch) return this.page.touch('start', id, x, y);
     await this.send('touchStart');
   }
   async move(id, x, y) {
