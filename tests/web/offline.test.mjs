@@ -81,8 +81,9 @@ test('the game plays offline after one visit, and a new build is picked up', { t
     timeout: 60000,
   });
   assert.equal(await page.evaluate(() => window.glimmer.build), 'feedfacecafe0001');
-  const caches = await page.evaluate(() => caches.keys());
-  assert.deepEqual(caches, [`glimmer ${server.address} feedfacecafe0001`], 'the old build is gone from the cache');
+  // The folder as the page sees it (WebKit's runs go through a proxy of their own).
+  const { caches, scope } = await page.evaluate(async () => ({ caches: await caches.keys(), scope: new URL('./', location.href).href }));
+  assert.deepEqual(caches, [`glimmer ${scope} feedfacecafe0001`], 'the old build is gone from the cache');
   await context.close();
   await server.close();
 });
@@ -135,8 +136,8 @@ test('two builds in sibling folders of one site keep their own offline copies', 
     await started(page);
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30000 });
   }
-  const names = await page.evaluate(() => caches.keys());
-  assert.deepEqual(names.map((n) => n.split(' ')[1]).sort(), ['a', 'b'].map((f) => `${server.address}games/${f}/`));
+  const { names, origin } = await page.evaluate(async () => ({ names: await caches.keys(), origin: location.origin }));
+  assert.deepEqual(names.map((n) => n.split(' ')[1]).sort(), ['a', 'b'].map((f) => `${origin}/games/${f}/`));
   await server.close(); // the network is gone
   await page.goto(`${server.address}games/a/index.html`);
   await started(page);

@@ -32,7 +32,7 @@ const failures = [
   { name: 'the asset list missing', path: '/assets/manifest.txt', answer: notFound, says: /pictures and sounds/, detail: /manifest\.txt: HTTP 404/ },
   { name: 'the asset list served as the site page', path: '/assets/manifest.txt', answer: sitePage, says: /pictures and sounds/, detail: /manifest\.txt: the server sent a web page/ },
   { name: 'the module missing', path: '/glimmer.wasm', answer: notFound, says: /could not be loaded/, detail: /glimmer\.wasm: HTTP 404/ },
-  { name: 'the module truncated', path: '/glimmer.wasm', answer: truncated, says: /damaged/, detail: /glimmer\.wasm: .*(CompileError|compil|validation error)/i },
+  { name: 'the module truncated', path: '/glimmer.wasm', answer: truncated, says: /damaged/, detail: /glimmer\.wasm: .*(CompileError|compil|validation error|parse)/i },
   { name: "the module's code missing", path: '/glimmer.js', answer: notFound, says: /could not be loaded/, detail: /glimmer\.js: HTTP 404/ },
   { name: "the page's loader missing", path: '/page.js', answer: notFound, says: /could not be loaded/, detail: /page\.js: not loaded/ },
 ];
@@ -192,7 +192,7 @@ describe('a bounded page', { concurrency: true }, () => {
 });
 
 describe('touch events', () => {
-  test('a touch event is cancelled where it can be, and one that cannot is left alone', { timeout: 60000 }, async () => {
+  test('a touch event is cancelled where it can be, and one that cannot is left alone', { ...onlyIn(['chromium', 'firefox'], 'it has no Touch constructor'), timeout: 60000 }, async () => {
     const context = await env.browser.newContext({ viewport, hasTouch: true, isMobile: true });
     const page = await context.newPage();
     const complaints = [];

@@ -4,7 +4,7 @@
 // buffer sources that played on a running context and the gain of their path.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
-import { Fingers, openTitle, realAudioRules, useServerAndBrowser, waitForScene } from './support.mjs';
+import { engine, Fingers, openTitle, realAudioRules, useServerAndBrowser, waitForScene } from './support.mjs';
 
 const env = useServerAndBrowser();
 const phone = { width: 390, height: 844 };
@@ -85,7 +85,9 @@ describe('sound under the real rules', { concurrency: true }, () => {
 
   test('on a tablet a refused start is tried again at the next tap, never reported started before it is, and what waited long is not heard late', { timeout: 90000 }, async () => {
     const { context, page, fingers } = await openStrict(tablet);
-    await page.evaluate(() => (window.testAudio.refuseNext = 2)); // both the touchend and the pointerup
+    // Both the touchend and the pointerup; WebKit's driver makes a touch a
+    // mouse press, whose click alone counts.
+    await page.evaluate((n) => (window.testAudio.refuseNext = n), engine === 'webkit' ? 1 : 2);
     await fingers.tap(490, 375); // play: its click is asked for, but the browser says no
     await page.waitForTimeout(600);
     let sound = await glue(page);
