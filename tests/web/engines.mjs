@@ -6,7 +6,7 @@
 // (PulseAudio with a null sink: without one their AudioContext never runs),
 // started with the browser and stopped with it.
 import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer, request as httpRequest } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -245,7 +245,16 @@ class FirefoxBrowser {
 
 // --- WebKitGTK through its WebDriver --------------------------------------------
 
-const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
+// The browser WebKitGTK's driver starts: the small one its library ships, in
+// the machine's own multiarch folder ($WEBKIT_BROWSER names another).
+function miniBrowser() {
+  if (process.env.WEBKIT_BROWSER) return process.env.WEBKIT_BROWSER;
+  for (const folder of readdirSync('/usr/lib')) {
+    const path = join('/usr/lib', folder, 'webkit2gtk-4.1/MiniBrowser');
+    if (existsSync(path)) return path;
+  }
+  throw new Error('no WebKitGTK MiniBrowser under /usr/lib/*/webkit2gtk-4.1 (apt-get install webkit2gtk-driver)');
+}
 
 async function freePort() {
   const server = createServer();
@@ -318,7 +327,7 @@ class WebDriverSession {
     driver.once('error', () => {});
     const base = `http://127.0.0.1:${port}`;
     const capabilities = {
-      alwaysMatch: { 'webkitgtk:browserOptions': { binary: process.env.WEBKIT_BROWSER || MINIBROWSER, args: ['--automation', ...args] } },
+      alwaysMatch: { 'webkitgtk:browserOptions': { binary: miniBrowser(), args: ['--automation', ...args] } },
     };
     for (let i = 0; ; ++i) {
       try {

@@ -39,10 +39,13 @@ describe('sound under the real rules', { concurrency: true }, () => {
     assert.deepEqual(await heard(page), [], 'nothing is heard before a touch');
 
     // A finger on play: touchstart does not count as the user's activation.
+    // One look (a driver's round trip can be long under load): the lift must
+    // come within the second the glue keeps an early click for.
     await fingers.start(1, 490, 375);
-    await page.waitForTimeout(400);
-    assert.equal((await glue(page)).unlocked, false, 'not unlocked by a touchstart');
-    assert.deepEqual(await heard(page), []);
+    await page.waitForTimeout(300);
+    const held = await page.evaluate(() => ({ unlocked: window.glimmer.audio.state().unlocked, heard: window.testAudio.heard() }));
+    assert.equal(held.unlocked, false, 'not unlocked by a touchstart');
+    assert.deepEqual(held.heard, []);
 
     // It lifts: sound starts, and the click asked at the touch is heard.
     await fingers.end(1);
