@@ -48,8 +48,10 @@ function copyBuild(folder = 'web') {
 
 test('the game plays offline after one visit, and a new build is picked up', { timeout: 120000 }, async () => {
   const { dir } = copyBuild();
-  const port = 20000 + Math.floor(Math.random() * 20000);
-  let server = await serve(dir, { port });
+  // A port the system gave, taken again for the next build: a guessed one
+  // can be another program's.
+  let server = await serve(dir);
+  const port = Number(new URL(server.address).port);
   const context = await browser.newContext({ viewport: { width: 384, height: 512 } });
   const page = await context.newPage();
   await page.goto(server.address + 'index.html');

@@ -86,9 +86,9 @@ function nativeShots(viewport, bars) {
 async function openGame(asked, { mobile = true, insets = null } = {}) {
   const context = await env.browser.newContext({ viewport: asked, hasTouch: true, isMobile: mobile, deviceScaleFactor: 1 });
   const page = await context.newPage();
-  if (insets) await (await context.newCDPSession(page)).send('Emulation.setSafeAreaInsetsOverride', { insets });
   const viewport = page.viewportSize();
   const fingers = await new Fingers(page, viewport).init();
+  if (insets) await fingers.cdp.send('Emulation.setSafeAreaInsetsOverride', { insets });
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   await page.goto(env.server.address + 'index.html');
