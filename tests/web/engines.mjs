@@ -14,12 +14,34 @@ import puppeteer from 'puppeteer-core';
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// What the tests started, ended with the test process however it ends (a
+// file's tests that fail before closing their browser, a forced exit): each
+// is the leader of its own process group, so its children go with it.
+const started = new Set();
+process.once('exit', () => {
+  for (const child of started) {
+    try {
+      process.kill(-child.pid, 'SIGKILL');
+    } catch {
+      // gone already
+    }
+  }
+});
+
+function startProcess(command, args, options) {
+  const child = spawn(command, args, { ...options, detached: true });
+  started.add(child);
+  child.once('exit', () => started.delete(child));
+  child.once('error', () => started.delete(child));
+  return child;
+}
+
 // --- the virtual display and the sound server -------------------------------
 
 // An X server on a display number it picks itself (none is safe to guess on a
 // shared machine), and its number once it takes connections.
 async function startDisplay(size = '1280x1024') {
-  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', `${size}x24`, '-nolisten', 'tcp'], {
+  const xvfb = startProcess('Xvfb', ['-displayfd', '3', '-screen', '0', `${size}x24`, '-nolisten', 'tcp'], {
     stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
   });
   const display = await new Promise((resolve, reject) => {
@@ -36,7 +58,7 @@ async function startDisplay(size = '1280x1024') {
 // PulseAudio with one null sink, reached through its own socket only.
 async function startSound(dir) {
   const socket = join(dir, 'pulse-native');
-  const pulse = spawn(
+  const pulse = startProcess(
     'pulseaudio',
     ['--daemonize=no', '--exit-idle-time=-1', '-n', '--use-pid-file=false', '--disable-shm=true',
      '-L', 'module-null-sink sink_name=glimmer', '-L', `module-native-protocol-unix auth-anonymous=1 socket=${socket}`],
@@ -54,12 +76,26 @@ async function startSound(dir) {
   throw new Error('the sound server (pulseaudio) did not start in 10 s');
 }
 
+// Ends a process the tests started, and its group (the driver's browser).
 function stopProcess(child) {
-  if (child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
+  const signal = (name) => {
+    try {
+      process.kill(-child.pid, name);
+    } catch {
+      // gone already
+    }
+  };
+  if (child.exitCode !== null || child.signalCode !== null) {
+    signal('SIGKILL');
+    return Promise.resolve();
+  }
   return new Promise((resolve) => {
-    child.once('exit', resolve);
-    child.kill('SIGTERM');
-    setTimeout(() => child.kill('SIGKILL'), 3000).unref();
+    child.once('exit', () => {
+      signal('SIGKILL');
+      resolve();
+    });
+    signal('SIGTERM');
+    setTimeout(() => signal('SIGKILL'), 3000).unref();
   });
 }
 
@@ -323,7 +359,7 @@ function injectingProxy(target, scripts) {
 class WebDriverSession {
   static async start(env, args) {
     const port = await freePort();
-    const driver = spawn('/usr/bin/WebKitWebDriver', [`--port=${port}`], { env, stdio: 'ignore' });
+    const driver = startProcess('/usr/bin/WebKitWebDriver', [`--port=${port}`], { env, stdio: 'ignore' });
     driver.once('error', () => {});
     const base = `http://127.0.0.1:${port}`;
     const capabilities = {
