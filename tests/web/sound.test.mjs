@@ -110,6 +110,14 @@ describe('sound under the real rules', { concurrency: true }, () => {
     await context.close();
   });
 
+  test('with an output that takes 1.5 s to open, the click of the tap that unlocked sound is still heard', { timeout: 90000 }, async () => {
+    const { context, page, fingers } = await openStrict(phone);
+    await page.evaluate(() => (window.testAudio.openMs = 1500));
+    await fingers.tap(490, 375);
+    await waitToHear(page, 0.2, 8000); // Button.mp3
+    await context.close();
+  });
+
   test('a mouse press alone does not start sound; the click does', { timeout: 90000 }, async () => {
     const viewport = { width: 384, height: 512 };
     const context = await env.browser.newContext({ viewport });

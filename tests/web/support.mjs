@@ -141,7 +141,8 @@ export function useServerAndBrowser(mounts = {}) {
 // heard: `window.testAudio.heard()` lists every buffer source that was playing
 // while its context ran, with the gain of its path to the speakers;
 // `testAudio.refuseNext = n` refuses the next n activations (a browser that
-// says no).
+// says no); `testAudio.openMs = ms` makes an allowed resume take that long (a
+// sound server slow to open the output).
 export function realAudioRules() {
   let activation = 0;
   const activating = (e) => e.isTrusted && !(e.type === "pointerup" && e.pointerType === "mouse");
@@ -156,7 +157,7 @@ export function realAudioRules() {
       { capture: true }
     );
   }
-  const state = { refuseNext: 0, sources: [], edges: new Map(), allowed: new WeakSet(), resumes: [] };
+  const state = { refuseNext: 0, openMs: 0, sources: [], edges: new Map(), allowed: new WeakSet(), resumes: [] };
   const notAllowed = () => Promise.reject(new DOMException('sound needs a user gesture', 'NotAllowedError'));
   const inActivation = () => {
     if (!activation) return false;
@@ -195,6 +196,7 @@ export function realAudioRules() {
         if (!inActivation()) return notAllowed();
         state.allowed.add(this);
       }
+      if (state.openMs > 0) return new Promise((resolve) => setTimeout(resolve, state.openMs)).then(() => realResume.call(this));
       return realResume.call(this);
     }
   }
