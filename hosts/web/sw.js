@@ -37,7 +37,11 @@ async function precache(cache, copies, [path, hash]) {
   }
   const response = await fetch(new Request(url, { cache: 'no-cache' }));
   if (!response.ok) throw new Error(path + ': HTTP ' + response.status);
-  return cache.put(url, response);
+  // A host that redirects (index.html to the folder, say) gives a response
+  // that a navigation may not be answered with: keep its content only.
+  if (!response.redirected) return cache.put(url, response);
+  const { status, statusText, headers } = response;
+  return cache.put(url, new Response(await response.blob(), { status, statusText, headers }));
 }
 
 self.addEventListener('install', (event) => {
