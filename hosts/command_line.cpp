@@ -13,6 +13,7 @@ const char kHelp[] =
     "\n"
     "Options:\n"
     "  --help             show this text and exit\n"
+    "  --version          print the version and exit\n"
     "  --headless         run without a window or sound card, driven by a script\n"
     "  --script FILE      the script of a headless run; '-' or none reads standard input\n"
     "  --seed N           seed of every random choice in a headless run (default 1)\n"
@@ -28,6 +29,8 @@ const char kHelp[] =
     "                     milliseconds per frame and peak memory on standard error\n"
     "\n"
     "Exit codes: 0 done, 1 failure, 2 malformed script, 3 missing asset (strict).\n";
+
+const char kVersion[] = "glimmer " GLIMMER_VERSION "\n";
 
 namespace {
 
@@ -47,6 +50,7 @@ std::vector<cli::Option> options(CommandLine* cl) {
     return {
         flag("--help", &cl->help),
         flag("-h", &cl->help),
+        flag("--version", &cl->version),
         flag("--headless", &cl->headless),
         flag("--strict-assets", &cl->strictAssets),
         flag("--stats", &cl->stats),

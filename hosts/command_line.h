@@ -11,6 +11,7 @@ namespace hosts {
 
 struct CommandLine {
     bool help = false;
+    bool version = false;
     bool headless = false;
     std::optional<std::string> script;
     std::optional<uint32_t> seed;
@@ -23,6 +24,7 @@ struct CommandLine {
 };
 
 extern const char kHelp[];
+extern const char kVersion[];  // "glimmer X.Y.Z\n"
 
 // False with *error on an unknown option, a bad value or options that do not go together.
 bool parseCommandLine(int argc, const char* const* argv, CommandLine* cl, std::string* error);

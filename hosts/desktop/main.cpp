@@ -41,8 +41,8 @@ int main(int argc, char** argv) {
         desktop::printError(error);
         return 1;
     }
-    if (cl.help) {
-        std::fputs(hosts::kHelp, stdout);
+    if (cl.help || cl.version) {
+        std::fputs(cl.help ? hosts::kHelp : hosts::kVersion, stdout);
         return 0;
     }
     if (const std::string problem = hosts::assetsFolderProblem(cl.assets); !problem.empty()) {

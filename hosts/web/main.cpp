@@ -244,8 +244,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* glimmer_dump() {
 int main(int argc, char** argv) {
     hosts::CommandLine cl;
     std::string error;
-    if (!hosts::parseCommandLine(argc, argv, &cl, &error) || cl.help || cl.record) {
-        webhost::reportFailure(cl.help || cl.record ? "the page takes no --help or --record" : error);
+    if (!hosts::parseCommandLine(argc, argv, &cl, &error) || cl.help || cl.version || cl.record) {
+        webhost::reportFailure(
+            cl.help || cl.version || cl.record ? "the page takes no --help, --version or --record" : error);
         webhost::reportDone(1);
         return 1;
     }

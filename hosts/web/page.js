@@ -28,6 +28,7 @@
 
   const glimmer = (window.glimmer = {
     build,
+    version: document.documentElement.dataset.version,
     dumps: [],
     done: false,
     error: null,
@@ -294,20 +295,66 @@
   const FIRST_SCREEN = ['mainbg.png', 'mainbg_backdrop.png', 'loading_portrait.png', 'Loadinddot.png', 'Loadindbar_1.png', 'Loadindbar_2.png',
     'fonts/arial.ttf'];
 
+  // The pixels come from a WebGL texture read back, never through a 2D
+  // canvas: a 2D canvas keeps its pixels premultiplied, so every engine loses
+  // the colour where alpha is low (some by far). Each worker first decodes a
+  // small picture of low alphas whose pixels it knows; where its engine gives
+  // them back other than exactly, or has no WebGL in workers, it answers
+  // `inexact` and the page leaves every picture to the module's own decoder.
   function decodeWorkerMain() {
+    const PROBE = 'iVBORw0KGgoAAAANSUhEUgAAAAQAAAACCAYAAAB/qH1jAAAAKElEQVR42mP4z8DAwHVCjvFEipEAIxOzPEODg0LDfyAAijP4RiSzAgChjgntrFE8mQAAAABJRU5ErkJggg==';
+    const PROBE_PIXELS = [255, 0, 0, 0, 10, 200, 30, 1, 200, 100, 50, 16, 1, 2, 3, 31, 128, 64, 32, 128, 255, 255, 255, 255,
+      0, 0, 0, 0, 77, 88, 99, 5];
+    let gl = null;
+
+    async function decode(bytes) {
+      const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }), {
+        premultiplyAlpha: 'none',
+        colorSpaceConversion: 'none',
+      });
+      const { width, height } = bitmap;
+      try {
+        if (width > gl.maxSize || height > gl.maxSize) throw new Error(width + 'x' + height + ' is over the texture limit');
+        gl.context.texImage2D(gl.context.TEXTURE_2D, 0, gl.context.RGBA, gl.context.RGBA, gl.context.UNSIGNED_BYTE, bitmap);
+        const pixels = new Uint8ClampedArray(width * height * 4);
+        gl.context.readPixels(0, 0, width, height, gl.context.RGBA, gl.context.UNSIGNED_BYTE, new Uint8Array(pixels.buffer));
+        return { width, height, pixels };
+      } finally {
+        bitmap.close();
+      }
+    }
+
+    // The worker's WebGL, its texture bound as the framebuffer's colour, and
+    // whether it decodes the probe exactly.
+    async function checkExact() {
+      const context = new OffscreenCanvas(1, 1).getContext('webgl', { premultipliedAlpha: false, antialias: false });
+      if (!context) return 'no WebGL in workers';
+      context.pixelStorei(context.UNPACK_PREMULTIPLY_ALPHA_WEBGL, false);
+      context.pixelStorei(context.UNPACK_COLORSPACE_CONVERSION_WEBGL, context.NONE);
+      context.pixelStorei(context.UNPACK_FLIP_Y_WEBGL, false);
+      context.pixelStorei(context.PACK_ALIGNMENT, 1);
+      context.bindTexture(context.TEXTURE_2D, context.createTexture());
+      const framebuffer = context.createFramebuffer();
+      context.bindFramebuffer(context.FRAMEBUFFER, framebuffer);
+      gl = { context, maxSize: context.getParameter(context.MAX_TEXTURE_SIZE) };
+      const probe = Uint8Array.from(atob(PROBE), (c) => c.charCodeAt(0));
+      const bitmap = await createImageBitmap(new Blob([probe], { type: 'image/png' }), { premultiplyAlpha: 'none', colorSpaceConversion: 'none' });
+      context.texImage2D(context.TEXTURE_2D, 0, context.RGBA, context.RGBA, context.UNSIGNED_BYTE, bitmap);
+      bitmap.close();
+      context.framebufferTexture2D(context.FRAMEBUFFER, context.COLOR_ATTACHMENT0, context.TEXTURE_2D, context.getParameter(context.TEXTURE_BINDING_2D), 0);
+      if (context.checkFramebufferStatus(context.FRAMEBUFFER) !== context.FRAMEBUFFER_COMPLETE) return 'no readable texture';
+      const { pixels } = await decode(probe);
+      return pixels.every((v, i) => v === PROBE_PIXELS[i]) ? '' : 'the probe picture comes back changed';
+    }
+
+    let verdict = null;
     self.onmessage = async (event) => {
       const { id, bytes } = event.data;
       try {
-        const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }), {
-          premultiplyAlpha: 'none',
-          colorSpaceConversion: 'none',
-        });
-        const { width, height } = bitmap;
-        const canvas = new OffscreenCanvas(width, height);
-        const context = canvas.getContext('2d', { willReadFrequently: true });
-        context.drawImage(bitmap, 0, 0);
-        bitmap.close();
-        const pixels = context.getImageData(0, 0, width, height).data;
+        verdict = verdict || checkExact().catch((e) => String(e.message || e));
+        const inexact = await verdict;
+        if (inexact) return self.postMessage({ id, inexact });
+        const { width, height, pixels } = await decode(bytes);
         self.postMessage({ id, width, height, pixels }, [pixels.buffer]);
       } catch (e) {
         self.postMessage({ id, failed: String(e.message || e) });
@@ -335,7 +382,8 @@
     const entries = new Map(); // key -> [{ bytes, state: 'pending'|'ready', width, height, pixels }]
     const queue = [];
     const workers = [];
-    const stats = { browser: 0, module: 0, failed: 0 };
+    // inexact: why the browser's decoder is not used (its pixels would differ).
+    const stats = { browser: 0, module: 0, failed: 0, inexact: null };
     let ahead = 0, nextId = 1, sorted = true;
     let lastReady = null; // the entry state() last found ready, with where its bytes were
     const waiting = new Map();
@@ -355,7 +403,18 @@
       }
     }
 
+    // The engine cannot decode exactly: every picture is the module's.
+    function leaveToModule(reason) {
+      stats.inexact = reason;
+      for (const w of workers) w.terminate();
+      workers.length = 0;
+      queue.length = 0;
+      entries.clear();
+      for (const resolve of [...waiting.values()]) resolve();
+    }
+
     function finished(worker, data) {
+      if (data.inexact) return leaveToModule(data.inexact);
       const entry = worker.busy;
       worker.busy = null;
       if (entry && entry.id === data.id) {
@@ -404,17 +463,18 @@
       return list.find((entry) => samePictureBytes(entry.bytes, bytes)) || null;
     }
 
-    return {
+    const api = {
       stats,
       // Queues a picture to decode in `order` (lowest first); a negative order
       // is needed before the game starts, whatever is ahead. Resolves when done.
-      add(bytes, order) {
+      add(bytes, order, into = null) {
         if (workers.length === 0) return Promise.resolve();
         const key = pictureKey(bytes);
         const entry = { id: nextId++, key, bytes, order, state: 'pending', wanted: order < 0 };
         if (!entries.has(key)) entries.set(key, []);
         entries.get(key).push(entry);
         queue.push(entry);
+        if (into) into.entry = entry;
         sorted = false;
         const done = new Promise((resolve) => waiting.set(entry, resolve)).then(() => waiting.delete(entry));
         pump();
@@ -460,10 +520,47 @@
       decodedInModule() {
         stats.module += 1;
       },
+      // The pixels the module would be handed for these bytes, or null where
+      // it would decode them itself (the tests compare them with the native
+      // decoder's).
+      async decode(bytes) {
+        const queued = {};
+        await api.add(bytes, -1, queued);
+        const entry = queued.entry;
+        if (!entry || entry.state !== 'ready') return null;
+        ahead -= entry.pixels.length;
+        drop(entry);
+        return { width: entry.width, height: entry.height, pixels: new Uint8Array(entry.pixels.buffer) };
+      },
     };
+    return api;
+  }
+
+  // Opened from disk, the browser lets the page read none of its files.
+  const fromDisk = 'Glimmer has to be opened from a web server, not from a file. ' +
+    "To start one, run scripts/play --web in the game's folder and open the address it prints.";
+
+  // While the WebGL context is lost the canvas shows nothing (black in most
+  // browsers): the page's pink with a short word covers it until it is back.
+  function coverLostContext() {
+    canvas.addEventListener('webglcontextlost', () => {
+      if (glimmer.error) return;
+      loader.classList.remove('hidden');
+      loader.classList.add('waiting');
+      message.textContent = 'One moment…';
+    });
+    canvas.addEventListener('webglcontextrestored', () => {
+      if (glimmer.error || !loader.classList.contains('waiting')) return;
+      loader.classList.remove('waiting');
+      loader.classList.add('hidden');
+    });
   }
 
   async function start() {
+    if (location.protocol === 'file:') {
+      glimmer.error = 'opened from a file: needs a web server';
+      return show(fromDisk);
+    }
     if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function')
       return show('Glimmer needs a browser with WebAssembly. Please update your browser.');
     if (!hasWebGL()) return show(noWebGL);
@@ -552,6 +649,7 @@
     glimmer.audio.decodeAhead(music.map((e) => ({ key: assetPath(e.name), bytes: files.get(e.name) })));
     glimmer.firstScreen = FIRST_SCREEN;
     watchVisibility(module);
+    coverLostContext();
     loader.classList.toggle('hidden', !!script);
     module.callMain(args);
   }

@@ -23,8 +23,10 @@
   const UNUSABLE = -2;
   const CALLS_KEPT = 2000;
   // A one-shot asked for while the context could not run is still heard when it
-  // starts running if it was asked this recently (ms): the tap that unlocks sound;
-  // older ones are dropped, not heard all at once.
+  // starts running if it was asked this recently (ms) before the resume that
+  // started it: the tap that unlocks sound, however long the sound server takes
+  // to open (a second or more for some); older ones are dropped, not heard all
+  // at once.
   const STALE_MS = 1000;
 
   const audio = {
@@ -148,9 +150,9 @@
       source.start(0, effect.loop ? effect.offset % buffer.duration : effect.offset);
     },
 
-    // One-shots that have waited too long for a context that never ran since.
-    dropStale() {
-      const now = performance.now();
+    // One-shots that have waited too long for a context that never ran since:
+    // asked more than STALE_MS before `now`.
+    dropStale(now = performance.now()) {
       for (const [id, effect] of [...this.effects]) {
         if (effect.loop || effect.heard || now - effect.askedAt < STALE_MS) continue;
         this.effects.delete(id);
@@ -312,13 +314,14 @@
       } catch (e) {
         return;
       }
+      this.resumedAt = performance.now();
       if (resumed && resumed.then) resumed.then(() => this.onContextState(), () => {});
     },
 
     onContextState() {
       const context = this.context;
       if (!context || context.state !== 'running') return;
-      this.dropStale();
+      this.dropStale(this.resumedAt || performance.now());
       for (const effect of this.effects.values()) effect.heard = true;
       if (!this.unlocked) {
         this.unlocked = true;

@@ -30,6 +30,14 @@ TEST(Cli, HelpListsEveryOption) {
     }
 }
 
+// The browser's page shows the same version (tests/web compares the two).
+TEST(Cli, VersionIsOneLine) {
+    harness::RunResult r = runGlimmer({"--version"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_THAT(r.out, ::testing::MatchesRegex("glimmer [0-9]+\\.[0-9]+\\.[0-9]+\n"));
+    EXPECT_EQ(r.err, "");
+}
+
 TEST(Cli, EmptyScriptRunsToItsEnd) {
     harness::RunResult r = runHeadless("");
     EXPECT_EQ(r.exitCode, 0) << r.err;

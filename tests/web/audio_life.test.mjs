@@ -17,7 +17,7 @@ async function openTitle() {
 const audio = (page) => page.evaluate(() => window.glimmer.audio.state());
 const game = async (page) => JSON.parse(await page.evaluate(() => window.glimmer.dump()));
 const click = (page, x, y) => {
-  const p = designToPage(viewport, x, y);
+  const p = designToPage(page.viewportSize(), x, y);
   return page.mouse.click(p.x, p.y, { delay: 30 });
 };
 
@@ -32,6 +32,7 @@ describe('sound and life cycle', { concurrency: true }, () => {
     // The first touch is on the sound button: it unlocks sound and switches it off.
     await click(page, 490, 66);
     await page.waitForTimeout(800);
+    await page.waitForFunction(() => window.glimmer.audio.state().unlocked, null, { timeout: 5000 }); // the output may open slowly
     sound = await audio(page);
     assert.equal(sound.unlocked, true);
     assert.equal(sound.context, 'running');
@@ -56,8 +57,8 @@ describe('sound and life cycle', { concurrency: true }, () => {
   test('hiding the page stops the clock and the music; showing it resumes both', { timeout: 90000 }, async () => {
     const { context, page } = await openTitle();
     await click(page, 300, 900); // unlocks sound, touches nothing
-    await page.waitForTimeout(500);
-    assert.equal((await audio(page)).music.playing, true);
+    // The sound server may take a while to open the output (Firefox's does).
+    await page.waitForFunction(() => window.glimmer.audio.state().music?.playing, null, { timeout: 5000 });
 
     const setHidden = (hidden) =>
       page.evaluate((h) => {
@@ -81,7 +82,7 @@ describe('sound and life cycle', { concurrency: true }, () => {
     assert.ok(shown.frame > later.frame + 20, 'frames again once shown');
     assert.equal(shown.background, false);
     assert.ok(shown.time - later.time < 1.5, 'the hidden second was not played at once');
-    assert.equal((await audio(page)).music.playing, true);
+    await page.waitForFunction(() => window.glimmer.audio.state().music?.playing, null, { timeout: 5000 });
 
     // pagehide (the page left for another app) is the same.
     await page.evaluate(() => window.dispatchEvent(new Event('pagehide')));

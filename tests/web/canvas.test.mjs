@@ -2,7 +2,7 @@
 // to two pixels a CSS pixel on each axis, at phone and landscape sizes.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { useServerAndBrowser } from './support.mjs';
+import { onlyIn, useServerAndBrowser } from './support.mjs';
 
 const env = useServerAndBrowser();
 
@@ -13,7 +13,7 @@ const cases = [
   { viewport: { width: 844, height: 390 }, ratio: 3, expected: 2 },
 ];
 
-test('the drawing buffer is the CSS size times the pixel ratio, at most two', async () => {
+test('the drawing buffer is the CSS size times the pixel ratio, at most two', onlyIn(['chromium', 'firefox'], 'its driver cannot set the pixel ratio'), async () => {
   for (const { viewport, ratio, expected } of cases) {
     const context = await env.browser.newContext({ viewport, deviceScaleFactor: ratio, isMobile: true, hasTouch: true });
     const page = await context.newPage();

@@ -1,6 +1,7 @@
 // The page under bad conditions: no WebGL, a file missing or damaged on the
 // server, the window resized and turned in the middle of a gesture.
 import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
 import { cpSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, test } from 'node:test';
@@ -116,7 +117,7 @@ describe('bad conditions', { concurrency: true }, () => {
         polling: 200,
       });
       assert.ok(warnings.some((w) => w.includes('Loadinddot.png')), 'the damaged picture is logged by name');
-      const p = designToPage({ width: 384, height: 512 }, 490, 375);
+      const p = designToPage(page.viewportSize(), 490, 375);
       await page.waitForTimeout(2500);
       await page.mouse.click(p.x, p.y); // the play button's sound is the missing one
       await page.waitForFunction(() => JSON.parse(window.glimmer.dump()).scene === 'spa_view', null, { timeout: 10000 });
@@ -138,18 +139,18 @@ describe('bad conditions', { concurrency: true }, () => {
     });
     await page.waitForTimeout(2500);
     let viewport = { width: 384, height: 512 };
-    let p = designToPage(viewport, 300, 900);
+    let p = designToPage(page.viewportSize(), 300, 900);
     await page.mouse.move(p.x, p.y);
     await page.mouse.down();
     viewport = { width: 700, height: 400 }; // turned to landscape mid-drag
     await page.setViewportSize(viewport);
     await page.waitForTimeout(300);
-    p = designToPage(viewport, 320, 880);
+    p = designToPage(page.viewportSize(), 320, 880);
     await page.mouse.move(p.x, p.y, { steps: 4 });
     await page.mouse.up();
     const size = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
     assert.deepEqual(size, [700, 400], 'the canvas follows the window');
-    p = designToPage(viewport, 490, 375);
+    p = designToPage(page.viewportSize(), 490, 375);
     await page.mouse.click(p.x, p.y);
     await page.waitForFunction(() => JSON.parse(window.glimmer.dump()).scene === 'spa_view', null, { timeout: 10000 });
     assert.equal(await scene(page), 'spa_view');
@@ -169,6 +170,13 @@ describe('bad conditions', { concurrency: true }, () => {
       window.lose.loseContext();
     });
     await page.waitForTimeout(500);
+    // Meanwhile the page's pink and a word, never a black screen.
+    const lost = join(scratch(), 'lost.png');
+    writeFileSync(lost, await page.screenshot());
+    const mean = spawnSync('convert', [lost, '-resize', '1x1!', '-depth', '8', 'txt:-'], { encoding: 'utf8' }).stdout;
+    const [r, g, b] = /\((\d+),(\d+),(\d+)/.exec(mean).slice(1).map(Number);
+    assert.ok(r > 200 && g > 180 && b > 190, `the screen while the context is lost: ${r},${g},${b}`);
+    assert.match(await page.textContent('#message'), /moment/i);
     await page.evaluate(() => window.lose.restoreContext());
     await page.waitForTimeout(1500);
     const after = await page.screenshot();
@@ -178,6 +186,7 @@ describe('bad conditions', { concurrency: true }, () => {
     // The loading screen moves on between the two, but its pictures are all back.
     assert.ok(pictureDifference(join(dir, 'before.png'), join(dir, 'after.png')) < 0.08);
     assert.equal(await page.evaluate(() => window.glimmer.error), null);
+    assert.equal(await page.isVisible('#loader'), false, 'the cover is gone with the context back');
     await page.close();
   });
 });

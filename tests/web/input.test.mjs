@@ -9,6 +9,7 @@ import {
   designToPage,
   differences,
   Fingers,
+  onlyIn,
   runNative,
   scratch,
   useServerAndBrowser,
@@ -65,7 +66,7 @@ test('the mouse takes the player from the loading screen to the dress-up room', 
   await page.goto(env.server.address + 'index.html');
   await page.waitForFunction(() => window.glimmer && window.glimmer.started, null, { timeout: 30000 });
   await playThrough(page, async (x, y) => {
-    const p = designToPage(viewport, x, y);
+    const p = designToPage(page.viewportSize(), x, y);
     await page.mouse.click(p.x, p.y, { delay: 50 });
   });
   await context.close();
@@ -73,7 +74,7 @@ test('the mouse takes the player from the loading screen to the dress-up room', 
 
 // A tool held by one finger while a second one taps, then the first touch is
 // cancelled: the scene ends as the native runner's does with the same input.
-test('a second finger and a cancelled touch end as in the native runner', { timeout: 120000 }, async () => {
+test('a second finger and a cancelled touch end as in the native runner', { ...onlyIn(['chromium'], 'its driver sends no touchcancel'), timeout: 120000 }, async () => {
   const { context, page } = await openGame();
   const fingers = await new Fingers(page, viewport).init();
   await waitForScene(page, 'HelloWorldScene', 2500);

@@ -3,10 +3,12 @@
 // own site, a log that stays bounded over a long session, and touch events
 // cancelled only where they can be.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { describe, test } from 'node:test';
-import { designToPage, scratch, serveWith, useServerAndBrowser, webDir } from './support.mjs';
+import { designToPage, nativeBin, onlyIn, scratch, serveWith, useServerAndBrowser, webDir } from './support.mjs';
 
 const env = useServerAndBrowser();
 const viewport = { width: 390, height: 844 };
@@ -30,7 +32,7 @@ const failures = [
   { name: 'the asset list missing', path: '/assets/manifest.txt', answer: notFound, says: /pictures and sounds/, detail: /manifest\.txt: HTTP 404/ },
   { name: 'the asset list served as the site page', path: '/assets/manifest.txt', answer: sitePage, says: /pictures and sounds/, detail: /manifest\.txt: the server sent a web page/ },
   { name: 'the module missing', path: '/glimmer.wasm', answer: notFound, says: /could not be loaded/, detail: /glimmer\.wasm: HTTP 404/ },
-  { name: 'the module truncated', path: '/glimmer.wasm', answer: truncated, says: /damaged/, detail: /glimmer\.wasm: .*CompileError|glimmer\.wasm: .*compil/i },
+  { name: 'the module truncated', path: '/glimmer.wasm', answer: truncated, says: /damaged/, detail: /glimmer\.wasm: .*(CompileError|compil|validation error|parse)/i },
   { name: "the module's code missing", path: '/glimmer.js', answer: notFound, says: /could not be loaded/, detail: /glimmer\.js: HTTP 404/ },
   { name: "the page's loader missing", path: '/page.js', answer: notFound, says: /could not be loaded/, detail: /page\.js: not loaded/ },
   { name: 'the sound glue missing', path: '/audio_glue.js', answer: notFound, says: /could not be loaded/, detail: /^audio_glue\.js: HTTP 404$/ },
@@ -59,6 +61,54 @@ describe('a page that says what is wrong', { concurrency: true }, () => {
       }
     });
   }
+});
+
+describe('where the page is opened', { concurrency: true }, () => {
+  test('at a folder named without its slash, on a host that does not redirect, the page goes on to the slash and plays', { timeout: 60000 }, async () => {
+    // A host that answers the folder's name with the page itself.
+    const host = await serveWith(env.server.address, { '/games/glimmer': sitePage });
+    const context = await env.browser.newContext({ viewport });
+    try {
+      const page = await context.newPage();
+      await page.goto(host.address + 'games/glimmer?seed=3');
+      await page.waitForFunction(() => location.pathname === '/games/glimmer/', null, { timeout: 30000 });
+      assert.equal(await page.evaluate(() => location.search), '?seed=3');
+    } finally {
+      await context.close();
+      await host.close();
+    }
+  });
+
+  test('from a file, the page says it needs a web server and how to start one', { timeout: 60000 }, async () => {
+    const page = await env.browser.newPage({ viewport });
+    try {
+      await page.goto(pathToFileURL(join(webDir, 'index.html')).href);
+      await page.waitForFunction(() => window.glimmer && window.glimmer.error, null, { timeout: 30000 });
+      const text = await page.textContent('#message');
+      assert.match(text, /web server/);
+      assert.match(text, /scripts\/play --web/);
+      assert.doesNotMatch(text, /try reloading/i);
+    } finally {
+      await page.close();
+    }
+  });
+
+  test("the page and the manifest carry the program's version and identity", { timeout: 60000 }, async () => {
+    const version = execFileSync(nativeBin, ['--version'], { encoding: 'utf8' }).trim().split(' ')[1];
+    const page = await env.browser.newPage({ viewport });
+    try {
+      await page.goto(env.server.address + 'index.html');
+      await page.waitForFunction(() => window.glimmer && window.glimmer.started, null, { timeout: 30000 });
+      assert.equal(await page.evaluate(() => window.glimmer.version), version);
+      const manifest = await page.evaluate(async () => (await fetch('manifest.webmanifest')).json());
+      assert.equal(manifest.id, './');
+      const papers = await page.evaluate(async () => Promise.all(['LICENSE', 'THIRD_PARTY_NOTICES.md'].map(async (f) => (await fetch(f)).text())));
+      assert.match(papers[0], /MIT License/);
+      for (const shipped of ['zlib', 'pugixml', 'stb_image', 'Liberation Sans', 'Emscripten']) assert.match(papers[1], new RegExp(shipped));
+    } finally {
+      await page.close();
+    }
+  });
 });
 
 describe('the test hook', { concurrency: true }, () => {
@@ -212,7 +262,7 @@ describe('a bounded page', { concurrency: true }, () => {
 });
 
 describe('touch events', () => {
-  test('a touch event is cancelled where it can be, and one that cannot is left alone', { timeout: 60000 }, async () => {
+  test('a touch event is cancelled where it can be, and one that cannot is left alone', { ...onlyIn(['chromium', 'firefox'], 'it has no Touch constructor'), timeout: 60000 }, async () => {
     const context = await env.browser.newContext({ viewport, hasTouch: true, isMobile: true });
     const page = await context.newPage();
     const complaints = [];

@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { join } from 'node:path';
 import { describe, test } from 'node:test';
-import { nativeBin, scratch, useServerAndBrowser, waitForScene, writeScript } from './support.mjs';
+import { Fingers, nativeBin, onlyIn, scratch, useServerAndBrowser, waitForScene, writeScript } from './support.mjs';
 
 const env = useServerAndBrowser();
 const work = scratch('glimmer-screen-');
@@ -81,20 +81,22 @@ function nativeShots(viewport, bars) {
   return shots.map(rgba);
 }
 
-async function openGame(viewport, { mobile = true, insets = null } = {}) {
-  const context = await env.browser.newContext({ viewport, hasTouch: true, isMobile: mobile, deviceScaleFactor: 1 });
+// The game at a screen size (the page's own where the engine cannot give the
+// one asked for: `viewport` says which it got).
+async function openGame(asked, { mobile = true, insets = null } = {}) {
+  const context = await env.browser.newContext({ viewport: asked, hasTouch: true, isMobile: mobile, deviceScaleFactor: 1 });
   const page = await context.newPage();
-  const cdp = await context.newCDPSession(page);
-  if (insets) await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets });
+  const viewport = page.viewportSize();
+  const fingers = await new Fingers(page, viewport).init();
+  if (insets) await fingers.cdp.send('Emulation.setSafeAreaInsetsOverride', { insets });
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   await page.goto(env.server.address + 'index.html');
   await page.waitForFunction(() => window.glimmer && window.glimmer.started, null, { timeout: 30000 });
   const tap = async (p) => {
-    const point = { x: p.x, y: p.y, id: 1 };
-    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [point] });
+    await fingers.startAt(1, p);
     await page.waitForTimeout(50);
-    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await fingers.end(1);
   };
   let shotCount = 0;
   const shot = async () => {
@@ -102,16 +104,18 @@ async function openGame(viewport, { mobile = true, insets = null } = {}) {
     await page.screenshot({ path: file });
     return rgba(file);
   };
-  return { context, page, errors, tap, shot };
+  return { context, page, errors, tap, shot, viewport };
 }
 
 
 describe('the whole screen', { concurrency: true }, () => {
-  for (const [name, viewport, mobile] of [
+  for (const [name, asked, mobile] of [
     ['a phone held upright', { width: 390, height: 844 }, true],
     ['a tablet on its side', { width: 1024, height: 768 }, false],
   ]) {
     test(`${name}: the bars show the backdrop and nothing of the game`, { timeout: 180000 }, async () => {
+      const game = await openGame(asked, { mobile });
+      const viewport = game.viewport;
       const area = designArea(viewport);
       const [titleBars, spaBars] = nativeShots(viewport, 'backdrop');
       const plainFlying = nativeShots(viewport, 'plain')[2];
@@ -121,7 +125,6 @@ describe('the whole screen', { concurrency: true }, () => {
       });
       assert.ok(leaks > 0, 'at this moment the game reaches into the bars of a plain shot');
 
-      const game = await openGame(viewport, { mobile });
       await waitForScene(game.page, 'HelloWorldScene', 2500);
       const title = await game.shot();
       assert.equal(darkBarPixels(title, viewport, area), 0, 'no black in the bars');
@@ -146,7 +149,7 @@ describe('the whole screen', { concurrency: true }, () => {
     });
   }
 
-  test('a notched phone on its side: the area inside the safe area, the backdrop under the insets', { timeout: 120000 }, async () => {
+  test('a notched phone on its side: the area inside the safe area, the backdrop under the insets', { ...onlyIn(['chromium'], 'safe-area insets are set through CDP'), timeout: 120000 }, async () => {
     const viewport = { width: 844, height: 390 };
     const insets = { top: 0, left: 47, right: 20, bottom: 21 };
     const area = designArea(viewport, insets);

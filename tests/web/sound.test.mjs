@@ -4,7 +4,7 @@
 // buffer sources that played on a running context and the gain of their path.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
-import { Fingers, openTitle, realAudioRules, useServerAndBrowser, waitForScene } from './support.mjs';
+import { engine, Fingers, openTitle, realAudioRules, useServerAndBrowser, waitForScene } from './support.mjs';
 
 const env = useServerAndBrowser();
 const phone = { width: 390, height: 844 };
@@ -39,10 +39,13 @@ describe('sound under the real rules', { concurrency: true }, () => {
     assert.deepEqual(await heard(page), [], 'nothing is heard before a touch');
 
     // A finger on play: touchstart does not count as the user's activation.
+    // One look (a driver's round trip can be long under load): the lift must
+    // come within the second the glue keeps an early click for.
     await fingers.start(1, 490, 375);
-    await page.waitForTimeout(400);
-    assert.equal((await glue(page)).unlocked, false, 'not unlocked by a touchstart');
-    assert.deepEqual(await heard(page), []);
+    await page.waitForTimeout(300);
+    const held = await page.evaluate(() => ({ unlocked: window.glimmer.audio.state().unlocked, heard: window.testAudio.heard() }));
+    assert.equal(held.unlocked, false, 'not unlocked by a touchstart');
+    assert.deepEqual(held.heard, []);
 
     // It lifts: sound starts, and the click asked at the touch is heard.
     await fingers.end(1);
@@ -85,7 +88,9 @@ describe('sound under the real rules', { concurrency: true }, () => {
 
   test('on a tablet a refused start is tried again at the next tap, never reported started before it is, and what waited long is not heard late', { timeout: 90000 }, async () => {
     const { context, page, fingers } = await openStrict(tablet);
-    await page.evaluate(() => (window.testAudio.refuseNext = 2)); // both the touchend and the pointerup
+    // Both the touchend and the pointerup; WebKit's driver makes a touch a
+    // mouse press, whose click alone counts.
+    await page.evaluate((n) => (window.testAudio.refuseNext = n), engine === 'webkit' ? 1 : 2);
     await fingers.tap(490, 375); // play: its click is asked for, but the browser says no
     await page.waitForTimeout(600);
     let sound = await glue(page);
@@ -102,6 +107,14 @@ describe('sound under the real rules', { concurrency: true }, () => {
     assert.equal(sound.music.playing, true);
     await page.waitForTimeout(300);
     assert.deepEqual((await heard(page)).filter((h) => !h.loop), [], 'the click of two seconds ago is not heard now');
+    await context.close();
+  });
+
+  test('with an output that takes 1.5 s to open, the click of the tap that unlocked sound is still heard', { timeout: 90000 }, async () => {
+    const { context, page, fingers } = await openStrict(phone);
+    await page.evaluate(() => (window.testAudio.openMs = 1500));
+    await fingers.tap(490, 375);
+    await waitToHear(page, 0.2, 8000); // Button.mp3
     await context.close();
   });
 

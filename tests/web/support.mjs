@@ -1,6 +1,8 @@
-// What the browser tests share: the build served on 127.0.0.1, Debian's Chromium
-// driven by playwright-core (WebGL on SwiftShader), scripted runs in the page and
-// in the native headless runner, and a comparison of their dumps.
+// What the browser tests share: the build served on 127.0.0.1, the browser
+// (Debian's Chromium driven by playwright-core, WebGL on SwiftShader; or, with
+// GLIMMER_BROWSER=firefox or webkit, Firefox ESR or WebKitGTK through
+// engines.mjs), scripted runs in the page and in the native headless runner,
+// and a comparison of their dumps.
 import { execFileSync, spawnSync } from 'node:child_process';
 import { createServer, get } from 'node:http';
 import { existsSync, mkdtempSync, writeFileSync } from 'node:fs';
@@ -10,6 +12,7 @@ import { fileURLToPath } from 'node:url';
 import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
 import { serve } from '../../hosts/web/serve.mjs';
+import { launchOtherEngine } from './engines.mjs';
 
 export const repo = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 export const webDir = process.env.GLIMMER_WEB_DIR || join(repo, 'build/web');
@@ -25,11 +28,25 @@ export function chromiumPath() {
   throw new Error('no chromium on PATH (apt-get install chromium, or set CHROMIUM)');
 }
 
-export async function launchBrowser({ webgl = true } = {}) {
+// The engine the tests run in: chromium (the default), firefox or webkit.
+export const engine = process.env.GLIMMER_BROWSER || 'chromium';
+
+// A test's options that skip it in the engines that cannot run it, with why:
+// { ...onlyIn(['chromium'], 'needs CDP'), timeout }.
+export function onlyIn(engines, why) {
+  return engines.includes(engine) ? {} : { skip: `not in ${engine}: ${why}` };
+}
+
+// The browser of `engine` (GLIMMER_BROWSER unless given). Chromium's is
+// Playwright's own Browser; the others offer the part of its API the tests use.
+export async function launchBrowser({ webgl = true, engine: name = engine } = {}) {
+  if (name !== 'chromium') return launchOtherEngine(name, { webgl });
   const args = ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
                 '--disable-quic', '--autoplay-policy=user-gesture-required'];
   args.push(...(webgl ? ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'] : ['--disable-webgl', '--disable-3d-apis']));
-  return chromium.launch({ executablePath: chromiumPath(), headless: true, args });
+  const browser = await chromium.launch({ executablePath: chromiumPath(), headless: true, args });
+  browser.engine = 'chromium';
+  return browser;
 }
 
 // A folder of the test's own beside the build: scripts, copies of the build.
@@ -124,7 +141,8 @@ export function useServerAndBrowser(mounts = {}) {
 // heard: `window.testAudio.heard()` lists every buffer source that was playing
 // while its context ran, with the gain of its path to the speakers;
 // `testAudio.refuseNext = n` refuses the next n activations (a browser that
-// says no).
+// says no); `testAudio.openMs = ms` makes an allowed resume take that long (a
+// sound server slow to open the output).
 export function realAudioRules() {
   let activation = 0;
   const activating = (e) => e.isTrusted && !(e.type === "pointerup" && e.pointerType === "mouse");
@@ -139,7 +157,7 @@ export function realAudioRules() {
       { capture: true }
     );
   }
-  const state = { refuseNext: 0, sources: [], edges: new Map(), allowed: new WeakSet(), resumes: [] };
+  const state = { refuseNext: 0, openMs: 0, sources: [], edges: new Map(), allowed: new WeakSet(), resumes: [] };
   const notAllowed = () => Promise.reject(new DOMException('sound needs a user gesture', 'NotAllowedError'));
   const inActivation = () => {
     if (!activation) return false;
@@ -178,6 +196,7 @@ export function realAudioRules() {
         if (!inActivation()) return notAllowed();
         state.allowed.add(this);
       }
+      if (state.openMs > 0) return new Promise((resolve) => setTimeout(resolve, state.openMs)).then(() => realResume.call(this));
       return realResume.call(this);
     }
   }
@@ -283,11 +302,13 @@ export async function waitForScene(page, scene, settleMs = 0, timeout = 40000) {
 export class Fingers {
   constructor(page, viewport) {
     this.page = page;
-    this.viewport = viewport;
+    // The page's own size where the engine cannot give the one asked for.
+    this.viewport = page.viewportSize?.() || viewport;
     this.down = new Map();
   }
   async init() {
-    this.cdp = await this.page.context().newCDPSession(this.page);
+    // Firefox and WebKit: the engine's own touch input (engines.mjs).
+    if (!this.page.touch) this.cdp = await this.page.context().newCDPSession(this.page);
     return this;
   }
   point(id, x, y) {
@@ -298,18 +319,27 @@ export class Fingers {
     await this.cdp.send('Input.dispatchTouchEvent', { type, touchPoints: [...this.down.values()] });
   }
   async start(id, x, y) {
-    this.down.set(id, this.point(id, x, y));
+    return this.startAt(id, this.point(id, x, y));
+  }
+  // A finger put down at a point of the page (CSS pixels).
+  async startAt(id, { x, y }) {
+    this.down.set(id, { x, y, id });
+    if (this.page.touch) return this.page.touch('start', id, x, y);
     await this.send('touchStart');
   }
   async move(id, x, y) {
     this.down.set(id, this.point(id, x, y));
+    if (this.page.touch) return this.page.touch('move', id, this.down.get(id).x, this.down.get(id).y);
     await this.send('touchMove');
   }
   async end(id) {
+    const at = this.down.get(id);
     this.down.delete(id);
+    if (this.page.touch) return this.page.touch('end', id, at.x, at.y);
     await this.send('touchEnd');
   }
   async cancel() {
+    if (this.page.touch) throw new Error(`no touchcancel through ${engine}'s driver`);
     this.down.clear();
     await this.cdp.send('Input.dispatchTouchEvent', { type: 'touchCancel', touchPoints: [] });
   }
