@@ -12,6 +12,8 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import puppeteer from 'puppeteer-core';
 
+// Console message types as Playwright names them, whatever the driver says.
+const consoleType = (type) => (type === 'warn' ? 'warning' : type);
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // What the tests started, ended with the test process however it ends (a
@@ -188,7 +190,7 @@ class FirefoxPage {
     return this.viewport;
   }
   on(event, handler) {
-    if (event === 'console') this.page.on('console', (m) => handler({ text: () => m.text(), type: () => m.type() }));
+    if (event === 'console') this.page.on('console', (m) => handler({ text: () => m.text(), type: () => consoleType(m.type()) }));
     else if (event === 'pageerror') this.page.on('pageerror', handler);
   }
   // Touch points through the browser's own touch input: a pointer source of
@@ -309,7 +311,7 @@ function pageWatcher() {
   for (const type of ['log', 'info', 'warn', 'error']) {
     const real = console[type].bind(console);
     console[type] = (...args) => {
-      lines.push(args.map(String).join(' '));
+      lines.push({ type: type === 'warn' ? 'warning' : type, text: args.map(String).join(' ') });
       real(...args);
     };
   }
@@ -513,7 +515,7 @@ class WebKitPage {
       const got = await this.session.command('POST', '/execute/async', { script, args: [] });
       this.seen.console += got.console.length;
       this.seen.pageerror += got.pageerror.length;
-      for (const line of got.console) for (const h of this.listeners.console) h({ text: () => line, type: () => 'log' });
+      for (const line of got.console) for (const h of this.listeners.console) h({ text: () => line.text, type: () => line.type });
       for (const message of got.pageerror) for (const h of this.listeners.pageerror) h(new Error(message));
     } catch {
       // between two documents: the next call picks them up

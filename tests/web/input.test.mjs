@@ -147,9 +147,9 @@ test('a touch held while the page is hidden is cancelled', { timeout: 120000 }, 
 // The mouse holds the soap when the page is hidden; shown again, the mouse
 // lets go over the forward arrow: the press went with the background, so the
 // release taps nothing and the spa stays, as in the window and the runner.
-test('a release after the page shows again, of a press the hiding cancelled, taps nothing', { timeout: 120000 }, async () => {
+test('a release after the page shows again, of a press the hiding cancelled, taps nothing', { ...onlyIn(['chromium', 'firefox'], 'a press held across separate pointer actions of its driver picks up no tool'), timeout: 120000 }, async () => {
   const { context, page } = await openGame();
-  const at = (x, y) => designToPage(viewport, x, y);
+  const at = (x, y) => designToPage(page.viewportSize(), x, y);
   const click = async (x, y) => {
     const p = at(x, y);
     await page.mouse.click(p.x, p.y);
