@@ -79,7 +79,14 @@ EM_BOOL onContextLost(int, const void*, void*) {
     return EM_TRUE;
 }
 
+// The one extension the GL renderer draws with (instances); a restored
+// context has to be asked for it again.
+void enableRendererExtensions() {
+    emscripten_webgl_enable_ANGLE_instanced_arrays(emscripten_webgl_get_current_context());
+}
+
 EM_BOOL onContextRestored(int, const void*, void*) {
+    enableRendererExtensions();
     if (gContextRestored) gContextRestored();
     return EM_TRUE;
 }
@@ -146,6 +153,7 @@ bool createGlContext(const std::string& selector, std::function<void()> lost,
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(selector.c_str(), &attrs);
     if (context <= 0 || emscripten_webgl_make_context_current(context) != EMSCRIPTEN_RESULT_SUCCESS)
         return false;
+    enableRendererExtensions();
     gContextLost = std::move(lost);
     gContextRestored = std::move(restored);
     emscripten_set_webglcontextlost_callback(selector.c_str(), nullptr, EM_FALSE, onContextLost);
