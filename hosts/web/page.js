@@ -76,10 +76,15 @@
     fill.style.width = (total > 0 ? Math.min(100, (100 * done) / total) : 0).toFixed(1) + '%';
   }
 
+  // Asked of the game's own canvas with the attributes the module asks for:
+  // the module then takes this context instead of making a second one (a
+  // context costs a tablet's CPU a tenth of a second).
   function hasWebGL() {
     try {
-      const probe = document.createElement('canvas');
-      return !!(window.WebGLRenderingContext && (probe.getContext('webgl') || probe.getContext('experimental-webgl')));
+      return !!(window.WebGLRenderingContext && canvas.getContext('webgl', {
+        alpha: false, depth: false, stencil: false, antialias: false, premultipliedAlpha: false,
+        preserveDrawingBuffer: false, powerPreference: 'default', failIfMajorPerformanceCaveat: false,
+      }));
     } catch (e) {
       return false;
     }
