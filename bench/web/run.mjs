@@ -258,7 +258,7 @@ if (want('launch')) {
 // loader included; a gap between two frames is a stall the player sees.
 const tap = (page, x, y) => page.mouse.click(x, 1024 - y); // design units, origin lower left
 const slowRuns = [];
-for (let i = 0; i < 2; ++i) {
+for (let i = 0; i < option('--launch-runs', 2); ++i) {
   const context = await browser.newContext({ viewport: { width: 768, height: 1024 }, deviceScaleFactor: 1 });
   await context.addInitScript(() => {
     const stamps = (window.frameStamps = []);
@@ -284,14 +284,16 @@ for (let i = 0; i < 2; ++i) {
     scene: window.glimmer && window.glimmer.dump ? JSON.parse(window.glimmer.dump()).scene : '',
   }));
   const gaps = stamps.slice(1).map((t, k) => t - stamps[k]);
+  const longest = gaps.map((g, k) => [g, stamps[k]]).sort((a, b) => b[0] - a[0]).slice(0, 6);
   slowRuns.push({ scene, over50: gaps.filter((g) => g > 50).length, over34: gaps.filter((g) => g > 34).length,
-                  worst: Math.max(...gaps), frames: stamps.length });
+                  worst: Math.max(...gaps), frames: stamps.length,
+                  longest: longest.map(([g, t]) => `${g.toFixed(0)} ms at ${(t / 1000).toFixed(2)} s`).join(', ') });
   await context.close();
 }
 say('launch with the page\'s CPU slowed 4x, navigation to the dress-up room, 2 runs:');
 for (const r of slowRuns) {
   say(`  reached ${r.scene || 'nothing'}; ${r.frames} frames, longest gap ${r.worst.toFixed(1)} ms, ` +
-      `${r.over50} gaps over 50 ms, ${r.over34} over 34 ms`);
+      `${r.over50} gaps over 50 ms, ${r.over34} over 34 ms (longest: ${r.longest})`);
 }
 const reached = slowRuns.every((r) => r.scene === 'dressup_view');
 say(`${reached ? 'ok    ' : 'MISSED'}   every run reached the dress-up room`);

@@ -455,6 +455,18 @@
     };
   }
 
+  // Hundreds of fetches started in one task hold a slow CPU for a tenth of a
+  // second: they start a few at a time, a task each.
+  function fetchesInTurns(perTurn = 16) {
+    let started = 0;
+    let ready = Promise.resolve();
+    return () => {
+      if (started > 0 && started % perTurn === 0) ready = ready.then(() => new Promise((r) => setTimeout(r, 0)));
+      started += 1;
+      return ready;
+    };
+  }
+
   async function start() {
     if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function')
       return show('Glimmer needs a browser with WebAssembly. Please update your browser.');
@@ -490,9 +502,11 @@
     // screen's, and takes the others as they come.
     const pictures = (glimmer.pictures = pictureDecoder(script ? Infinity : PICTURES_AHEAD_BYTES));
     const firstScreen = [];
+    const turn = fetchesInTurns();
     const assets = Promise.all(
       listing.map((entry, order) =>
-        fetchBytes('assets/' + entry.name.split('/').map(encodeURIComponent).join('/'), count)
+        turn()
+          .then(() => fetchBytes('assets/' + entry.name.split('/').map(encodeURIComponent).join('/'), count))
           .then((bytes) => {
             files.set(entry.name, bytes);
             if (!/\.png$/i.test(entry.name)) return;

@@ -99,6 +99,9 @@ void warmUp(gl::GlRenderDevice& renderer) {
                 q.v[2] = {x + size, y, 1, 0, 255, 255, 255, 255};
                 q.v[3] = {x + size, y + size, 1, 1, 255, 255, 255, 200};
                 quads.push_back(q);
+                // The same in one colour: drawn as an instance.
+                q.v[3].a = 255;
+                quads.push_back(q);
                 at += 1;
             }
         }
