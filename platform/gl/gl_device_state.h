@@ -108,6 +108,11 @@ struct GlRenderDevice::State {
     // undefined after a present). Reused from frame to frame.
     std::vector<GlVertex> vertices;
     std::vector<GlInstance> instances;
+    // What the buffers the last frame drew from hold, to send nothing when a
+    // frame is the same again.
+    std::vector<GlVertex> sentVertices;
+    std::vector<GlInstance> sentInstances;
+    bool sentKnown = false;
     std::vector<Run> runs;
     eng::FrameClip clip;
     bool clipping = false;  // the quads being added belong to the clipped part

@@ -465,14 +465,26 @@ void fill(GLuint buffer, size_t& capacity, const void* data, size_t bytes) {
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
 }
 
+template <typename T>
+bool sameBytes(const std::vector<T>& a, const std::vector<T>& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
 }  // namespace
 
 void GlRenderDevice::State::upload() {
+    // The same frame again draws from the buffers that hold it already.
+    if (sentKnown && sameBytes(vertices, sentVertices) && sameBytes(instances, sentInstances)) return;
     vertexBuffer = (vertexBuffer + 1) % kVertexBuffers;
-    fill(vertexBuffers[vertexBuffer], vertexBufferBytes[vertexBuffer], vertices.data(),
-         vertices.size() * sizeof(GlVertex));
-    fill(instanceBuffers[vertexBuffer], instanceBufferBytes[vertexBuffer], instances.data(),
-         instances.size() * sizeof(GlInstance));
+    const size_t vertexBytes = vertices.size() * sizeof(GlVertex);
+    const size_t instanceBytes = instances.size() * sizeof(GlInstance);
+    fill(vertexBuffers[vertexBuffer], vertexBufferBytes[vertexBuffer], vertices.data(), vertexBytes);
+    fill(instanceBuffers[vertexBuffer], instanceBufferBytes[vertexBuffer], instances.data(), instanceBytes);
+    stats.uploadedBytes = vertexBytes + instanceBytes;
+    // Kept as sent; the next frame builds into the other pair.
+    vertices.swap(sentVertices);
+    instances.swap(sentInstances);
+    sentKnown = true;
 }
 
 std::optional<eng::Image> GlRenderDevice::readPixels() {
@@ -526,6 +538,7 @@ void GlRenderDevice::contextLost() {
     s.runs.clear();
     s.vertices.clear();
     s.instances.clear();
+    s.sentKnown = false;
     s.ready = false;
 }
 

@@ -50,6 +50,9 @@ struct GlFrameStats {
     bool unblendedFirst = false;
     // Screen pixels covered, with and without blending.
     double blendedPixels = 0, unblendedPixels = 0;
+    // Bytes of vertices and instances sent to the GL: none when the frame is
+    // the last one again (a scene held still).
+    size_t uploadedBytes = 0;
 };
 
 class GlRenderDevice : public eng::RenderDevice {

@@ -421,6 +421,26 @@ TEST_F(GlDevice, InstancesDrawTheSamePixelsAsTheVertexStream) {
     }
 }
 
+TEST_F(GlDevice, AFrameDrawnAgainSendsNothingAndShowsTheSame) {
+    for (const bool instancing : {false, true}) {
+        open({.instancing = instancing}, /*presents=*/true);
+        const eng::TextureHandle t = device_->createTexture(gradient(24, 18, 200, 128, kRange));
+        const std::vector<eng::Quad> still = everyKindOfQuad(t, t);
+        std::vector<eng::Quad> moved = still;
+        moved[1] = quad(30, 30, 58, 56, {255, 255, 255, 255}, t);
+        const eng::Image first = draw(still);
+        EXPECT_GT(device_->lastFrameStats().uploadedBytes, 0u);
+        const eng::Image again = draw(still);
+        EXPECT_EQ(device_->lastFrameStats().uploadedBytes, 0u) << instancing;
+        EXPECT_EQ(again.pixels, first.pixels) << instancing;
+        const eng::Image other = draw(moved);
+        EXPECT_GT(device_->lastFrameStats().uploadedBytes, 0u) << instancing;
+        EXPECT_NE(other.pixels, first.pixels) << instancing;
+        EXPECT_EQ(draw(still).pixels, first.pixels) << instancing;
+        device_->destroyTexture(t);
+    }
+}
+
 TEST_F(GlDevice, DestroyedAndEmptyPicturesDrawNothing) {
     EXPECT_EQ(device_->createTexture(eng::Image{0, 4, {}}), 0u);
     EXPECT_EQ(device_->createTexture(eng::Image{4, 4, std::vector<uint8_t>(10)}), 0u) << "too few pixels";
