@@ -123,6 +123,17 @@ for (const count of [10000, 50000]) {
     }
   }
   const engineWork = await open[0][1].evaluate(() => window.stressEngineMs());
+  // The engine page's parts, the median of a pass: where its CPU time goes.
+  const parts = await open[0][1].evaluate(async () => {
+    const all = [[], [], []];
+    for (let i = 0; i < 60; ++i) {
+      await new Promise((r) => requestAnimationFrame(r));
+      window.stressFrame();
+      for (let k = 0; k < 3; ++k) all[k].push(window.stressPartMs(k));
+      window.stressPixels();
+    }
+    return all.map((xs) => [...xs].sort((a, b) => a - b)[xs.length >> 1]);
+  });
   say(`stress scene, ${count.toLocaleString('en')} sprites, ${rounds} interleaved rounds (${framesPerRound} timed frames, 2 s free):`);
   for (const [name] of open) {
     const rs = results[name];
@@ -130,7 +141,8 @@ for (const count of [10000, 50000]) {
         `${median(rs.map((x) => x.pixelsMs)).toFixed(2)} ms, ${median(rs.map((x) => x.shown))} frames shown in 2 s, ` +
         `animation frames ${median(rs.map((x) => x.intervalMs)).toFixed(2)} ms apart`);
   }
-  say(`  (engine work of the last engine frame ${engineWork.toFixed(2)} ms)`);
+  say(`  (engine work of the last engine frame ${engineWork.toFixed(2)} ms; the engine's frame by parts: update ` +
+      `${parts[0].toFixed(3)} ms, draw list ${parts[1].toFixed(3)} ms, submission through WebGL ${parts[2].toFixed(3)} ms)`);
   const ratio = (peer, key) => results.engine.map((x, i) => x[key] / results[peer][i][key]);
   for (const peer of ['ParticleContainer', 'Sprite']) {
     const cpu = ratio(peer, 'cpuMs'), pixels = ratio(peer, 'pixelsMs'), shown = ratio(peer, 'shown');
