@@ -10,7 +10,8 @@
 // The two OpenGL ES 3 entry points used here (libGLESv2 exports them).
 extern "C" {
 GL_APICALL void GL_APIENTRY glVertexAttribDivisor(GLuint index, GLuint divisor);
-GL_APICALL void GL_APIENTRY glDrawArraysInstanced(GLenum mode, GLint first, GLsizei count, GLsizei instances);
+GL_APICALL void GL_APIENTRY glDrawElementsInstanced(GLenum mode, GLsizei count, GLenum type,
+                                                    const void* indices, GLsizei instances);
 }
 #endif
 
@@ -27,8 +28,8 @@ bool instancingAvailable() {
 
 void vertexAttribDivisor(GLuint index, GLuint divisor) { glVertexAttribDivisorANGLE(index, divisor); }
 
-void drawArraysInstanced(GLenum mode, GLint first, GLsizei count, GLsizei instances) {
-    glDrawArraysInstancedANGLE(mode, first, count, instances);
+void drawElementsInstanced(GLenum mode, GLsizei count, GLenum type, const void* indices, GLsizei instances) {
+    glDrawElementsInstancedANGLE(mode, count, type, indices, instances);
 }
 
 #else
@@ -42,8 +43,8 @@ bool instancingAvailable() {
 
 void vertexAttribDivisor(GLuint index, GLuint divisor) { glVertexAttribDivisor(index, divisor); }
 
-void drawArraysInstanced(GLenum mode, GLint first, GLsizei count, GLsizei instances) {
-    glDrawArraysInstanced(mode, first, count, instances);
+void drawElementsInstanced(GLenum mode, GLsizei count, GLenum type, const void* indices, GLsizei instances) {
+    glDrawElementsInstanced(mode, count, type, indices, instances);
 }
 
 #endif

@@ -10,6 +10,6 @@ namespace gl {
 // Whether the current context draws instances.
 bool instancingAvailable();
 void vertexAttribDivisor(GLuint index, GLuint divisor);
-void drawArraysInstanced(GLenum mode, GLint first, GLsizei count, GLsizei instances);
+void drawElementsInstanced(GLenum mode, GLsizei count, GLenum type, const void* indices, GLsizei instances);
 
 }  // namespace gl

@@ -45,9 +45,10 @@ GLuint newTexture(int width, int height, const uint8_t* pixels) {
 
 }  // namespace
 
-// A quad's two triangles as the index buffer draws them: top-left,
-// bottom-left, bottom-right, then top-left, bottom-right, top-right.
-constexpr uint8_t kCorners[12] = {0, 0, 0, 1, 1, 1, 0, 0, 1, 1, 1, 0};
+// A quad's corners in quad order (top-left, bottom-left, top-right,
+// bottom-right), drawn by the index buffer's first quad: each instance's four
+// corners are shaded once, as a vertex quad's are.
+constexpr uint8_t kCorners[8] = {0, 0, 0, 1, 1, 0, 1, 1};
 
 bool GlRenderDevice::State::makeNames(std::string* error) {
     instancing = options.instancing && instancingAvailable();
@@ -341,7 +342,7 @@ void GlRenderDevice::State::drawInstances(const Run& run) {
     glVertexAttribPointer(kBottomRight, 2, GL_FLOAT, GL_FALSE, kStride, at(offsetof(GlInstance, br)));
     glVertexAttribPointer(kUvRect, 4, GL_FLOAT, GL_FALSE, kStride, at(offsetof(GlInstance, uLeft)));
     glVertexAttribPointer(kQuadColour, 4, GL_UNSIGNED_BYTE, GL_TRUE, kStride, at(offsetof(GlInstance, r)));
-    drawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(run.quadCount));
+    drawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(run.quadCount));
     ++stats.drawCalls;
 }
 
