@@ -90,8 +90,8 @@ int main() {
             "#canvas", [] {}, [] {}))
         return 1;
     std::string error;
-    gStress->renderer =
-        gl::GlRenderDevice::create({[] { return gStress->view.frameSize(); }, {}}, {}, &error);
+    gStress->renderer = gl::GlRenderDevice::create({[] { return gStress->view.frameSize(); }, {}},
+                                                   {.instancing = web::contextDrawsInstances()}, &error);
     if (!gStress->renderer) return 1;
     eng::Director& director = eng::director();
     director.setView(&gStress->view);

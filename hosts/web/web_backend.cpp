@@ -134,6 +134,7 @@ std::unique_ptr<Devices> Devices::forCanvas(const web::CanvasView& view, bool ke
     callbacks.drawableSize = [&view] { return view.frameSize(); };
     gl::GlOptions options;
     options.keepCopies = keepPictures;
+    options.instancing = web::contextDrawsInstances();
     std::string error;
     devices->renderer_ = gl::GlRenderDevice::create(callbacks, options, &error);
     if (!devices->renderer_) {

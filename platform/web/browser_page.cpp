@@ -79,10 +79,23 @@ EM_BOOL onContextLost(int, const void*, void*) {
     return EM_TRUE;
 }
 
+bool gInstances = false;
+
+// The rasteriser by name, where the browser tells it.
+bool softwareRasteriser() {
+    return EM_ASM_INT({
+               const gl = GL.currentContext && GL.currentContext.GLctx;
+               const info = gl && gl.getExtension("WEBGL_debug_renderer_info");
+               const name = info ? String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)) : "";
+               return new RegExp("SwiftShader|llvmpipe|softpipe|Software", "i").test(name) ? 1 : 0;
+           }) != 0;
+}
+
 // The one extension the GL renderer draws with (instances); a restored
 // context has to be asked for it again.
 void enableRendererExtensions() {
-    emscripten_webgl_enable_ANGLE_instanced_arrays(emscripten_webgl_get_current_context());
+    gInstances = !softwareRasteriser() &&
+                 emscripten_webgl_enable_ANGLE_instanced_arrays(emscripten_webgl_get_current_context());
 }
 
 EM_BOOL onContextRestored(int, const void*, void*) {
@@ -137,6 +150,8 @@ eng::Rect CanvasView::safeArea() const {
     return eng::Rect(static_cast<float>(left), static_cast<float>(top), static_cast<float>(w),
                      static_cast<float>(h));
 }
+
+bool contextDrawsInstances() { return gInstances; }
 
 bool createGlContext(const std::string& selector, std::function<void()> lost,
                      std::function<void()> restored) {
