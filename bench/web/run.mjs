@@ -212,7 +212,7 @@ for (const [scene, c] of Object.entries(timed)) {
 // The native figure measured as the page's: the engine's frame loop alone,
 // frame by frame over the same journey (the draw list and its drawing apart).
 const nativeRun = spawnSync(join(dirname(nativeBin), 'bench/glimmer_bench'),
-  ['--benchmark_filter=^BM_JourneyEngineWork$', '--benchmark_format=json'], {
+  ['--benchmark_filter=^BM_JourneyEngineWork', '--benchmark_format=json'], {
     encoding: 'utf8',
     env: { ...process.env, SDL_AUDIODRIVER: 'dummy', SDL_VIDEODRIVER: 'dummy' },
   });
