@@ -133,6 +133,22 @@ void BM_SceneFrame(benchmark::State& state, const std::string& scene) {
     state.counters["warm_switch_ms"] = s.warmSwitchMs;
 }
 
+// The engine's work per frame over one journey (its frame loop, without
+// building the draw list): what the browser benchmark sets the page's own
+// figure against, measured the same way.
+void BM_JourneyEngineWork(benchmark::State& state) {
+    double totalMs = 0;
+    size_t frames = 0;
+    for (auto _ : state) {
+        const std::vector<FrameCost> costs = recordJourney();
+        for (const FrameCost& f : costs) totalMs += f.updateMs;
+        frames += costs.size();
+    }
+    state.counters["engine_ms_per_frame"] = totalMs / static_cast<double>(std::max<size_t>(1, frames));
+    state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_JourneyEngineWork)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // Resident memory while each scene is on the screen (VmRSS sampled every
 // frame), the pictures its nodes hold, and every texture uploaded so far.
 struct SceneMemory {

@@ -1,14 +1,17 @@
 // The floor of the sprite stress scene in the window: the same quads, computed
 // straight from the model each frame, from one atlas texture, in one draw
 // call with the simplest shader there is (texture times colour), through the
-// same GLES2 context and window as the engine's GL renderer. No renderer can
-// draw the scene for less on this rasteriser; the summary sets the engine
-// against it.
+// same GLES2 context and window as the engine's GL renderer. The quads reach
+// the GL in each of the ways a GL programmer would try (one buffer rewritten,
+// two buffers in turn, a buffer orphaned every frame, one instance a quad), and
+// the summary sets the engine against the fastest of them: no renderer can
+// draw the scene for less on this rasteriser.
 #include <GLES2/gl2.h>
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -32,6 +35,24 @@ void main() {
     vColour = colour;
 }
 )";
+// One instance a quad: its corners picked by the corner attribute.
+constexpr const char* kInstancedVertex = R"(
+attribute vec2 corner;
+attribute vec2 centre;
+attribute vec2 across;
+attribute vec4 uvRect;
+attribute vec4 colour;
+uniform vec2 scale;
+varying vec2 vUv;
+varying vec4 vColour;
+void main() {
+    vec2 side = corner * 2.0 - 1.0;
+    vec2 position = centre + across * side.x + vec2(-across.y, across.x) * side.y;
+    gl_Position = vec4(position * scale + vec2(-1.0, 1.0), 0.0, 1.0);
+    vUv = mix(uvRect.xy, uvRect.zw, corner);
+    vColour = colour;
+}
+)";
 constexpr const char* kFragment = R"(
 precision mediump float;
 uniform sampler2D picture;
@@ -44,6 +65,20 @@ struct LimitVertex {
     float x, y, u, v;
     uint8_t r, g, b, a;
 };
+
+struct LimitInstance {
+    float cx, cy, ax, ay;  // the centre, and half the top edge turned
+    float u0, v0, u1, v1;
+    uint8_t r, g, b, a;
+};
+
+// How the quads reach the GL each frame.
+enum class Upload { Rewritten, TwoInTurn, Orphaned, Instanced };
+
+extern "C" {
+GL_APICALL void GL_APIENTRY glVertexAttribDivisor(GLuint index, GLuint divisor);
+GL_APICALL void GL_APIENTRY glDrawArraysInstanced(GLenum mode, GLint first, GLsizei count, GLsizei instances);
+}
 
 GLuint compile(GLenum kind, const char* source) {
     const GLuint shader = glCreateShader(kind);
@@ -86,20 +121,123 @@ GLuint atlasTexture(float (*uvs)[4], float* halves) {
     return texture;
 }
 
-void BM_StressGlLimit(benchmark::State& state) {
-    const auto count = static_cast<int>(state.range(0));
-    bench::BenchWindow window(state, bench::WindowPath::Gl);
-    if (!window.device() || !window.sdlWindow()) return;
+GLuint linkLimitProgram(bool instanced) {
     const GLuint program = glCreateProgram();
-    glAttachShader(program, compile(GL_VERTEX_SHADER, kVertex));
+    glAttachShader(program, compile(GL_VERTEX_SHADER, instanced ? kInstancedVertex : kVertex));
     glAttachShader(program, compile(GL_FRAGMENT_SHADER, kFragment));
-    glBindAttribLocation(program, 0, "position");
-    glBindAttribLocation(program, 1, "uv");
-    glBindAttribLocation(program, 2, "colour");
+    const char* names[] = {"position", "uv", "colour"};
+    const char* instanceNames[] = {"corner", "centre", "across", "uvRect", "colour"};
+    if (instanced) {
+        for (GLuint a = 0; a < 5; ++a) glBindAttribLocation(program, a, instanceNames[a]);
+    } else {
+        for (GLuint a = 0; a < 3; ++a) glBindAttribLocation(program, a, names[a]);
+    }
     glLinkProgram(program);
     GLint linked = 0;
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
     if (!linked) {
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+// The model's quads for one frame, four (or six) corners each.
+struct Corners {
+    const bench::StressModel& model;
+    const float (*uvs)[4];
+    const float* halves;
+    size_t corners;
+    bool indexed;
+    void fill(std::vector<LimitVertex>& vertices, float t) const {
+        LimitVertex* v = vertices.data();
+        for (int i = 0; i < model.count(); ++i, v += corners) {
+            const int k = model.pictureOf(i);
+            const bench::StressPose p = model.at(i, t);
+            const float turn = p.rotation * 3.14159265f / 180, c = std::cos(turn) * halves[k],
+                        s = std::sin(turn) * halves[k];
+            const float cx = p.x, cy = bench::StressModel::kHeight - p.y;
+            const float a = p.alpha / 255.0f;
+            const uint8_t w = static_cast<uint8_t>(255 * a + 0.5f);
+            const float* uv = uvs[k];
+            const LimitVertex tl{cx - c + s, cy - s - c, uv[0], uv[1], w, w, w, p.alpha};
+            const LimitVertex bl{cx - c - s, cy - s + c, uv[0], uv[3], w, w, w, p.alpha};
+            const LimitVertex tr{cx + c + s, cy + s - c, uv[2], uv[1], w, w, w, p.alpha};
+            const LimitVertex br{cx + c - s, cy + s + c, uv[2], uv[3], w, w, w, p.alpha};
+            if (indexed)
+                v[0] = tl, v[1] = bl, v[2] = tr, v[3] = br;
+            else
+                v[0] = tl, v[1] = bl, v[2] = tr, v[3] = tr, v[4] = bl, v[5] = br;
+        }
+    }
+    void fill(std::vector<LimitInstance>& instances, float t) const {
+        for (int i = 0; i < model.count(); ++i) {
+            const int k = model.pictureOf(i);
+            const bench::StressPose p = model.at(i, t);
+            const float turn = p.rotation * 3.14159265f / 180;
+            const float a = p.alpha / 255.0f;
+            const uint8_t w = static_cast<uint8_t>(255 * a + 0.5f);
+            const float* uv = uvs[k];
+            instances[static_cast<size_t>(i)] = {p.x,
+                                                 bench::StressModel::kHeight - p.y,
+                                                 std::cos(turn) * halves[k],
+                                                 std::sin(turn) * halves[k],
+                                                 uv[0],
+                                                 uv[1],
+                                                 uv[2],
+                                                 uv[3],
+                                                 w,
+                                                 w,
+                                                 w,
+                                                 p.alpha};
+        }
+    }
+};
+
+void pointVertices() {
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(LimitVertex), nullptr);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(LimitVertex),
+                          reinterpret_cast<const void*>(offsetof(LimitVertex, u)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(LimitVertex),
+                          reinterpret_cast<const void*>(offsetof(LimitVertex, r)));
+}
+
+void pointInstances() {
+    const auto at = [](size_t offset) { return reinterpret_cast<const void*>(offset); };
+    constexpr auto kStride = static_cast<GLsizei>(sizeof(LimitInstance));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, kStride, at(offsetof(LimitInstance, cx)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, kStride, at(offsetof(LimitInstance, ax)));
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, kStride, at(offsetof(LimitInstance, u0)));
+    glVertexAttribPointer(4, 4, GL_UNSIGNED_BYTE, GL_TRUE, kStride, at(offsetof(LimitInstance, r)));
+}
+
+// Sends one frame's data into `buffer` the way `upload` says.
+void send(Upload upload, GLuint buffer, const void* data, size_t bytes) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    if (upload == Upload::Orphaned) {
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), data, GL_STREAM_DRAW);
+    } else {
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+    }
+}
+
+bool hasInstancing() {
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    int major = 0;
+    return version && std::sscanf(version, "OpenGL ES %d", &major) == 1 && major >= 3;
+}
+
+void BM_StressGlLimit(benchmark::State& state, Upload upload) {
+    const auto count = static_cast<int>(state.range(0));
+    bench::BenchWindow window(state, bench::WindowPath::Gl);
+    if (!window.device() || !window.sdlWindow()) return;
+    const bool instanced = upload == Upload::Instanced;
+    if (instanced && !hasInstancing()) {
+        state.SkipWithError("no instancing on this context");
+        return;
+    }
+    const GLuint program = linkLimitProgram(instanced);
+    if (!program) {
         state.SkipWithError("the limit's shaders do not link");
         return;
     }
@@ -112,10 +250,11 @@ void BM_StressGlLimit(benchmark::State& state) {
     // Four corners a quad and 32-bit indices where the context has them (as
     // the engine's renderer draws), six corners a quad where it has not.
     const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    const bool indexed = extensions && std::strstr(extensions, "GL_OES_element_index_uint");
-    const size_t corners = indexed ? 4 : 6;
-    std::vector<LimitVertex> vertices(static_cast<size_t>(count) * corners);
-    GLuint indexBuffer = 0;
+    const bool indexed = !instanced && extensions && std::strstr(extensions, "GL_OES_element_index_uint");
+    const Corners quads{model, uvs, halves, indexed ? 4u : 6u, indexed};
+    std::vector<LimitVertex> vertices(instanced ? 0 : static_cast<size_t>(count) * quads.corners);
+    std::vector<LimitInstance> instances(instanced ? static_cast<size_t>(count) : 0);
+    GLuint indexBuffer = 0, cornerBuffer = 0;
     if (indexed) {
         std::vector<uint32_t> indices;
         indices.reserve(static_cast<size_t>(count) * 6);
@@ -127,17 +266,25 @@ void BM_StressGlLimit(benchmark::State& state) {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4), indices.data(),
                      GL_STATIC_DRAW);
     }
-    GLuint buffer = 0;
-    glGenBuffers(1, &buffer);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(LimitVertex)), nullptr,
-                 GL_DYNAMIC_DRAW);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(LimitVertex), nullptr);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(LimitVertex),
-                          reinterpret_cast<const void*>(offsetof(LimitVertex, u)));
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(LimitVertex),
-                          reinterpret_cast<const void*>(offsetof(LimitVertex, r)));
-    for (GLuint a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
+    const size_t bytes =
+        instanced ? instances.size() * sizeof(LimitInstance) : vertices.size() * sizeof(LimitVertex);
+    GLuint buffers[2] = {};
+    glGenBuffers(2, buffers);
+    for (GLuint b : buffers) {
+        glBindBuffer(GL_ARRAY_BUFFER, b);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), nullptr, GL_DYNAMIC_DRAW);
+    }
+    if (instanced) {
+        const uint8_t corners[12] = {0, 0, 0, 1, 1, 0, 1, 0, 0, 1, 1, 1};
+        glGenBuffers(1, &cornerBuffer);
+        glBindBuffer(GL_ARRAY_BUFFER, cornerBuffer);
+        glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+        glVertexAttribPointer(0, 2, GL_UNSIGNED_BYTE, GL_FALSE, 2, nullptr);
+        for (GLuint a = 0; a < 5; ++a) glEnableVertexAttribArray(a);
+        for (GLuint a = 1; a < 5; ++a) glVertexAttribDivisor(a, 1);
+    } else {
+        for (GLuint a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
+    }
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glViewport(0, 0, 768, 1024);
@@ -152,33 +299,22 @@ void BM_StressGlLimit(benchmark::State& state) {
         }
         ++frame;
         const auto t = static_cast<float>(static_cast<double>(frame) * kFrame);
-        LimitVertex* v = vertices.data();
-        for (int i = 0; i < count; ++i, v += corners) {
-            const int k = model.pictureOf(i);
-            const bench::StressPose p = model.at(i, t);
-            const float turn = p.rotation * 3.14159265f / 180, c = std::cos(turn) * halves[k],
-                        s = std::sin(turn) * halves[k];
-            const float cx = p.x, cy = bench::StressModel::kHeight - p.y;
-            const float a = p.alpha / 255.0f;
-            const auto tint = [a](int channel) { return static_cast<uint8_t>(channel * a + 0.5f); };
-            const uint8_t w = tint(255);
-            const float* uv = uvs[k];
-            const LimitVertex tl{cx - c + s, cy - s - c, uv[0], uv[1], w, w, w, p.alpha};
-            const LimitVertex bl{cx - c - s, cy - s + c, uv[0], uv[3], w, w, w, p.alpha};
-            const LimitVertex tr{cx + c + s, cy + s - c, uv[2], uv[1], w, w, w, p.alpha};
-            const LimitVertex br{cx + c - s, cy + s + c, uv[2], uv[3], w, w, w, p.alpha};
-            if (indexed)
-                v[0] = tl, v[1] = bl, v[2] = tr, v[3] = br;
-            else
-                v[0] = tl, v[1] = bl, v[2] = tr, v[3] = tr, v[4] = bl, v[5] = br;
-        }
+        const GLuint buffer = buffers[upload == Upload::TwoInTurn || instanced ? frame % 2 : 0];
         glClear(GL_COLOR_BUFFER_BIT);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices.size() * sizeof(LimitVertex)),
-                        vertices.data());
-        if (indexed)
-            glDrawElements(GL_TRIANGLES, count * 6, GL_UNSIGNED_INT, nullptr);
-        else
-            glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+        if (instanced) {
+            quads.fill(instances, t);
+            send(Upload::TwoInTurn, buffer, instances.data(), bytes);
+            pointInstances();
+            glDrawArraysInstanced(GL_TRIANGLES, 0, 6, count);
+        } else {
+            quads.fill(vertices, t);
+            send(upload, buffer, vertices.data(), bytes);
+            pointVertices();
+            if (indexed)
+                glDrawElements(GL_TRIANGLES, count * 6, GL_UNSIGNED_INT, nullptr);
+            else
+                glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+        }
         SDL_GL_SwapWindow(window.sdlWindow());
     }
     times.lap();
@@ -186,11 +322,26 @@ void BM_StressGlLimit(benchmark::State& state) {
         (bench::processCpuMs() - cpuStart) / static_cast<double>(state.iterations());
     state.counters["median_frame_ms"] = times.median();
     state.counters["draw_calls"] = 1;
-    glDeleteBuffers(1, &buffer);
+    if (instanced) {
+        for (GLuint a = 1; a < 5; ++a) glVertexAttribDivisor(a, 0);
+        for (GLuint a = 3; a < 5; ++a) glDisableVertexAttribArray(a);
+    }
+    glDeleteBuffers(2, buffers);
     if (indexBuffer) glDeleteBuffers(1, &indexBuffer);
+    if (cornerBuffer) glDeleteBuffers(1, &cornerBuffer);
     glDeleteTextures(1, &texture);
     glDeleteProgram(program);
 }
-BENCHMARK(BM_StressGlLimit)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+#define LIMIT(way, upload)                           \
+    BENCHMARK_CAPTURE(BM_StressGlLimit, way, upload) \
+        ->Arg(10000)                                 \
+        ->Arg(50000)                                 \
+        ->Unit(benchmark::kMillisecond)              \
+        ->UseRealTime()                              \
+        ->MinTime(3)
+LIMIT(rewritten, Upload::Rewritten);
+LIMIT(two_in_turn, Upload::TwoInTurn);
+LIMIT(orphaned, Upload::Orphaned);
+LIMIT(instanced, Upload::Instanced);
 
 }  // namespace

@@ -47,6 +47,8 @@ def ms(b):
 ENGINE_NS_PER_SPRITE = 30
 ENGINE_NS_PER_PARTICLE = 25
 WINDOW_OVER_LIMIT = 1.05
+WINDOW_PEAK_MIB = 160
+LIMIT_WAYS = ("rewritten", "two_in_turn", "orphaned", "instanced")
 JOURNEY_FRAME_MS = 0.5
 CREATION_FRAME_MS = 2.0
 COLD_OVER_DECODE = 1.1
@@ -132,11 +134,17 @@ def window_goals(runs, say):
             r, lo, hi = ratio
             say(f"   engine / best peer ({best}) = {r:.3f} (turns {lo:.3f}-{hi:.3f}; "
                 f"goal <= 0.9: {verdict(r <= 0.9)}{'' if r <= 0.9 else f' by {r - 0.9:.3f}'})")
-        limit = repetitions(runs, f"BM_StressGlLimit/{n}/")
-        floor = paired_ratio(gl, limit) if limit else None
+        # The floor is the fastest of the ways the limit sends its quads.
+        limits = {way: repetitions(runs, f"BM_StressGlLimit/{way}/{n}/") for way in LIMIT_WAYS}
+        limits = {way: t for way, t in limits.items() if t}
+        if limits:
+            say("   one-draw-call limit by upload: " + ", ".join(
+                f"{way} {median(list(t.values())):.2f}" for way, t in limits.items()))
+        way = min(limits, key=lambda w: median(list(limits[w].values()))) if limits else None
+        floor = paired_ratio(gl, limits[way]) if way else None
         if floor:
             r, lo, hi = floor
-            say(f"   engine / one-draw-call limit ({median(list(limit.values())):.2f} ms) = {r:.3f} "
+            say(f"   engine / one-draw-call limit ({way}, {median(list(limits[way].values())):.2f} ms) = {r:.3f} "
                 f"(turns {lo:.3f}-{hi:.3f}; goal <= {WINDOW_OVER_LIMIT}: {verdict(r <= WINDOW_OVER_LIMIT)}"
                 f"{'' if r <= WINDOW_OVER_LIMIT else f' by {r - WINDOW_OVER_LIMIT:.3f}'})")
         else:
@@ -304,6 +312,23 @@ def main():
     if match:
         peak = float(match.group(1))
         say(f"   whole journey in its own process: {peak:.1f} MiB (goal < 200: {verdict(peak < 200)})")
+    w = find(b, "BM_WindowJourneyMemory")
+    if w and not w.get("error_occurred"):
+        peak = w["peak_rss_MiB"]
+        say(f"   whole journey in the window (GL renderer, {w.get('label', '')}): peak rss {peak:.1f} MiB "
+            f"(goal <= {WINDOW_PEAK_MIB}: {verdict(peak <= WINDOW_PEAK_MIB, peak)}); the window alone before the game "
+            f"{w['window_rss_MiB']:.1f}, pictures on the device {w['device_textures_MiB']:.1f} "
+            f"in {w['atlas_pages']:.0f} atlas pages and their own textures")
+    else:
+        say(f"   whole journey in the window: MISSED (no run)")
+    browser = os.path.join(os.path.dirname(out_path), "bench-web-memory.json")
+    try:
+        with open(browser) as f:
+            web = json.load(f)
+        say(f"   whole journey in the browser (JS heap + module memory, from scripts/bench-web): "
+            f"{web['peakMiB']:.1f} MiB")
+    except (OSError, ValueError, KeyError):
+        say("   whole journey in the browser: not measured yet (scripts/bench-web writes it)")
 
     say("")
     say("6. Headless runner, whole journey")
@@ -316,8 +341,17 @@ def main():
     j = find(b, "BM_JourneyHeadless")
     if j:
         say(f"   in process: {ms(j):.0f} ms for {j['frames']:.0f} frames = {j['frames/s']:.0f} frames/s")
+    # A window run that failed (or skipped with an error) is a failed benchmark.
+    errored = sorted({r.get("run_name", r["name"]) for r in merged["benchmarks"] if r.get("error_occurred")
+                      and not r.get("error_message", "").startswith("no instancing")})
+    if errored:
+        say("")
+        say("runs that reported an error: " + "; ".join(
+            f"{name} ({next(r.get('error_message', '') for r in merged['benchmarks'] if r.get('run_name', r['name']) == name)})"
+            for name in errored))
     print("\n".join(lines))
+    return 1 if failed or errored else 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -14,6 +14,8 @@
 #include "bench_support.h"
 #include "bench_window.h"
 #include "platform/engine/engine_context.h"
+#include "platform/sdl/sdl_audio_device.h"
+#include "platform/sdl/sdl_media_decoder.h"
 
 namespace {
 
@@ -166,6 +168,51 @@ void BM_WindowScene(benchmark::State& state, const std::string& scene, bench::Wi
         state.counters["unblended_screens"] = unblended;
     }
 }
+
+// The journey as the window plays it: every picture on the window's GL
+// device and every frame drawn into the window.
+class WindowBackend : public headless::Backend {
+public:
+    explicit WindowBackend(eng::RenderDevice& renderer) : renderer_(renderer) {}
+    eng::MediaDecoder& decoder() override { return decoder_; }
+    eng::RenderDevice& renderer() override { return renderer_; }
+    eng::AudioDevice& audio() override { return audio_; }
+    bool writePng(const eng::Image&, const std::string&, std::string* error) override {
+        if (error) *error = "no shots in this benchmark";
+        return false;
+    }
+
+private:
+    eng::RenderDevice& renderer_;
+    sdl::SdlMediaDecoder decoder_;
+    sdl::SdlAudioDevice audio_{"dummy"};
+};
+
+// The window's peak resident size over the whole journey, GL driver and
+// pictures on the device included. Run in a process of its own (scripts/bench):
+// the peak is the process's.
+void BM_WindowJourneyMemory(benchmark::State& state) {
+    bench::BenchWindow window(state, bench::WindowPath::Gl);
+    if (!window.device()) return;
+    state.counters["window_rss_MiB"] = bench::residentMiB();
+    for (auto _ : state) {
+        headless::Runner runner(bench::benchOptions(), std::make_unique<WindowBackend>(*window.device()));
+        eng::DrawContext ctx;
+        runner.setFrameObserver([&] {
+            pumpEvents();
+            eng::drawFrame(ctx, *window.device());
+        });
+        runner.launch();
+        bench::play(runner, bench::journeyCommands());
+        runner.setFrameObserver(nullptr);
+        state.counters["device_textures_MiB"] = static_cast<double>(eng::textures().deviceBytes()) / 1048576;
+        state.counters["atlas_pages"] =
+            static_cast<double>(static_cast<gl::GlRenderDevice*>(window.device())->atlasPageCount());
+    }
+    state.counters["peak_rss_MiB"] = bench::peakResidentMiB();
+    state.SetLabel(window.rendererName());
+}
+BENCHMARK(BM_WindowJourneyMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 const bool kRegistered = [] {
     for (const std::string& scene : bench::sceneNames()) {

@@ -4,11 +4,16 @@
 // ratio's median and spread), the journey's heaviest frame per scene timed to
 // finished pixels and its engine work against the native build's, the time to the first frame, the download and the memory. Prints a
 // summary that checks every goal it names (MISSED where one is missed) and
-// writes it to build/bench-web-summary.txt.
-//   node bench/web/run.mjs [--rounds N] [--frames N] [--only stress|journey]
+// writes it to build/bench-web-summary.txt. The launch: the gaps between shown
+// frames with the page's CPU slowed 4x, the launch frame to its pixels, and the
+// first frame from the offline copy against one from the server.
+// The server sends the cross-origin isolation headers, so that the page's
+// timer is exact (5 us) rather than coarsened to 100 us.
+//   node bench/web/run.mjs [--rounds N] [--frames N] [--only stress|journey|launch]
 import { spawnSync } from 'node:child_process';
 import { readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { writeFile } from 'node:fs/promises';
+import { dirname, join } from 'node:path';
 import { loadavg } from 'node:os';
 import { gzipSync } from 'node:zlib';
 import { serve } from '../../hosts/web/serve.mjs';
@@ -22,6 +27,7 @@ const option = (name, fallback) => {
 const only = process.argv.includes('--only') ? process.argv[process.argv.indexOf('--only') + 1] : 'all';
 const want = (part) => only === 'all' || only === part;
 const rounds = option('--rounds', 5), framesPerRound = option('--frames', 120);
+const spread = (xs) => `${Math.min(...xs).toFixed(3)}-${Math.max(...xs).toFixed(3)}`;
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const lines = [];
 const say = (line) => {
@@ -42,10 +48,24 @@ const server = await serve(webDir, {
     '/stress/': join(repo, 'bench/web'),
     '/node_modules/': join(repo, 'node_modules'),
     '/journey/': join(repo, 'bench'),
+    '/build-root/': join(repo, 'build'),
   },
+});
+// Cross-origin isolation: set before serve()'s own handler writes its headers.
+server.server.prependListener('request', (req, res) => {
+  res.setHeader('Cross-Origin-Opener-Policy', 'same-origin');
+  res.setHeader('Cross-Origin-Embedder-Policy', 'require-corp');
 });
 const browser = await launchBrowser();
 say(`load average at the start: ${loadavg().map((x) => x.toFixed(1)).join(' ')}`);
+{
+  const page = await browser.newPage();
+  await page.goto(server.address + 'stress/stress.html?count=1');
+  const isolated = await page.evaluate(() => self.crossOriginIsolated === true);
+  await page.close();
+  say(`${isolated ? 'ok    ' : 'MISSED'} the pages are cross-origin isolated (performance.now() exact)`);
+  if (!isolated) missed += 1;
+}
 
 if (want('stress')) {
 // --- the stress scene ----------------------------------------------------------
@@ -90,7 +110,6 @@ const freePass = (page, ms) =>
     const gaps = stamps.slice(1).map((t, i) => t - stamps[i]).sort((a, b) => a - b);
     return { shown: stamps.length, intervalMs: gaps[Math.floor(gaps.length / 2)] };
   }, ms);
-const spread = (xs) => `${Math.min(...xs).toFixed(3)}-${Math.max(...xs).toFixed(3)}`;
 for (const count of [10000, 50000]) {
   const open = [];
   for (const [name, file] of pages) open.push([name, await stressPage(file, count)]);
@@ -104,6 +123,17 @@ for (const count of [10000, 50000]) {
     }
   }
   const engineWork = await open[0][1].evaluate(() => window.stressEngineMs());
+  // The engine page's parts, the median of a pass: where its CPU time goes.
+  const parts = await open[0][1].evaluate(async () => {
+    const all = [[], [], []];
+    for (let i = 0; i < 60; ++i) {
+      await new Promise((r) => requestAnimationFrame(r));
+      window.stressFrame();
+      for (let k = 0; k < 3; ++k) all[k].push(window.stressPartMs(k));
+      window.stressPixels();
+    }
+    return all.map((xs) => [...xs].sort((a, b) => a - b)[xs.length >> 1]);
+  });
   say(`stress scene, ${count.toLocaleString('en')} sprites, ${rounds} interleaved rounds (${framesPerRound} timed frames, 2 s free):`);
   for (const [name] of open) {
     const rs = results[name];
@@ -111,7 +141,8 @@ for (const count of [10000, 50000]) {
         `${median(rs.map((x) => x.pixelsMs)).toFixed(2)} ms, ${median(rs.map((x) => x.shown))} frames shown in 2 s, ` +
         `animation frames ${median(rs.map((x) => x.intervalMs)).toFixed(2)} ms apart`);
   }
-  say(`  (engine work of the last engine frame ${engineWork.toFixed(2)} ms)`);
+  say(`  (engine work of the last engine frame ${engineWork.toFixed(2)} ms; the engine's frame by parts: update ` +
+      `${parts[0].toFixed(3)} ms, draw list ${parts[1].toFixed(3)} ms, submission through WebGL ${parts[2].toFixed(3)} ms)`);
   const ratio = (peer, key) => results.engine.map((x, i) => x[key] / results[peer][i][key]);
   for (const peer of ['ParticleContainer', 'Sprite']) {
     const cpu = ratio(peer, 'cpuMs'), pixels = ratio(peer, 'pixelsMs'), shown = ratio(peer, 'shown');
@@ -178,27 +209,49 @@ for (const [scene, c] of Object.entries(timed)) {
   goal(`  heaviest ${scene} frame to pixels`, c.maxFrameMs, 16.7, ' ms',
        ` (CPU at most ${c.maxCpuMs.toFixed(2)} ms, engine ${c.maxEngineMs.toFixed(2)} ms, ${c.over} of ${c.frames} frames over; ${top})`);
 }
-const nativeStats = spawnSync(nativeBin, ['--headless', '--script', join(repo, 'bench/journey.txt'), '--stats'], {
-  encoding: 'utf8',
-  env: { ...process.env, SDL_AUDIODRIVER: 'dummy', SDL_VIDEODRIVER: 'dummy' },
-}).stderr;
-const nativeMs = Number(/cpu ([0-9.]+) ms\/frame/.exec(nativeStats)?.[1] ?? NaN);
+// The native figure measured as the page's: the engine's frame loop alone,
+// frame by frame over the same journey (the draw list and its drawing apart).
+const nativeRun = spawnSync(join(dirname(nativeBin), 'bench/glimmer_bench'),
+  ['--benchmark_filter=^BM_JourneyEngineWork', '--benchmark_format=json'], {
+    encoding: 'utf8',
+    env: { ...process.env, SDL_AUDIODRIVER: 'dummy', SDL_VIDEODRIVER: 'dummy' },
+  });
+let nativeMs = NaN;
+try {
+  nativeMs = JSON.parse(nativeRun.stdout).benchmarks[0].engine_ms_per_frame;
+} catch {
+  say(`  (the native engine figure could not be read: ${nativeRun.stderr || nativeRun.error})`);
+}
 const webMs = engineTotal / Math.max(1, frames);
-say(`  engine work ${webMs.toFixed(4)} ms/frame in the browser, ${nativeMs.toFixed(4)} ms/frame native (process CPU)`);
+say(`  engine work (the frame loop, without the draw list) ${webMs.toFixed(4)} ms/frame in the browser, ` +
+    `${nativeMs.toFixed(4)} ms/frame native, over the same journey`);
 goal('  engine work, browser / native', webMs / nativeMs, 1.5, 'x');
-goal('memory over the journey (JS heap + wasm heap)', Math.max(0, ...memory) / 1048576, 200, ' MB');
+const peakMiB = Math.max(0, ...memory) / 1048576;
+goal('memory over the journey (JS heap + module memory)', peakMiB, 200, ' MiB');
+writeFileSync(join(repo, 'build/bench-web-memory.json'), JSON.stringify({ peakMiB }) + '\n');
 
 // --- start-up and download ------------------------------------------------------
-const starts = [];
+// Cold (a fresh profile, from the server) and warm (the same profile again,
+// from the offline copy) in turns.
+const cold = [], warm = [];
 for (let i = 0; i < 3; ++i) {
   const fresh = await browser.newContext({ viewport: { width: 384, height: 512 } });
   const p = await fresh.newPage();
   await p.goto(server.address + 'index.html');
   await p.waitForFunction(() => window.glimmer && window.glimmer.firstFrameMs, null, { timeout: 30000 });
-  starts.push(await p.evaluate(() => window.glimmer.firstFrameMs));
+  cold.push(await p.evaluate(() => window.glimmer.firstFrameMs));
+  // The offline copy is complete once the worker is active.
+  await p.evaluate(() => navigator.serviceWorker.ready);
+  await p.goto(server.address + 'index.html');
+  await p.waitForFunction(() => window.glimmer && window.glimmer.firstFrameMs, null, { timeout: 30000 });
+  const fromCopy = await p.evaluate(() => !!navigator.serviceWorker.controller);
+  warm.push(fromCopy ? await p.evaluate(() => window.glimmer.firstFrameMs) : NaN);
   await fresh.close();
 }
-goal('navigation to the loading screen\'s first frame (median of 3, cold cache)', median(starts), 1500, ' ms');
+goal('navigation to the loading screen\'s first frame (median of 3, cold cache)', median(cold), 1500, ' ms');
+const warmOverCold = warm.map((w, i) => w / cold[i]);
+goal('first frame from the offline copy / from the server (same profile, turns)', median(warmOverCold), 0.8, 'x',
+     `, warm ${median(warm).toFixed(0)} ms, cold ${median(cold).toFixed(0)} ms, spread ${spread(warmOverCold)}`);
 const gz = (f) => gzipSync(readFileSync(join(webDir, f)), { level: 9 }).length;
 goal('glimmer.wasm + glimmer.js, gzip', (gz('glimmer.wasm') + gz('glimmer.js')) / 1048576, 1.5, ' MB');
 const walk = (dir) => readdirSync(dir).reduce((sum, name) => {
@@ -207,6 +260,74 @@ const walk = (dir) => readdirSync(dir).reduce((sum, name) => {
 }, 0);
 goal('whole download', walk(webDir) / 1048576, 15, ' MB');
 
+}
+
+if (want('launch')) {
+// --- the launch on a tablet's CPU ------------------------------------------------
+// The page's CPU slowed 4x: every animation frame's time from navigation
+// through the loading screen, the title, the spa, the loading screen and the
+// makeup table to the dress-up room (the forward buttons tapped), the page's
+// loader included; a gap between two frames is a stall the player sees.
+const tap = (page, x, y) => page.mouse.click(x, 1024 - y); // design units, origin lower left
+const slowRuns = [];
+for (let i = 0; i < option('--launch-runs', 2); ++i) {
+  const context = await browser.newContext({ viewport: { width: 768, height: 1024 }, deviceScaleFactor: 1 });
+  await context.addInitScript(() => {
+    const stamps = (window.frameStamps = []);
+    const next = (t) => {
+      stamps.push(t);
+      requestAnimationFrame(next);
+    };
+    requestAnimationFrame(next);
+  });
+  const page = await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+  await page.goto(server.address + 'index.html');
+  await page.waitForTimeout(14500); // the loading screen, then the title's drop-ins
+  await tap(page, 490, 375); // play
+  await page.waitForTimeout(2500);
+  await tap(page, 715, 800); // forward: to the makeup table
+  await page.waitForTimeout(15000);
+  await tap(page, 730, 860); // forward: to the dress-up room
+  await page.waitForTimeout(15000);
+  const { stamps, scene } = await page.evaluate(() => ({
+    stamps: window.frameStamps,
+    scene: window.glimmer && window.glimmer.dump ? JSON.parse(window.glimmer.dump()).scene : '',
+  }));
+  const gaps = stamps.slice(1).map((t, k) => t - stamps[k]);
+  const longest = gaps.map((g, k) => [g, stamps[k]]).sort((a, b) => b[0] - a[0]).slice(0, 6);
+  slowRuns.push({ scene, over50: gaps.filter((g) => g > 50).length, over34: gaps.filter((g) => g > 34).length,
+                  worst: Math.max(...gaps), frames: stamps.length,
+                  longest: longest.map(([g, t]) => `${g.toFixed(0)} ms at ${(t / 1000).toFixed(2)} s`).join(', ') });
+  await context.close();
+}
+say('launch with the page\'s CPU slowed 4x, navigation to the dress-up room, 2 runs:');
+for (const r of slowRuns) {
+  say(`  reached ${r.scene || 'nothing'}; ${r.frames} frames, longest gap ${r.worst.toFixed(1)} ms, ` +
+      `${r.over50} gaps over 50 ms, ${r.over34} over 34 ms (longest: ${r.longest})`);
+}
+const reached = slowRuns.every((r) => r.scene === 'dressup_view');
+say(`${reached ? 'ok    ' : 'MISSED'}   every run reached the dress-up room`);
+if (!reached) missed += 1;
+goal('  gaps over 50 ms (most of the runs)', Math.max(...slowRuns.map((r) => r.over50)), 0, '');
+goal('  gaps over 34 ms (most of the runs)', Math.max(...slowRuns.map((r) => r.over34)), 3, '');
+
+// The launch frame at full speed, timed to its finished pixels (the scripted
+// run's first frame: the game's launch and first scene, drawn and read back).
+await writeFile(join(repo, 'build/bench-launch.txt'), 'wait 0.1\n');
+const launchFrames = [];
+for (let i = 0; i < 5; ++i) {
+  const context = await browser.newContext({ viewport: { width: 768, height: 1024 }, deviceScaleFactor: 1 });
+  const page = await context.newPage();
+  await page.goto(`${server.address}index.html?script=${encodeURIComponent('/build-root/bench-launch.txt')}&seed=1&stats=1`);
+  await page.waitForFunction(() => window.glimmer && window.glimmer.done, null, { timeout: 60000 });
+  const [first] = await page.evaluate(() => window.glimmer.frameLog || []);
+  launchFrames.push(first ? first[1] + first[2] + first[3] : NaN);
+  await context.close();
+}
+goal('launch frame to pixels, the slowest of 5 runs at full speed', Math.max(...launchFrames), 16.7, ' ms',
+     ` (${launchFrames.map((x) => x.toFixed(1)).join(', ')})`);
 }
 
 await browser.close();

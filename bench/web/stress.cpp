@@ -29,6 +29,9 @@ struct Stress {
     std::vector<eng::Sprite*> sprites;
     eng::DrawContext ctx;
     double engineMs = 0;
+    // The last frame's parts: the update (the schedule that moves the sprites
+    // included), the draw list, and the submission through WebGL.
+    double partsMs[3] = {};
 
     void move() {
         const auto t = static_cast<float>(eng::director().gameTime());
@@ -51,10 +54,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE double stress_frame() {
     const double start = emscripten_get_now();
     eng::Director& director = eng::director();
     director.mainLoop(kFrame);
+    const double updated = emscripten_get_now();
     eng::buildFrame(gStress->ctx);
-    gStress->engineMs = emscripten_get_now() - start;
+    const double built = emscripten_get_now();
+    gStress->engineMs = built - start;
     gStress->renderer->drawFrame(gStress->ctx.quads);
-    return emscripten_get_now() - start;
+    const double end = emscripten_get_now();
+    gStress->partsMs[0] = updated - start;
+    gStress->partsMs[1] = built - updated;
+    gStress->partsMs[2] = end - built;
+    return end - start;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE double stress_part_ms(int part) {
+    return part >= 0 && part < 3 ? gStress->partsMs[part] : 0;
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE double stress_engine_ms() { return gStress->engineMs; }
@@ -77,8 +90,8 @@ int main() {
             "#canvas", [] {}, [] {}))
         return 1;
     std::string error;
-    gStress->renderer =
-        gl::GlRenderDevice::create({[] { return gStress->view.frameSize(); }, {}}, {}, &error);
+    gStress->renderer = gl::GlRenderDevice::create({[] { return gStress->view.frameSize(); }, {}},
+                                                   {.instancing = web::contextDrawsInstances()}, &error);
     if (!gStress->renderer) return 1;
     eng::Director& director = eng::director();
     director.setView(&gStress->view);

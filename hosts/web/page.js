@@ -77,10 +77,15 @@
     fill.style.width = (total > 0 ? Math.min(100, (100 * done) / total) : 0).toFixed(1) + '%';
   }
 
+  // Asked of the game's own canvas with the attributes the module asks for:
+  // the module then takes this context instead of making a second one (a
+  // context costs a tablet's CPU a tenth of a second).
   function hasWebGL() {
     try {
-      const probe = document.createElement('canvas');
-      return !!(window.WebGLRenderingContext && (probe.getContext('webgl') || probe.getContext('experimental-webgl')));
+      return !!(window.WebGLRenderingContext && canvas.getContext('webgl', {
+        alpha: false, depth: false, stencil: false, antialias: false, premultipliedAlpha: false,
+        preserveDrawingBuffer: false, powerPreference: 'default', failIfMajorPerformanceCaveat: false,
+      }));
     } catch (e) {
       return false;
     }
@@ -556,6 +561,18 @@
     });
   }
 
+  // Hundreds of fetches started in one task hold a slow CPU for a tenth of a
+  // second: they start a few at a time, a task each.
+  function fetchesInTurns(perTurn = 16) {
+    let started = 0;
+    let ready = Promise.resolve();
+    return () => {
+      if (started > 0 && started % perTurn === 0) ready = ready.then(() => new Promise((r) => setTimeout(r, 0)));
+      started += 1;
+      return ready;
+    };
+  }
+
   async function start() {
     if (location.protocol === 'file:') {
       glimmer.error = 'opened from a file: needs a web server';
@@ -597,9 +614,11 @@
     // screen's, and takes the others as they come.
     const pictures = (glimmer.pictures = pictureDecoder(script ? Infinity : PICTURES_AHEAD_BYTES));
     const firstScreen = [];
+    const turn = fetchesInTurns();
     const assets = Promise.all(
       listing.map((entry, order) =>
-        fetchBytes('assets/' + entry.name.split('/').map(encodeURIComponent).join('/'), count)
+        turn()
+          .then(() => fetchBytes('assets/' + entry.name.split('/').map(encodeURIComponent).join('/'), count))
           .then((bytes) => {
             files.set(entry.name, bytes);
             if (!/\.png$/i.test(entry.name)) return;

@@ -99,6 +99,9 @@ void warmUp(gl::GlRenderDevice& renderer) {
                 q.v[2] = {x + size, y, 1, 0, 255, 255, 255, 255};
                 q.v[3] = {x + size, y + size, 1, 1, 255, 255, 255, 200};
                 quads.push_back(q);
+                // The same in one colour: drawn as an instance.
+                q.v[3].a = 255;
+                quads.push_back(q);
                 at += 1;
             }
         }
@@ -131,6 +134,7 @@ std::unique_ptr<Devices> Devices::forCanvas(const web::CanvasView& view, bool ke
     callbacks.drawableSize = [&view] { return view.frameSize(); };
     gl::GlOptions options;
     options.keepCopies = keepPictures;
+    options.instancing = web::contextDrawsInstances();
     std::string error;
     devices->renderer_ = gl::GlRenderDevice::create(callbacks, options, &error);
     if (!devices->renderer_) {

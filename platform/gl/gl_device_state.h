@@ -66,24 +66,36 @@ struct Run {
     GLuint texture;
     Blend blend;
     GLint filter;
-    uint32_t firstQuad, quadCount;
-    bool clipped;  // kept inside the frame's clip rectangle
+    uint32_t firstQuad, quadCount;  // in the instances when instanced, else in the vertices (by four)
+    bool clipped;                   // kept inside the frame's clip rectangle
+    bool instanced;
 };
 
 struct GlRenderDevice::State {
     GlCallbacks callbacks;
     GlOptions options;
     bool ready = false;  // a context is current and the GL names below are valid
-    GLuint programs[2] = {0, 0}, indexBuffer = 0, white = 0;
+    // The programs by kTimesAlphaProgram / kStraightProgram, then the same two
+    // in their instanced form.
+    static constexpr int kPrograms = 2 * kProgramCount;
+    GLuint programs[kPrograms] = {}, indexBuffer = 0, white = 0;
+    // Quads go as instances: the context can, and the options allow it.
+    bool instancing = false;
+    GLuint cornerBuffer = 0;  // the six corners of a quad's two triangles, for instances
     // Vertex buffers taken in turn, frame after frame: the GL may still be
     // drawing the last frame from its buffer, and writing into that one would
     // wait for it (and orphaning it would allocate anew every frame).
     static constexpr int kVertexBuffers = 3;
     GLuint vertexBuffers[kVertexBuffers] = {};
     size_t vertexBufferBytes[kVertexBuffers] = {};
+    // The instances, in buffers taken in turn with the vertex buffers.
+    GLuint instanceBuffers[kVertexBuffers] = {};
+    size_t instanceBufferBytes[kVertexBuffers] = {};
     int vertexBuffer = 0;  // the one the last frame is in
-    GLint scaleUniforms[2] = {-1, -1}, textureUniforms[2] = {-1, -1}, depthUniforms[2] = {-1, -1};
+    GLint scaleUniforms[kPrograms] = {}, textureUniforms[kPrograms] = {}, depthUniforms[kPrograms] = {};
     int currentProgram = -1;
+    // Which form the vertex attributes are set up for: -1 unknown, 0 vertices, 1 instances.
+    int attributeForm = -1;
     // With a depth buffer, unblended runs are drawn first, nearest first, and
     // hide from every later fragment what they cover (see render()).
     bool hasDepth = false;
@@ -95,6 +107,12 @@ struct GlRenderDevice::State {
     // The last frame, kept to draw it again for readPixels (the back buffer is
     // undefined after a present). Reused from frame to frame.
     std::vector<GlVertex> vertices;
+    std::vector<GlInstance> instances;
+    // What the buffers the last frame drew from hold, to send nothing when a
+    // frame is the same again.
+    std::vector<GlVertex> sentVertices;
+    std::vector<GlInstance> sentInstances;
+    bool sentKnown = false;
     std::vector<Run> runs;
     eng::FrameClip clip;
     bool clipping = false;  // the quads being added belong to the clipped part
@@ -119,15 +137,24 @@ struct GlRenderDevice::State {
     void forget(Picture& p);
     void buildFrame(const std::vector<eng::Quad>& quads, const eng::FrameClip& frameClip);
     void appendQuad(const eng::Quad& q, const Picture* picture);
-    // Counts one more quad into the run of this texture, blend and filter.
-    void runFor(GLuint texture, Blend blend, GLint filter);
-    // Adds the last appended quad's screen area to the frame's figures.
+    void appendInstance(const eng::Quad& q, const Picture* picture);
+    // Counts one more quad into the run of this texture, blend, filter and form.
+    void runFor(GLuint texture, Blend blend, GLint filter, bool instanced = false);
+    // Adds a quad's screen area (corners top-left, bottom-left, top-right) to the frame's figures.
+    void countPixels(Blend blend, float x0, float y0, float x1, float y1, float x2, float y2);
+    // Adds the last appended vertex quad's screen area to the frame's figures.
     void countPixels(Blend blend);
     void appendTiled(const eng::Quad& q, const Picture& p, GLuint texture, Blend blend, GLint filter);
     void appendPiece(const eng::Quad& q, const Picture& p, const Span& span);
     void render();
     // Draws a run at a depth, -1 (near) to 1 (far).
     void drawRun(const Run& run, float depth);
+    void drawVertices(const Run& run);
+    void drawInstances(const Run& run);
+    // Sets the attributes up for one form (divisors and arrays).
+    void useForm(bool instanced);
+    // Sends the frame's vertices and instances into the next buffers of their rings.
+    void upload();
     void applyBlend(Blend b);
     void bindTexture(GLuint t);
     void applyScissor(bool on);

@@ -1,6 +1,8 @@
-// Building a frame: the quads turned into one vertex stream, cut into runs of
-// one texture, blend and filter, large pictures drawn as their visible spans.
+// Building a frame: the quads turned into instances (or, where they do not
+// fit one, a vertex stream), cut into runs of one texture, blend, filter and
+// form, large pictures drawn as their visible spans.
 #include <cmath>
+#include <cstring>
 
 #include "gl_device_state.h"
 
@@ -14,7 +16,36 @@ void GlRenderDevice::State::appendQuad(const eng::Quad& q, const Picture* pictur
     }
 }
 
+void GlRenderDevice::State::appendInstance(const eng::Quad& q, const Picture* picture) {
+    const UvRect uv = picture ? picture->uv : UvRect{0.5f, 0.5f, 0.5f, 0.5f};
+    const float du = uv.u1 - uv.u0, dv = uv.v1 - uv.v0;
+    const eng::Vertex &tl = q.v[0], &bl = q.v[1], &tr = q.v[2], &br = q.v[3];
+    // The texture coordinates as appendQuad computes them, corner by corner.
+    instances.push_back(GlInstance{{tl.x, tl.y},
+                                   {bl.x, bl.y},
+                                   {tr.x, tr.y},
+                                   {br.x, br.y},
+                                   uv.u0 + tl.u * du,
+                                   uv.v0 + tl.v * dv,
+                                   uv.u0 + tr.u * du,
+                                   uv.v0 + bl.v * dv,
+                                   tl.r,
+                                   tl.g,
+                                   tl.b,
+                                   tl.a});
+}
+
 namespace {
+
+// One colour at every corner, and texture coordinates on an upright
+// rectangle: what one instance holds.
+bool fitsInstance(const eng::Quad& q) {
+    const eng::Vertex &tl = q.v[0], &bl = q.v[1], &tr = q.v[2], &br = q.v[3];
+    uint32_t colours[4];
+    for (int i = 0; i < 4; ++i) std::memcpy(&colours[i], &q.v[i].r, 4);
+    return colours[0] == colours[1] && colours[0] == colours[2] && colours[0] == colours[3] && tl.u == bl.u &&
+           tr.u == br.u && tl.v == tr.v && bl.v == br.v;
+}
 
 // Opaque pictures drawn at least this large (screen pixels) go without
 // blending; smaller ones stay in the blended run around them, since a run
@@ -50,10 +81,12 @@ bool oneToOne(const eng::Quad& q, const Picture& p) {
 
 }  // namespace
 
-void GlRenderDevice::State::runFor(GLuint texture, Blend blend, GLint filter) {
+void GlRenderDevice::State::runFor(GLuint texture, Blend blend, GLint filter, bool instanced) {
     if (runs.empty() || runs.back().texture != texture || runs.back().blend != blend ||
-        runs.back().filter != filter || runs.back().clipped != clipping) {
-        runs.push_back(Run{texture, blend, filter, static_cast<uint32_t>(vertices.size() / 4), 0, clipping});
+        runs.back().filter != filter || runs.back().clipped != clipping ||
+        runs.back().instanced != instanced) {
+        const size_t first = instanced ? instances.size() : vertices.size() / 4;
+        runs.push_back(Run{texture, blend, filter, static_cast<uint32_t>(first), 0, clipping, instanced});
     }
     ++runs.back().quadCount;
     ++stats.quads;
@@ -61,12 +94,17 @@ void GlRenderDevice::State::runFor(GLuint texture, Blend blend, GLint filter) {
     if (filter == GL_NEAREST) ++stats.nearestQuads;
 }
 
-void GlRenderDevice::State::countPixels(Blend blend) {
-    const GlVertex* v = &vertices[vertices.size() - 4];
-    const double area = std::abs(static_cast<double>(v[2].x - v[0].x) * (v[1].y - v[0].y) -
-                                 static_cast<double>(v[2].y - v[0].y) * (v[1].x - v[0].x));
+void GlRenderDevice::State::countPixels(Blend blend, float x0, float y0, float x1, float y1, float x2,
+                                        float y2) {
+    const double area =
+        std::abs(static_cast<double>(x2 - x0) * (y1 - y0) - static_cast<double>(y2 - y0) * (x1 - x0));
     (blend == Blend::Unblended || blend == Blend::Replace ? stats.unblendedPixels : stats.blendedPixels) +=
         area;
+}
+
+void GlRenderDevice::State::countPixels(Blend blend) {
+    const GlVertex* v = &vertices[vertices.size() - 4];
+    countPixels(blend, v[0].x, v[0].y, v[1].x, v[1].y, v[2].x, v[2].y);
 }
 
 namespace {
@@ -141,6 +179,7 @@ void GlRenderDevice::State::appendTiled(const eng::Quad& q, const Picture& p, GL
 
 void GlRenderDevice::State::buildFrame(const std::vector<eng::Quad>& quads, const eng::FrameClip& frameClip) {
     vertices.clear();
+    instances.clear();
     runs.clear();
     stats = {};
     clip = frameClip;
@@ -170,6 +209,12 @@ void GlRenderDevice::State::buildFrame(const std::vector<eng::Quad>& quads, cons
         }
         if ((!picture || picture->opaque) && blend == Blend::Alpha && showsOpaque(q))
             blend = Blend::Unblended;
+        if (instancing && fitsInstance(q)) {
+            runFor(texture, blend, filter, true);
+            appendInstance(q, picture);
+            countPixels(blend, q.v[0].x, q.v[0].y, q.v[1].x, q.v[1].y, q.v[2].x, q.v[2].y);
+            continue;
+        }
         runFor(texture, blend, filter);
         appendQuad(q, picture);
         countPixels(blend);

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "gl_device_state.h"
+#include "gl_instancing.h"
 
 namespace gl {
 
@@ -44,9 +45,17 @@ GLuint newTexture(int width, int height, const uint8_t* pixels) {
 
 }  // namespace
 
+// A quad's corners in quad order (top-left, bottom-left, top-right,
+// bottom-right), drawn by the index buffer's first quad: each instance's four
+// corners are shaded once, as a vertex quad's are.
+constexpr uint8_t kCorners[8] = {0, 0, 0, 1, 1, 0, 1, 1};
+
 bool GlRenderDevice::State::makeNames(std::string* error) {
-    for (int i = 0; i < kProgramCount; ++i) {
-        programs[i] = linkProgram(i, error);
+    instancing = options.instancing && instancingAvailable();
+    for (int i = 0; i < kPrograms; ++i) {
+        const bool instanced = i >= kProgramCount;
+        if (instanced && !instancing) continue;
+        programs[i] = linkProgram(i % kProgramCount, instanced, error);
         if (!programs[i]) {
             deleteNames();
             return false;
@@ -59,13 +68,20 @@ bool GlRenderDevice::State::makeNames(std::string* error) {
     glGetIntegerv(GL_DEPTH_BITS, &depthBits);
     hasDepth = depthBits >= 16;
     glGenBuffers(kVertexBuffers, vertexBuffers);
+    glGenBuffers(kVertexBuffers, instanceBuffers);
     glGenBuffers(1, &indexBuffer);
-    if (!vertexBuffers[kVertexBuffers - 1] || !indexBuffer) {
+    glGenBuffers(1, &cornerBuffer);
+    if (!vertexBuffers[kVertexBuffers - 1] || !instanceBuffers[kVertexBuffers - 1] || !indexBuffer ||
+        !cornerBuffer) {
         if (error) *error = "glGenBuffers failed";
         deleteNames();
         return false;
     }
     std::fill_n(vertexBufferBytes, kVertexBuffers, 0);
+    std::fill_n(instanceBufferBytes, kVertexBuffers, 0);
+    glBindBuffer(GL_ARRAY_BUFFER, cornerBuffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof kCorners, kCorners, GL_STATIC_DRAW);
+    attributeForm = -1;
     const std::vector<uint16_t> indices = quadIndices();
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)),
@@ -93,7 +109,13 @@ void GlRenderDevice::State::deleteNames() {
         if (b) glDeleteBuffers(1, &b);
         b = 0;
     }
+    for (GLuint& b : instanceBuffers) {
+        if (b) glDeleteBuffers(1, &b);
+        b = 0;
+    }
     if (indexBuffer) glDeleteBuffers(1, &indexBuffer);
+    if (cornerBuffer) glDeleteBuffers(1, &cornerBuffer);
+    cornerBuffer = 0;
     for (GLuint& program : programs) {
         if (program) glDeleteProgram(program);
         program = 0;
@@ -276,16 +298,26 @@ void GlRenderDevice::State::applyScissor(bool on) {
 }
 
 void GlRenderDevice::State::drawRun(const Run& run, float depth) {
+    if (run.quadCount == 0) return;
     applyScissor(run.clipped);
     bindTexture(run.texture);
     setFilter(run.texture, run.filter);
     applyBlend(run.blend);
-    const int program = programFor(run.blend);
+    const int program = programFor(run.blend) + (run.instanced ? kProgramCount : 0);
     if (program != currentProgram) {
         glUseProgram(programs[program]);
         currentProgram = program;
     }
     glUniform1f(depthUniforms[program], depth);
+    useForm(run.instanced);
+    if (run.instanced) {
+        drawInstances(run);
+    } else {
+        drawVertices(run);
+    }
+}
+
+void GlRenderDevice::State::drawVertices(const Run& run) {
     for (uint32_t done = 0; done < run.quadCount; done += kQuadsPerDraw) {
         const auto count = static_cast<GLsizei>(std::min<size_t>(kQuadsPerDraw, run.quadCount - done));
         const size_t offset = static_cast<size_t>(run.firstQuad + done) * 4 * sizeof(GlVertex);
@@ -296,6 +328,46 @@ void GlRenderDevice::State::drawRun(const Run& run, float depth) {
                               at(offsetof(GlVertex, r)));
         glDrawElements(GL_TRIANGLES, count * 6, GL_UNSIGNED_SHORT, nullptr);
         ++stats.drawCalls;
+    }
+}
+
+void GlRenderDevice::State::drawInstances(const Run& run) {
+    // WebGL 1 has no base instance: the attributes start at the run's first.
+    const size_t offset = static_cast<size_t>(run.firstQuad) * sizeof(GlInstance);
+    const auto at = [offset](size_t field) { return reinterpret_cast<const void*>(offset + field); };
+    constexpr auto kStride = static_cast<GLsizei>(sizeof(GlInstance));
+    glVertexAttribPointer(kTopLeft, 2, GL_FLOAT, GL_FALSE, kStride, at(offsetof(GlInstance, tl)));
+    glVertexAttribPointer(kBottomLeft, 2, GL_FLOAT, GL_FALSE, kStride, at(offsetof(GlInstance, bl)));
+    glVertexAttribPointer(kTopRight, 2, GL_FLOAT, GL_FALSE, kStride, at(offsetof(GlInstance, tr)));
+    glVertexAttribPointer(kBottomRight, 2, GL_FLOAT, GL_FALSE, kStride, at(offsetof(GlInstance, br)));
+    glVertexAttribPointer(kUvRect, 4, GL_FLOAT, GL_FALSE, kStride, at(offsetof(GlInstance, uLeft)));
+    glVertexAttribPointer(kQuadColour, 4, GL_UNSIGNED_BYTE, GL_TRUE, kStride, at(offsetof(GlInstance, r)));
+    drawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(run.quadCount));
+    ++stats.drawCalls;
+}
+
+// Without vertex array objects (WebGL 1 has none) the two forms share the
+// attribute slots: the vertex form reads 0-2 as they come, the instanced form
+// reads 0 per vertex and 1-6 per instance, each from its own buffer.
+void GlRenderDevice::State::useForm(bool instanced) {
+    const int form = instanced ? 1 : 0;
+    if (attributeForm == form) return;
+    attributeForm = form;
+    if (instanced) {
+        glBindBuffer(GL_ARRAY_BUFFER, cornerBuffer);
+        glVertexAttribPointer(kCorner, 2, GL_UNSIGNED_BYTE, GL_FALSE, 2, nullptr);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffers[vertexBuffer]);
+        for (GLuint a = 1; a < kInstanceAttributes; ++a) {
+            glEnableVertexAttribArray(a);
+            vertexAttribDivisor(a, 1);
+        }
+        return;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffers[vertexBuffer]);
+    if (!this->instancing) return;
+    for (GLuint a = 1; a < kInstanceAttributes; ++a) {
+        vertexAttribDivisor(a, 0);
+        if (a != kUv && a != kColour) glDisableVertexAttribArray(a);
     }
 }
 
@@ -331,19 +403,21 @@ void GlRenderDevice::State::render() {
     }
     if (frameWidth <= 0 || frameHeight <= 0) return;
 
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < kPrograms; ++i) {
+        if (!programs[i]) continue;
         glUseProgram(programs[i]);
         glUniform2f(scaleUniforms[i], 2.0f / static_cast<float>(frameWidth),
                     -2.0f / static_cast<float>(frameHeight));
         glUniform1i(textureUniforms[i], 0);
     }
-    currentProgram = 1;
+    currentProgram = instancing ? kPrograms - 1 : kProgramCount - 1;
     glActiveTexture(GL_TEXTURE0);
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffers[vertexBuffer]);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
     glEnableVertexAttribArray(kPosition);
     glEnableVertexAttribArray(kUv);
     glEnableVertexAttribArray(kColour);
+    // The buffers this frame is in are bound anew.
+    attributeForm = -1;
     stats.drawCalls = 0;
     if (!layered) {
         for (const Run& run : runs) drawRun(run, 0);
@@ -372,19 +446,46 @@ void GlRenderDevice::drawFrame(const std::vector<eng::Quad>& quads, const eng::F
     State& s = *s_;
     if (!s.ready) return;
     s.buildFrame(quads, clip);
-    s.vertexBuffer = (s.vertexBuffer + 1) % State::kVertexBuffers;
-    glBindBuffer(GL_ARRAY_BUFFER, s.vertexBuffers[s.vertexBuffer]);
-    const size_t bytes = s.vertices.size() * sizeof(GlVertex);
-    // Grown with room to spare, so that a growing scene soon keeps one size.
-    size_t& capacity = s.vertexBufferBytes[s.vertexBuffer];
+    s.upload();
+    s.render();
+    s.frameInBuffer = !s.callbacks.present;
+    if (s.callbacks.present) s.callbacks.present();
+}
+
+namespace {
+
+// Sends `bytes` into a buffer, grown with room to spare, so that a growing
+// scene soon keeps one size.
+void fill(GLuint buffer, size_t& capacity, const void* data, size_t bytes) {
+    if (!bytes) return;
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
     if (bytes > capacity) {
         capacity = std::max(bytes + bytes / 2, size_t{64} << 10);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
     }
-    if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), s.vertices.data());
-    s.render();
-    s.frameInBuffer = !s.callbacks.present;
-    if (s.callbacks.present) s.callbacks.present();
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
+template <typename T>
+bool sameBytes(const std::vector<T>& a, const std::vector<T>& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+}  // namespace
+
+void GlRenderDevice::State::upload() {
+    // The same frame again draws from the buffers that hold it already.
+    if (sentKnown && sameBytes(vertices, sentVertices) && sameBytes(instances, sentInstances)) return;
+    vertexBuffer = (vertexBuffer + 1) % kVertexBuffers;
+    const size_t vertexBytes = vertices.size() * sizeof(GlVertex);
+    const size_t instanceBytes = instances.size() * sizeof(GlInstance);
+    fill(vertexBuffers[vertexBuffer], vertexBufferBytes[vertexBuffer], vertices.data(), vertexBytes);
+    fill(instanceBuffers[vertexBuffer], instanceBufferBytes[vertexBuffer], instances.data(), instanceBytes);
+    stats.uploadedBytes = vertexBytes + instanceBytes;
+    // Kept as sent; the next frame builds into the other pair.
+    vertices.swap(sentVertices);
+    instances.swap(sentInstances);
+    sentKnown = true;
 }
 
 std::optional<eng::Image> GlRenderDevice::readPixels() {
@@ -426,14 +527,19 @@ void GlRenderDevice::contextLost() {
     for (auto& [handle, p] : s.pictures) p.name = 0;
     for (Page& page : s.pages) page.name = 0;
     s.filters.clear();
-    s.programs[0] = s.programs[1] = 0;
+    std::fill_n(s.programs, State::kPrograms, 0);
     std::fill_n(s.vertexBuffers, State::kVertexBuffers, 0);
     std::fill_n(s.vertexBufferBytes, State::kVertexBuffers, 0);
-    s.indexBuffer = s.white = 0;
+    std::fill_n(s.instanceBuffers, State::kVertexBuffers, 0);
+    std::fill_n(s.instanceBufferBytes, State::kVertexBuffers, 0);
+    s.indexBuffer = s.white = s.cornerBuffer = 0;
+    s.attributeForm = -1;
     s.boundTexture = 0;
     s.blendKnown = false;
     s.runs.clear();
     s.vertices.clear();
+    s.instances.clear();
+    s.sentKnown = false;
     s.ready = false;
 }
 
@@ -459,6 +565,8 @@ bool GlRenderDevice::contextReady() const { return s_->ready; }
 const GlFrameStats& GlRenderDevice::lastFrameStats() const { return s_->stats; }
 
 size_t GlRenderDevice::textureCount() const { return s_->pictures.size(); }
+
+bool GlRenderDevice::drawsInstances() const { return s_->instancing; }
 
 size_t GlRenderDevice::atlasPageCount() const { return s_->pages.size(); }
 

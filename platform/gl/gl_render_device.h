@@ -33,6 +33,10 @@ struct GlOptions {
     // Pack small pictures into shared atlas pages, so that a frame of many small
     // pictures needs few draw calls.
     bool atlas = true;
+    // Draw quads of one colour as instances, where the context can: a quad
+    // then costs its corners, texture rectangle and colour (52 bytes) instead
+    // of four vertices (80), and no index buffer bounds a draw call.
+    bool instancing = true;
 };
 
 // What the last frame cost, for benchmarks and tests.
@@ -46,6 +50,9 @@ struct GlFrameStats {
     bool unblendedFirst = false;
     // Screen pixels covered, with and without blending.
     double blendedPixels = 0, unblendedPixels = 0;
+    // Bytes of vertices and instances sent to the GL: none when the frame is
+    // the last one again (a scene held still).
+    size_t uploadedBytes = 0;
 };
 
 class GlRenderDevice : public eng::RenderDevice {
@@ -80,6 +87,8 @@ public:
 
     const GlFrameStats& lastFrameStats() const;
     size_t textureCount() const;
+    // Whether quads go as instances (GlOptions::instancing and a context that can).
+    bool drawsInstances() const;
     // Atlas pages in use (0 without the atlas option).
     size_t atlasPageCount() const;
 

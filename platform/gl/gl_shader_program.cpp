@@ -19,6 +19,30 @@ void main() {
 }
 )";
 
+// Each vertex picks its corner, its texture coordinates and the colour from
+// its quad; the clip-space position is computed as the vertex form computes it.
+constexpr const char* kInstancedVertexShader = R"(
+attribute vec2 a_corner;
+attribute vec2 a_tl;
+attribute vec2 a_bl;
+attribute vec2 a_tr;
+attribute vec2 a_br;
+attribute vec4 a_uvRect;
+attribute vec4 a_colour;
+uniform vec2 u_scale;
+uniform float u_depth;
+varying vec2 v_uv;
+varying vec4 v_colour;
+void main() {
+    bool right = a_corner.x > 0.5;
+    bool bottom = a_corner.y > 0.5;
+    vec2 position = bottom ? (right ? a_br : a_bl) : (right ? a_tr : a_tl);
+    v_uv = vec2(right ? a_uvRect.z : a_uvRect.x, bottom ? a_uvRect.w : a_uvRect.y);
+    v_colour = a_colour;
+    gl_Position = vec4(position * u_scale + vec2(-1.0, 1.0), u_depth, 1.0);
+}
+)";
+
 // Textures hold colour multiplied by alpha, so that linear filtering does not
 // pull the colour of transparent texels (black, mostly) into a picture's edges.
 // The vertex colour is not premultiplied; these blend as the software renderer
@@ -69,9 +93,26 @@ GLuint compileShader(GLenum kind, const char* source, std::string* error) {
     return shader;
 }
 
-GLuint linkSources(const char* fragmentMain, std::string* error) {
+void bindAttributes(GLuint program, bool instanced) {
+    if (!instanced) {
+        glBindAttribLocation(program, kPosition, "a_position");
+        glBindAttribLocation(program, kUv, "a_uv");
+        glBindAttribLocation(program, kColour, "a_colour");
+        return;
+    }
+    glBindAttribLocation(program, kCorner, "a_corner");
+    glBindAttribLocation(program, kTopLeft, "a_tl");
+    glBindAttribLocation(program, kBottomLeft, "a_bl");
+    glBindAttribLocation(program, kTopRight, "a_tr");
+    glBindAttribLocation(program, kBottomRight, "a_br");
+    glBindAttribLocation(program, kUvRect, "a_uvRect");
+    glBindAttribLocation(program, kQuadColour, "a_colour");
+}
+
+GLuint linkSources(const char* fragmentMain, bool instanced, std::string* error) {
     const std::string fragment = std::string(kFragmentHead) + fragmentMain;
-    const GLuint vs = compileShader(GL_VERTEX_SHADER, kVertexShader, error);
+    const GLuint vs =
+        compileShader(GL_VERTEX_SHADER, instanced ? kInstancedVertexShader : kVertexShader, error);
     const GLuint fs = vs ? compileShader(GL_FRAGMENT_SHADER, fragment.c_str(), error) : 0;
     if (!fs) {
         if (vs) glDeleteShader(vs);
@@ -80,9 +121,7 @@ GLuint linkSources(const char* fragmentMain, std::string* error) {
     GLuint program = glCreateProgram();
     glAttachShader(program, vs);
     glAttachShader(program, fs);
-    glBindAttribLocation(program, kPosition, "a_position");
-    glBindAttribLocation(program, kUv, "a_uv");
-    glBindAttribLocation(program, kColour, "a_colour");
+    bindAttributes(program, instanced);
     glLinkProgram(program);
     glDeleteShader(vs);
     glDeleteShader(fs);
@@ -100,8 +139,8 @@ GLuint linkSources(const char* fragmentMain, std::string* error) {
 
 }  // namespace
 
-GLuint linkProgram(int program, std::string* error) {
-    return linkSources(program == kStraightProgram ? kStraight : kTimesAlpha, error);
+GLuint linkProgram(int program, bool instanced, std::string* error) {
+    return linkSources(program == kStraightProgram ? kStraight : kTimesAlpha, instanced, error);
 }
 
 }  // namespace gl

@@ -16,6 +16,10 @@
 // does. Sounds the game starts before then wait in the suspended context and are
 // heard from their start when it runs, so the tap that unlocks sound is heard.
 //
+// The AudioContext itself is made at the first touch (making one costs a
+// tablet's CPU tens of milliseconds, which the launch cannot spare): until then
+// sounds decode in an OfflineAudioContext, and what the game plays waits for it.
+//
 // Every call the game makes is kept in `calls` (the last 2000), for tests.
 (function () {
   'use strict';
@@ -50,6 +54,12 @@
       if (this.calls.length > CALLS_KEPT) this.calls.splice(0, this.calls.length - CALLS_KEPT);
     },
 
+    hasAudio() {
+      return !!(window.AudioContext || window.webkitAudioContext);
+    },
+
+    // Made inside the player's first activation (onActivation); what the game
+    // asked to play before then starts in it.
     ensureContext() {
       if (this.context) return this.context;
       const Context = window.AudioContext || window.webkitAudioContext;
@@ -59,7 +69,23 @@
       this.musicGain.gain.value = this.musicVolume;
       this.musicGain.connect(context.destination);
       context.addEventListener('statechange', () => this.onContextState());
+      this.dropStale();
+      for (const [id, effect] of [...this.effects]) {
+        if (!effect.source && this.buffers.has(effect.key)) this.startEffect(id, effect);
+      }
+      this.applyMusicState();
       return context;
+    },
+
+    // Where sounds decode: the context once it exists, before that an offline one.
+    decoder() {
+      if (this.context) return this.context;
+      if (!this.offline) {
+        const Offline = window.OfflineAudioContext || window.webkitOfflineAudioContext;
+        if (!Offline) return this.ensureContext();
+        this.offline = new Offline(1, 1, 44100);
+      }
+      return this.offline;
     },
 
     // --- decoding ---------------------------------------------------------------
@@ -69,7 +95,7 @@
     decode(key, bytes) {
       if (this.buffers.has(key)) return Promise.resolve(this.buffers.get(key));
       if (this.decoding.has(key)) return this.decoding.get(key);
-      const context = this.ensureContext();
+      const context = this.hasAudio() ? this.decoder() : null;
       if (!context) return Promise.resolve(null);
       const copy = bytes.slice().buffer; // the browser takes the bytes it decodes
       const decoded = new Promise((resolve, reject) => {
@@ -116,8 +142,7 @@
 
     playEffect(id, key, loop, volume) {
       this.record('playEffect', { id, path: key, loop, volume });
-      const context = this.ensureContext();
-      if (!context) return;
+      if (!this.hasAudio()) return;
       this.dropStale();
       const effect = { key, loop, volume, source: null, gain: null, startedAt: 0, offset: 0, askedAt: performance.now() };
       this.effects.set(id, effect);
@@ -133,6 +158,7 @@
     startEffect(id, effect) {
       if (this.effectsPaused) return; // starts when resumed
       const context = this.context;
+      if (!context) return; // starts when the context is made
       const buffer = this.buffers.get(effect.key);
       const source = context.createBufferSource();
       source.buffer = buffer;
@@ -211,7 +237,7 @@
     playMusic(key, bytes, loop) {
       this.record('playMusic', { path: key, loop });
       this.stopMusic(true);
-      if (this.unusable.has(key) || !this.ensureContext()) return false;
+      if (this.unusable.has(key) || !this.hasAudio()) return false;
       const music = { key, loop, paused: false, buffer: null, source: null, startedAt: 0, offset: 0 };
       this.music = music;
       if (!this.buffers.has(key)) this.promised.add(key);
@@ -254,6 +280,7 @@
       if (music.paused) return this.holdMusic();
       if (music.source) return;
       const context = this.context;
+      if (!context) return; // starts when the context is made
       const source = context.createBufferSource();
       source.buffer = music.buffer;
       // The loop runs over the whole buffer, sample for sample: no gap, no seam.
@@ -362,7 +389,7 @@
           ? {
               path: music.key,
               playing: running && !!music.source,
-              volume: this.musicGain.gain.value,
+              volume: this.musicGain ? this.musicGain.gain.value : this.musicVolume,
               loop: music.loop,
             }
           : null,
@@ -381,6 +408,14 @@
   };
   for (const type of ['touchend', 'pointerup', 'mousedown', 'click', 'keydown']) {
     window.addEventListener(type, activation, { capture: true, passive: true });
+  }
+  // The context is made as the first finger lands (or the mouse presses), so
+  // that the lift that follows only has to resume it.
+  const firstTouch = () => {
+    if (!audio.pageHidden) audio.ensureContext();
+  };
+  for (const type of ['touchstart', 'pointerdown']) {
+    window.addEventListener(type, firstTouch, { capture: true, passive: true });
   }
 
   window.GlimmerAudio = audio;

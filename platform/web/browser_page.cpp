@@ -79,7 +79,27 @@ EM_BOOL onContextLost(int, const void*, void*) {
     return EM_TRUE;
 }
 
+bool gInstances = false;
+
+// The rasteriser by name, where the browser tells it.
+bool softwareRasteriser() {
+    return EM_ASM_INT({
+               const gl = GL.currentContext && GL.currentContext.GLctx;
+               const info = gl && gl.getExtension("WEBGL_debug_renderer_info");
+               const name = info ? String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)) : "";
+               return new RegExp("SwiftShader|llvmpipe|softpipe|Software", "i").test(name) ? 1 : 0;
+           }) != 0;
+}
+
+// The one extension the GL renderer draws with (instances); a restored
+// context has to be asked for it again.
+void enableRendererExtensions() {
+    gInstances = !softwareRasteriser() &&
+                 emscripten_webgl_enable_ANGLE_instanced_arrays(emscripten_webgl_get_current_context());
+}
+
 EM_BOOL onContextRestored(int, const void*, void*) {
+    enableRendererExtensions();
     if (gContextRestored) gContextRestored();
     return EM_TRUE;
 }
@@ -131,6 +151,8 @@ eng::Rect CanvasView::safeArea() const {
                      static_cast<float>(h));
 }
 
+bool contextDrawsInstances() { return gInstances; }
+
 bool createGlContext(const std::string& selector, std::function<void()> lost,
                      std::function<void()> restored) {
     EmscriptenWebGLContextAttributes attrs;
@@ -146,6 +168,7 @@ bool createGlContext(const std::string& selector, std::function<void()> lost,
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(selector.c_str(), &attrs);
     if (context <= 0 || emscripten_webgl_make_context_current(context) != EMSCRIPTEN_RESULT_SUCCESS)
         return false;
+    enableRendererExtensions();
     gContextLost = std::move(lost);
     gContextRestored = std::move(restored);
     emscripten_set_webglcontextlost_callback(selector.c_str(), nullptr, EM_FALSE, onContextLost);

@@ -54,6 +54,10 @@ private:
 // browser has none. The callbacks run when the browser takes the context away
 // and when it gives it back.
 bool createGlContext(const std::string& selector, std::function<void()> lost, std::function<void()> restored);
+// Whether the context made last draws instances (ANGLE_instanced_arrays on):
+// not on a software rasteriser, which draws each instance on its own and is
+// far slower at it than at the same quads as vertices.
+bool contextDrawsInstances();
 
 // Every finger its own touch (ids from 1, the lowest free one), the mouse as
 // touch 0, a cancelled touch as a cancel; positions in drawing-buffer pixels.

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gl/gl_render_device.h"
@@ -355,14 +356,89 @@ TEST_F(GlDevice, PiecesOfATurnedPictureLeaveNoSeams) {
 }
 
 TEST_F(GlDevice, RunsLongerThanOneIndexBufferDrawEveryQuad) {
-    // 16-bit indices cover 16384 quads; the rest of the run is a second call.
+    // 16-bit indices cover 16384 quads: on the vertex stream the rest of the
+    // run is a second call; instances have no such bound.
     std::vector<eng::Quad> quads(20000, quad(0, 0, 1, 1, {255, 255, 255, 255}));
     quads.back() = quad(60, 60, 64, 64, {0, 255, 0, 255});
     quads[16384] = quad(0, 60, 4, 64, {0, 0, 255, 255});
-    const eng::Image image = draw(quads);
-    EXPECT_EQ(pixel(image, 62, 62), (std::array<uint8_t, 4>{0, 255, 0, 255}));
-    EXPECT_EQ(pixel(image, 2, 62), (std::array<uint8_t, 4>{0, 0, 255, 255}));
-    EXPECT_EQ(device_->lastFrameStats().drawCalls, 2);
+    for (const bool instancing : {false, true}) {
+        open({.instancing = instancing});
+        if (instancing && !device_->drawsInstances()) GTEST_SKIP() << "no instancing on this context";
+        const eng::Image image = draw(quads);
+        EXPECT_EQ(pixel(image, 62, 62), (std::array<uint8_t, 4>{0, 255, 0, 255}));
+        EXPECT_EQ(pixel(image, 2, 62), (std::array<uint8_t, 4>{0, 0, 255, 255}));
+        EXPECT_EQ(device_->lastFrameStats().drawCalls, instancing ? 1 : 2);
+    }
+}
+
+// Quads of every kind the engine hands over: turned, mirrored, faded, tinted,
+// under each blend, from a page and from a picture of its own, corner colours
+// that differ (these stay on the vertex stream) and a clip.
+std::vector<eng::Quad> everyKindOfQuad(eng::TextureHandle small, eng::TextureHandle large) {
+    const Color4B white{255, 255, 255, 255};
+    std::vector<eng::Quad> quads = {quad(0, 0, 64, 64, {20, 30, 40, 255}), quad(2, 3, 30, 29, white, small)};
+    eng::Quad turned = quad(0, 0, 1, 1, {250, 200, 100, 180}, small);
+    const float c = std::cos(0.7f) * 14.3f, s = std::sin(0.7f) * 14.3f;
+    const auto at = [&](float dx, float dy, eng::Vertex& v) {
+        v.x = 33.25f + dx * c - dy * s, v.y = 30.5f + dx * s + dy * c;
+    };
+    at(-1, -1, turned.v[0]), at(-1, 1, turned.v[1]), at(1, -1, turned.v[2]), at(1, 1, turned.v[3]);
+    quads.push_back(turned);
+    eng::Quad mirrored = quad(40.5f, 3.25f, 62, 40, {255, 255, 255, 140}, small);
+    std::swap(mirrored.v[0].u, mirrored.v[2].u), std::swap(mirrored.v[1].u, mirrored.v[3].u);
+    quads.push_back(mirrored);
+    quads.push_back(quad(-20, 10, 70, 100, white, large));
+    quads.push_back(quad(5, 40, 25, 60, {90, 255, 90, 255}, small, BlendMode::Additive));
+    quads.push_back(quad(30, 44, 50, 64, {255, 255, 255, 200}, small, BlendMode::Premultiplied));
+    quads.push_back(quad(48, 48, 60, 60, {200, 60, 60, 255}, small, BlendMode::Opaque));
+    eng::Quad shaded = quad(10, 20, 54, 36, {255, 0, 0, 255});
+    shaded.v[3].g = 255, shaded.v[3].a = 90;
+    quads.push_back(shaded);
+    eng::Quad part = quad(12, 12, 40, 24, white, small);
+    part.v[0].u = part.v[1].u = 0.25f, part.v[0].v = part.v[2].v = 0.5f;
+    quads.push_back(part);
+    return quads;
+}
+
+TEST_F(GlDevice, InstancesDrawTheSamePixelsAsTheVertexStream) {
+    std::vector<eng::Image> frames;
+    for (const bool instancing : {false, true}) {
+        for (const bool presents : {false, true}) {
+            open({.instancing = instancing}, presents);
+            if (instancing && !device_->drawsInstances()) GTEST_SKIP() << "no instancing on this context";
+            const eng::TextureHandle small = device_->createTexture(gradient(24, 18, 200, 128, kRange));
+            const eng::TextureHandle large = device_->createTexture(patchwork());
+            const std::vector<eng::Quad> quads = everyKindOfQuad(small, large);
+            device_->drawFrame(quads, eng::FrameClip{3, 4, 6, 40, 50});
+            frames.push_back(device_->readPixels().value_or(eng::Image{}));
+            device_->destroyTexture(small);
+            device_->destroyTexture(large);
+        }
+    }
+    ASSERT_EQ(frames.size(), 4u);
+    for (size_t i = 1; i < frames.size(); ++i) {
+        EXPECT_EQ(frames[i].pixels, frames[0].pixels) << "frame " << i;
+    }
+}
+
+TEST_F(GlDevice, AFrameDrawnAgainSendsNothingAndShowsTheSame) {
+    for (const bool instancing : {false, true}) {
+        open({.instancing = instancing}, /*presents=*/true);
+        const eng::TextureHandle t = device_->createTexture(gradient(24, 18, 200, 128, kRange));
+        const std::vector<eng::Quad> still = everyKindOfQuad(t, t);
+        std::vector<eng::Quad> moved = still;
+        moved[1] = quad(30, 30, 58, 56, {255, 255, 255, 255}, t);
+        const eng::Image first = draw(still);
+        EXPECT_GT(device_->lastFrameStats().uploadedBytes, 0u);
+        const eng::Image again = draw(still);
+        EXPECT_EQ(device_->lastFrameStats().uploadedBytes, 0u) << instancing;
+        EXPECT_EQ(again.pixels, first.pixels) << instancing;
+        const eng::Image other = draw(moved);
+        EXPECT_GT(device_->lastFrameStats().uploadedBytes, 0u) << instancing;
+        EXPECT_NE(other.pixels, first.pixels) << instancing;
+        EXPECT_EQ(draw(still).pixels, first.pixels) << instancing;
+        device_->destroyTexture(t);
+    }
 }
 
 TEST_F(GlDevice, DestroyedAndEmptyPicturesDrawNothing) {
