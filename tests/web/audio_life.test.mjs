@@ -3,7 +3,7 @@
 // works; hiding the page stops the clock and the music, showing it resumes.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
-import { designToPage, openTitle as openPage, realAudioRules, useServerAndBrowser } from './support.mjs';
+import { designToPage, openTitle as openPage, realAudioRules, setPageHidden, useServerAndBrowser } from './support.mjs';
 
 const viewport = { width: 384, height: 512 };
 const env = useServerAndBrowser();
@@ -60,12 +60,7 @@ describe('sound and life cycle', { concurrency: true }, () => {
     // The sound server may take a while to open the output (Firefox's does).
     await page.waitForFunction(() => window.glimmer.audio.state().music?.playing, null, { timeout: 5000 });
 
-    const setHidden = (hidden) =>
-      page.evaluate((h) => {
-        Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
-        Object.defineProperty(document, 'hidden', { value: h, configurable: true });
-        document.dispatchEvent(new Event('visibilitychange'));
-      }, hidden);
+    const setHidden = (hidden) => setPageHidden(page, hidden);
 
     await setHidden(true);
     const hiddenAt = await game(page);

@@ -10,6 +10,7 @@ import {
   differences,
   Fingers,
   onlyIn,
+  setPageHidden,
   runNative,
   scratch,
   useServerAndBrowser,
@@ -122,12 +123,7 @@ test('a touch held while the page is hidden is cancelled', { timeout: 120000 }, 
   await fingers.move(1, 300, 400);
   await page.waitForTimeout(300);
   assert.equal((await state(page)).fields.activeTool, 1, 'the soap is held');
-  const setHidden = (hidden) =>
-    page.evaluate((h) => {
-      Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
-      Object.defineProperty(document, 'hidden', { value: h, configurable: true });
-      document.dispatchEvent(new Event('visibilitychange'));
-    }, hidden);
+  const setHidden = (hidden) => setPageHidden(page, hidden);
   await setHidden(true);
   await fingers.end(1);
   await setHidden(false);
@@ -147,7 +143,7 @@ test('a touch held while the page is hidden is cancelled', { timeout: 120000 }, 
 // The mouse holds the soap when the page is hidden; shown again, the mouse
 // lets go over the forward arrow: the press went with the background, so the
 // release taps nothing and the spa stays, as in the window and the runner.
-test('a release after the page shows again, of a press the hiding cancelled, taps nothing', { ...onlyIn(['chromium', 'firefox'], 'a press held across separate pointer actions of its driver picks up no tool'), timeout: 120000 }, async () => {
+test('a release after the page shows again, of a press the hiding cancelled, taps nothing', { timeout: 120000 }, async () => {
   const { context, page } = await openGame();
   const at = (x, y) => designToPage(page.viewportSize(), x, y);
   const click = async (x, y) => {
@@ -157,18 +153,17 @@ test('a release after the page shows again, of a press the hiding cancelled, tap
   await waitForScene(page, 'HelloWorldScene', 2500);
   await click(490, 375);
   await waitForScene(page, 'spa_view', 2500);
+  // No touch reaches a scene while its fade runs.
+  await page.waitForFunction(() => JSON.parse(window.glimmer.dump()).transition === null, null, { timeout: 5000 });
   let p = at(149, 102);
   await page.mouse.move(p.x, p.y);
   await page.mouse.down();
+  await page.waitForTimeout(300);
   p = at(300, 400);
   await page.mouse.move(p.x, p.y, { steps: 4 });
+  await page.waitForTimeout(300);
   assert.equal((await state(page)).fields.activeTool, 1, 'the soap is held');
-  const setHidden = (hidden) =>
-    page.evaluate((h) => {
-      Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
-      Object.defineProperty(document, 'hidden', { value: h, configurable: true });
-      document.dispatchEvent(new Event('visibilitychange'));
-    }, hidden);
+  const setHidden = (hidden) => setPageHidden(page, hidden);
   await setHidden(true);
   await setHidden(false);
   p = at(715, 800);

@@ -33,6 +33,16 @@ export const engine = process.env.GLIMMER_BROWSER || 'chromium';
 
 // A test's options that skip it in the engines that cannot run it, with why:
 // { ...onlyIn(['chromium'], 'needs CDP'), timeout }.
+// Hides or shows the page as the system does (visibilityState, hidden and the
+// visibilitychange event).
+export function setPageHidden(page, hidden) {
+  return page.evaluate((h) => {
+    Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+    Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
+
 export function onlyIn(engines, why) {
   return engines.includes(engine) ? {} : { skip: `not in ${engine}: ${why}` };
 }

@@ -37,15 +37,7 @@ def sparkle_field(ctx, w, h, seed, count=40, colour=(1, 1, 1), alpha=0.7, hearts
     rnd = random.Random(seed)
     for i in range(count):
         x, y = rnd.uniform(-w / 2 + inset, w / 2 - inset), rnd.uniform(-h / 2 + inset, h / 2 - inset)
-        r = rnd.uniform(5, 14)
-        kind = rnd.random()
-        if kind < 0.45:
-            d.twinkle(ctx, x, y, r)
-        elif kind < 0.7 or not hearts:
-            d.star(ctx, x, y, r * 0.8, r * 0.35, 5, rnd.uniform(0, 1))
-        else:
-            d.heart(ctx, x, y, r * 1.4)
-        d.fill(ctx, colour, alpha * rnd.uniform(0.5, 1.0))
+        sparkles(ctx, rnd, x, y, rnd.uniform(5, 14), colour, alpha, hearts)
 
 
 def bokeh(ctx, w, h, seed, colours, count=14, inset=0):
