@@ -199,19 +199,23 @@ class CleanLayers(unittest.TestCase):
                 self.assertEqual(int((clear & ~near_smile).sum()), 0)
 
     def test_the_mirror_shine_stays_on_the_glass(self):
-        surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, 768, 1024)
-        ctx = cairo.Context(surface)
-        draw.picture_frame(ctx, 768, 1024)
-        makeup.mirror_shine(ctx)
-        surface.flush()
-        alpha = np.ndarray((1024, 768, 4), np.uint8, surface.get_data(), strides=(surface.get_stride(), 4, 1))[..., 3]
+        def drawn_alpha(paint) -> np.ndarray:
+            """The alpha of the mirror's frame with `paint` drawn in it, at design size."""
+            surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, 768, 1024)
+            ctx = cairo.Context(surface)
+            draw.picture_frame(ctx, 768, 1024)
+            paint(ctx)
+            surface.flush()
+            pixels = np.ndarray((1024, 768, 4), np.uint8, surface.get_data(), strides=(surface.get_stride(), 4, 1))
+            return pixels[..., 3].copy()
+
+        def glass(ctx):
+            makeup.mirror_glass(ctx)
+            ctx.fill()
+
+        alpha = drawn_alpha(makeup.mirror_shine)
         self.assertGreater(int(np.count_nonzero(alpha)), 1000)
-        glass = cairo.ImageSurface(cairo.FORMAT_ARGB32, 768, 1024)
-        ctx = cairo.Context(glass)
-        draw.picture_frame(ctx, 768, 1024)
-        makeup.mirror_glass(ctx)
-        ctx.fill()
-        inside = np.ndarray((1024, 768, 4), np.uint8, glass.get_data(), strides=(glass.get_stride(), 4, 1))[..., 3]
+        inside = drawn_alpha(glass)
         self.assertEqual(int(np.count_nonzero((alpha > 0) & (inside == 0))), 0)
 
 
