@@ -1,14 +1,20 @@
 // The five tool sets and the buttons that move between them; the scene's own
 // forward and back buttons; the small operations the touch handlers call.
-#include <vector>
+#include <span>
 
 #include "app/button_wobbles.h"
 #include "app/globals.h"
 #include "app/navigation.h"
 #include "platform/ads/ad_bridge.h"
+#include "scenes/spa/spa_slots.h"
 #include "scenes/spa/spa_view.h"
 
 namespace {
+
+using S = spa_view;
+using W = spa_view::Wash;
+using spa::ofWash;
+using spa::own;
 
 constexpr float kOffLeft = -500;
 constexpr float kOffRight = 1524;
@@ -18,113 +24,101 @@ constexpr float kSwapSeconds = 1.0f;
 constexpr int kDimmed = 50;
 
 struct DeskPlace {
-    eng::Sprite* spa_view::*node;
+    S::SpriteSlot node;
     float x, y;
 };
 
-// The tools of each phase at their places on the desk.
-const std::vector<DeskPlace>& deskSet(int phase) {
-    static const std::vector<DeskPlace> sets[5] = {
-        {{&spa_view::soapPlate, 147, 68},
-         {&spa_view::soap, 149, 102},
-         {&spa_view::shower1, 406, 90},
-         {&spa_view::deskTowel1, 637, 72}},
-        {{&spa_view::scrubPlate, 100, 95},
-         {&spa_view::scrubber, 140, 80},
-         {&spa_view::clumberTool, 320, 55},
-         {&spa_view::eyeMaskToolLeft, 270, 90},
-         {&spa_view::eyeMaskToolRight, 360, 90},
-         {&spa_view::shower2, 485, 90},
-         {&spa_view::deskTowel2, 655, 72}},
-        {{&spa_view::pinkMaskBowl, 147, 95},
-         {&spa_view::pinkBrush, 190, 80},
-         {&spa_view::shower3, 406, 90},
-         {&spa_view::deskTowel3, 637, 72}},
-        {{&spa_view::faceMaskBowl, 147, 95},
-         {&spa_view::faceMaskBrush, 190, 80},
-         {&spa_view::shower4, 406, 90},
-         {&spa_view::deskTowel4, 637, 72}},
-        {{&spa_view::tweezers, 260, 60},
-         {&spa_view::pimpleRemover, 580, 100},
-         {&spa_view::pimpleBrush, 540, 60}},
-    };
-    return sets[phase - 1];
-}
+const DeskPlace kDesk1[] = {
+    {own<&S::soapPlate>, 147, 68},
+    {own<&S::soap>, 149, 102},
+    {ofWash<0, &W::shower>, 406, 90},
+    {ofWash<0, &W::deskTowel>, 637, 72},
+};
+const DeskPlace kDesk2[] = {
+    {own<&S::scrubPlate>, 100, 95},       {own<&S::scrubber>, 140, 80},
+    {own<&S::clumberTool>, 320, 55},      {own<&S::eyeMaskToolLeft>, 270, 90},
+    {own<&S::eyeMaskToolRight>, 360, 90}, {ofWash<1, &W::shower>, 485, 90},
+    {ofWash<1, &W::deskTowel>, 655, 72},
+};
+const DeskPlace kDesk3[] = {
+    {own<&S::pinkMaskBowl>, 147, 95},
+    {own<&S::pinkBrush>, 190, 80},
+    {ofWash<2, &W::shower>, 406, 90},
+    {ofWash<2, &W::deskTowel>, 637, 72},
+};
+const DeskPlace kDesk4[] = {
+    {own<&S::faceMaskBowl>, 147, 95},
+    {own<&S::faceMaskBrush>, 190, 80},
+    {ofWash<3, &W::shower>, 406, 90},
+    {ofWash<3, &W::deskTowel>, 637, 72},
+};
+const DeskPlace kDesk5[] = {
+    {own<&S::tweezers>, 260, 60},
+    {own<&S::pimpleRemover>, 580, 100},
+    {own<&S::pimpleBrush>, 540, 60},
+};
+
+// Phases 1 to 5.
+struct PhaseRow {
+    std::span<const DeskPlace> desk;  // its tools at their places
+    eng::Sprite* S::*mask;            // its face mask in place at (380, 524), or null
+    float maskAsideX;                 // where the mask waits when the desk steps back below it
+    int forwardOpacity, backOpacity;  // the phase buttons while it is on the desk
+};
+
+const PhaseRow kPhases[] = {
+    {kDesk1, &S::soapMask, kOffLeft, 255, kDimmed},
+    {kDesk2, &S::scrubMask, kOffLeft, 255, 255},
+    {kDesk3, &S::pinkMask, kOffLeft, 255, 255},
+    {kDesk4, &S::faceMask, kOffRight, 255, 255},
+    {kDesk5, nullptr, 0, kDimmed, 255},
+};
+
+const PhaseRow& phaseRow(int phase) { return kPhases[phase - 1]; }
+
+// By the step the phase buttons have reached, 1 to 4 forward and 0 to 3 back.
+void (S::*const kForwardSwaps[])() = {&S::Remove_Phase_1, &S::Remove_Phase_2, &S::Remove_Phase_3,
+                                      &S::Remove_Phase_4};
+void (S::*const kBackSwaps[])() = {&S::Return_Phase_1, &S::Return_Phase_2, &S::Return_Phase_3,
+                                   &S::Return_Phase_4};
 
 }  // namespace
 
 // --- tool-set swaps --------------------------------------------------------------
 
-void spa_view::placeMask(eng::Sprite* mask, float x) {
+// The masks are placed at once and transparent; the tools slide. Forward, the
+// old set leaves to the left; back, the newer set leaves to the right.
+void spa_view::swapDesk(int from, int to) {
+    const bool forward = to > from;
+    placeMask(to, kMaskX);
+    placeMask(from, forward ? kOffLeft : phaseRow(from).maskAsideX);
+    moveDeskSet(from, forward ? kOffLeft : kOffRight);
+    bringDeskSet(to);
+}
+
+void spa_view::placeMask(int maskPhase, float x) {
+    eng::Sprite* mask = maskOf(maskPhase);
+    if (!mask) return;
     mask->setPosition(at(x, kMaskY));
     mask->setOpacity(0);
 }
 
+eng::Sprite* spa_view::maskOf(int maskPhase) const {
+    eng::Sprite* spa_view::*mask = phaseRow(maskPhase).mask;
+    return mask ? this->*mask : nullptr;
+}
+
 // The set keeps its heights and slides to x.
 void spa_view::moveDeskSet(int setPhase, float x) {
-    for (const DeskPlace& place : deskSet(setPhase)) {
-        (this->*place.node)->runAction(eng::MoveTo::create(kSwapSeconds, at(x, place.y)));
+    for (const DeskPlace& place : phaseRow(setPhase).desk) {
+        place.node(*this)->runAction(eng::MoveTo::create(kSwapSeconds, at(x, place.y)));
     }
 }
 
 void spa_view::bringDeskSet(int setPhase) {
-    for (const DeskPlace& place : deskSet(setPhase)) {
-        (this->*place.node)->runAction(eng::MoveTo::create(kSwapSeconds, at(place.x, place.y)));
+    for (const DeskPlace& place : phaseRow(setPhase).desk) {
+        place.node(*this)->runAction(eng::MoveTo::create(kSwapSeconds, at(place.x, place.y)));
     }
-}
-
-void spa_view::Remove_Phase_1() {
-    placeMask(soapMask, kOffLeft);
-    placeMask(scrubMask, kMaskX);
-    moveDeskSet(1, kOffLeft);
-    bringDeskSet(2);
-}
-
-void spa_view::Remove_Phase_2() {
-    placeMask(scrubMask, kOffLeft);
-    placeMask(pinkMask, kMaskX);
-    moveDeskSet(2, kOffLeft);
-    bringDeskSet(3);
-}
-
-void spa_view::Remove_Phase_3() {
-    placeMask(pinkMask, kOffLeft);
-    placeMask(faceMask, kMaskX);
-    moveDeskSet(3, kOffLeft);
-    bringDeskSet(4);
-}
-
-void spa_view::Remove_Phase_4() {
-    placeMask(faceMask, kOffLeft);
-    moveDeskSet(4, kOffLeft);
-    bringDeskSet(5);
-}
-
-void spa_view::Return_Phase_1() {
-    placeMask(soapMask, kMaskX);
-    placeMask(scrubMask, kOffLeft);
-    moveDeskSet(2, kOffRight);
-    bringDeskSet(1);
-}
-
-void spa_view::Return_Phase_2() {
-    placeMask(pinkMask, kOffLeft);
-    placeMask(scrubMask, kMaskX);
-    moveDeskSet(3, kOffRight);
-    bringDeskSet(2);
-}
-
-void spa_view::Return_Phase_3() {
-    placeMask(pinkMask, kMaskX);
-    placeMask(faceMask, kOffRight);
-    moveDeskSet(4, kOffRight);
-    bringDeskSet(3);
-}
-
-void spa_view::Return_Phase_4() {
-    placeMask(faceMask, kMaskX);
-    moveDeskSet(5, kOffRight);
-    bringDeskSet(4);
 }
 
 // --- buttons -----------------------------------------------------------------------
@@ -150,61 +144,30 @@ void spa_view::phaseForward() {
     ++phaseStep;
     wobbleSceneButton(phaseForwardButton);
     eng::log("Next : %d", phaseStep);
-    if (phaseStep >= 1 && phaseStep <= 4) takeHeldToolAway();
-    switch (phaseStep) {
-        case 1:
-            phase = 2;
-            Remove_Phase_1();
-            break;
-        case 2:
-            phase = 3;
-            Remove_Phase_2();
-            break;
-        case 3:
-            phase = 4;
-            Remove_Phase_3();
-            break;
-        case 4:
-            phase = 5;
-            Remove_Phase_4();
-            break;
-        default:
-            phaseStep = 4;
-            return;
+    if (phaseStep < 1 || phaseStep > 4) {
+        phaseStep = 4;
+        return;
     }
-    phaseBackButton->setOpacity(255);
-    phaseForwardButton->setOpacity(phaseStep == 4 ? kDimmed : 255);
-    TapSound2();
+    enterPhase(phaseStep + 1, kForwardSwaps[phaseStep - 1]);
 }
 
 void spa_view::phaseBack() {
     --phaseStep;
     wobbleSceneButton(phaseBackButton);
     eng::log("Next : %d", phaseStep);
-    if (phaseStep >= 0 && phaseStep <= 3) takeHeldToolAway();
-    switch (phaseStep) {
-        case 0:
-            phase = 1;
-            Return_Phase_1();
-            phaseBackButton->setOpacity(kDimmed);
-            break;
-        case 1:
-            phase = 2;
-            Return_Phase_2();
-            break;
-        case 2:
-            phase = 3;
-            Return_Phase_3();
-            break;
-        case 3:
-            phase = 4;
-            Return_Phase_4();
-            break;
-        default:
-            phaseStep = 0;
-            return;
+    if (phaseStep < 0 || phaseStep > 3) {
+        phaseStep = 0;
+        return;
     }
-    phaseForwardButton->setOpacity(255);
+    enterPhase(phaseStep + 1, kBackSwaps[phaseStep]);
+}
+
+void spa_view::enterPhase(int next, void (spa_view::*swap)()) {
+    takeHeldToolAway();
+    phase = next;
+    (this->*swap)();
+    phaseBackButton->setOpacity(phaseRow(next).backOpacity);
+    phaseForwardButton->setOpacity(phaseRow(next).forwardOpacity);
     TapSound2();
 }
 

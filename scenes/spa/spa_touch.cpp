@@ -11,36 +11,11 @@ constexpr int kRaisedZ = 500;
 constexpr float kReleaseSeconds = 1.0f;
 constexpr float kFallenY = -600;
 
-using S = spa_view;
-
-// Indexed by tool number - 1. Towels hold their big towel; the rest hold the
-// node that was touched.
-const S::ToolRule kTools[S::kToolCount] = {
-    {1, &S::soap, &S::soap, nullptr, &S::soapLoop, false, false, 149, 102},
-    {1, &S::shower1, &S::shower1, &S::spray1, &S::shower1Loop, false, false, 406, 90},
-    {1, &S::deskTowel1, &S::bigTowel1, nullptr, nullptr, true, false, 0, 0},
-    {2, &S::scrubber, &S::scrubber, nullptr, &S::scrubberLoop, false, false, 140, 80},
-    {2, &S::eyeMaskToolLeft, &S::eyeMaskToolLeft, nullptr, nullptr, false, true, 270, 90},
-    {2, &S::eyeMaskToolRight, &S::eyeMaskToolRight, nullptr, nullptr, false, true, 360, 90},
-    {2, &S::shower2, &S::shower2, &S::spray2, &S::shower2Loop, false, false, 485, 90},
-    {2, &S::deskTowel2, &S::bigTowel2, nullptr, nullptr, true, false, 0, 0},
-    {3, &S::pinkBrush, &S::pinkBrush, nullptr, &S::pinkBrushLoop, false, false, 190, 80},
-    {3, &S::shower3, &S::shower3, &S::spray3, &S::shower3Loop, false, false, 406, 90},
-    {3, &S::deskTowel3, &S::bigTowel3, nullptr, nullptr, true, false, 0, 0},
-    {4, &S::faceMaskBrush, &S::faceMaskBrush, nullptr, &S::faceMaskBrushLoop, false, false, 190, 80},
-    {4, &S::shower4, &S::shower4, &S::spray4, &S::shower4Loop, false, false, 406, 90},
-    {4, &S::deskTowel4, &S::bigTowel4, nullptr, nullptr, true, false, 0, 0},
-    {5, &S::tweezers, &S::tweezers, nullptr, nullptr, false, false, 260, 60},
-    {5, &S::pimpleBrush, &S::pimpleBrush, nullptr, nullptr, false, false, 540, 60},
-};
-
 eng::FiniteTimeAction* easedMove(eng::Vec2 to) {
     return eng::EaseSineIn::create(eng::MoveTo::create(kReleaseSeconds, to));
 }
 
 }  // namespace
-
-const spa_view::ToolRule& spa_view::toolRule(int tool) { return kTools[tool - 1]; }
 
 void spa_view::openEyes() {
     eyesOpen->setVisible(true);
@@ -81,13 +56,13 @@ void spa_view::tapMoreButton() {
 
 void spa_view::tryPickUp(int tool, eng::Vec2 point, int finger) {
     const ToolRule& rule = toolRule(tool);
-    if (phase != rule.phase || !activity::hit(this->*rule.hit, point)) return;
+    if (phase != rule.phase || !activity::hit(rule.hit(*this), point)) return;
     if (activeTool != 0 && activeTouch != finger) return;
 
-    eng::Sprite* held = this->*rule.held;
+    eng::Sprite* held = rule.held(*this);
     reorderChild(held, kRaisedZ);
-    if (rule.spray) {
-        if (eng::ParticleSystem* spray = (this->*rule.spray).get()) reorderChild(spray, kRaisedZ);
+    if (rule.water) {
+        if (eng::ParticleSystem* spray = washOf(rule).spray.get()) reorderChild(spray, kRaisedZ);
     }
     if (rule.towel) {
         held->setPosition(point);
@@ -136,11 +111,11 @@ void spa_view::takeHeldToolAway() {
 
 void spa_view::releaseTool(int tool) {
     const ToolRule& rule = toolRule(tool);
-    eng::Sprite* held = this->*rule.held;
+    eng::Sprite* held = rule.held(*this);
     if (rule.towel) {
         held->runAction(easedMove({held->getPositionX(), at(0, kFallenY).y}));
     } else {
-        held->runAction(easedMove(at(rule.homeX, rule.homeY)));
+        held->runAction(easedMove(at(rule.home.x, rule.home.y)));
     }
     letGo(tool);
 }
@@ -148,11 +123,11 @@ void spa_view::releaseTool(int tool) {
 // The water parks, the loop stops, nothing is held and the eyes open.
 void spa_view::letGo(int tool) {
     const ToolRule& rule = toolRule(tool);
-    if (rule.spray) {
-        if (eng::ParticleSystem* spray = (this->*rule.spray).get())
+    if (rule.water) {
+        if (eng::ParticleSystem* spray = washOf(rule).spray.get())
             spray->setPosition(activity::kParkedEmitters);
     }
-    if (rule.loop) stopLoop(this->*rule.loop);
+    if (rule.loop) stopLoop(washOf(rule).*rule.loop);
     activeTool = 0;
     activeTouch = -1;
     openEyes();
@@ -170,11 +145,14 @@ void spa_view::soundSwitched() {
 }
 
 void spa_view::stopAllLoops() {
-    for (LoopSound* slot : {&soapLoop, &shower1Loop, &scrubberLoop, &shower2Loop, &pinkBrushLoop,
-                            &shower3Loop, &faceMaskBrushLoop, &shower4Loop}) {
-        stopLoop(*slot);
+    for (Wash& wash : washes) {
+        stopLoop(wash.latherLoop);
+        stopLoop(wash.showerLoop);
     }
 }
+
+// The shower, the towels and the loops of washing phase N are the Nth set.
+spa_view::Wash& spa_view::washOf(const ToolRule& rule) { return washes[rule.phase - 1]; }
 
 void spa_view::startLoop(LoopSound& slot, const char* file) {
     if (MUSIC != 1 || slot.playing != 0) return;

@@ -10,9 +10,118 @@
 
 namespace {
 
-constexpr float kOffRight = 1524;
+using S = spa_view;
+using Row = activity::SpriteRow<spa_view>;
 
+constexpr float kOffRight = 1524;
 constexpr int kDimmed = 50;
+
+// The face, bottom to top; the background and the face stand at the centre
+// of the visible area.
+const Row kFaceRows[] = {
+    {&S::background, "background", "bg_spa.png", 384, 512, 0},
+    {&S::moreButton, "moreButton", "more_btn.png", 710, 365, 100},
+    {&S::face, "face", "face_1.png", 384, 512, 0},
+    {&S::eyesOpen, "eyesOpen", "eyes_openn.png", 385, 512, 10},
+    {&S::eyesClosed, "eyesClosed", "close eyes.png", 385, 512, 10},
+    {&S::towelHead, "towelHead", "towel_head.png", 384, 512, 10},
+    {&S::dirtLayer, "dirtLayer", "datyface.png", 384, 545, 9},
+    {&S::eyebrows, "eyebrows", "eyebrow_Spa.png", 382, 594, 9},
+};
+
+// After the stray hairs: the four masks, transparent, and the zone the
+// lathering tools must touch.
+const Row kMaskRows[] = {
+    {&S::soapMask, "soapMask", "soapmask.png", 380, 524, 0, 0},
+    {&S::scrubMask, "scrubMask", "2_mask.png", 380, 524, 0, 0},
+    {&S::pinkMask, "pinkMask", "3_mask.png", 380, 524, 0, 0},
+    {&S::faceMask, "faceMask", "pp_mask.png", 380, 524, 0, 0},
+    {&S::faceArea, "faceArea", "dot.png", 384, 524, -1},
+};
+
+// Each phase's own tools, made before its washing set; phase 1's stand on
+// the desk, the others wait to the right.
+const Row kPhaseOneRows[] = {
+    {&S::desk, "desk", "desk.png", 383, 54, 0},
+    {&S::soapPlate, "soapPlate", "plate_1..png", 147, 68, 10},
+    {&S::soap, "soap", "soap_1.png", 149, 102, 10},
+};
+
+const Row kPhaseButtonRows[] = {
+    {&S::phaseForwardButton, "phaseForwardButton", "Prew_btn.png", 714, 235, 1000},
+    {&S::phaseBackButton, "phaseBackButton", "next_btn.png", 55, 235, 1000, kDimmed},
+};
+
+// The two masks for the eyes are hidden until they are put on.
+const Row kPhaseTwoRows[] = {
+    {&S::scrubPlate, "scrubPlate", "tool_2_.png", kOffRight, 102, 10},
+    {&S::scrubber, "scrubber", "face scrube_.png", kOffRight, 60, 10},
+    {&S::clumberTool, "clumberTool", "clumber tool.png", kOffRight, 60, 10},
+    {&S::eyeMaskToolLeft, "eyeMaskToolLeft", "eye mask.png", kOffRight, 60, 10},
+    {&S::eyeMaskToolRight, "eyeMaskToolRight", "eye mask.png", kOffRight, 60, 10},
+    {&S::eyeMaskOnLeft, "eyeMaskOnLeft", "eye mask.png", 290, 529, 10},
+    {&S::eyeMaskOnRight, "eyeMaskOnRight", "eye mask.png", 475, 531, 10},
+};
+
+const Row kPhaseThreeRows[] = {
+    {&S::pinkMaskBowl, "pinkMaskBowl", "pinkmask_tools_.png", kOffRight, 102, 10},
+    {&S::pinkBrush, "pinkBrush", "1_brush_2.png", kOffRight, 60, 10},
+};
+
+const Row kPhaseFourRows[] = {
+    {&S::faceMaskBowl, "faceMaskBowl", "face mask_.png", kOffRight, 102, 10},
+    {&S::faceMaskBrush, "faceMaskBrush", "1_brush.png", kOffRight, 60, 10},
+};
+
+// The two tips are parked once made.
+const Row kPhaseFiveRows[] = {
+    {&S::tweezers, "tweezers", "eyebrowremover_1.png", kOffRight, 60, 10},
+    {&S::pimpleRemover, "pimpleRemover", "pimple remover_2.png", kOffRight, 100, 10},
+    {&S::pimpleBrush, "pimpleBrush", "pimple remover_brush.png", kOffRight, 60, 10},
+    {&S::brushTip, "brushTip", "Hide_dot1.png", 0, 0, -1},
+    {&S::tweezerTip, "tweezerTip", "Hide_dot1.png", 0, 0, -1},
+    {&S::eyeTargetLeft, "eyeTargetLeft", "dot.png", 291, 527, -1},
+    {&S::eyeTargetRight, "eyeTargetRight", "dot.png", 480, 531, -1},
+};
+
+// Made last, above the pimples and the drops.
+const Row kSceneButtonRows[] = {
+    {&S::backButton, "backButton", "next_btn.png", 630, 800, 500, kDimmed},
+    {&S::forwardButton, "forwardButton", "Prew_btn.png", 715, 800, 500},
+};
+
+// The washing sets of phases 1 to 4: their nodes' names and where they are
+// made, and the names of their fields in the scene's description.
+struct WashRow {
+    const char* shower;
+    const char* deskTowel;
+    const char* bigTowel;
+    const char* spray;
+    eng::Vec2 showerAt, deskTowelAt;
+    bool towelBeforeWater;  // phase 1's big towel is made before its water
+    const char* applied;
+    const char* latherLoopId;
+    const char* latherLoopPlaying;
+    const char* showerLoopId;
+    const char* showerLoopPlaying;
+    const char* chimed;
+};
+
+// clang-format off
+const WashRow kWashRows[spa_view::kWashCount] = {
+    {"shower1", "deskTowel1", "bigTowel1", "spray1", {406, 90}, {637, 72}, true,
+     "soapApplied", "soapLoopId", "soapLoopPlaying", "shower1LoopId", "shower1LoopPlaying", "soapMaskChimed"},
+    {"shower2", "deskTowel2", "bigTowel2", "spray2", {kOffRight, 65}, {kOffRight, 60}, false,
+     "scrubApplied", "scrubberLoopId", "scrubberLoopPlaying", "shower2LoopId", "shower2LoopPlaying",
+     "scrubMaskChimed"},
+    {"shower3", "deskTowel3", "bigTowel3", "spray3", {kOffRight, 65}, {kOffRight, 60}, false,
+     "pinkMaskApplied", "pinkBrushLoopId", "pinkBrushLoopPlaying", "shower3LoopId", "shower3LoopPlaying",
+     "pinkMaskChimed"},
+    {"shower4", "deskTowel4", "bigTowel4", "spray4", {kOffRight, 65}, {kOffRight, 60}, false,
+     "faceMaskApplied", "faceMaskBrushLoopId", "faceMaskBrushLoopPlaying", "shower4LoopId",
+     "shower4LoopPlaying", "faceMaskChimed"},
+};
+// clang-format on
 
 struct Placed {
     const char* file;
@@ -55,16 +164,59 @@ bool spa_view::init() {
     readGeometry(SizeSource::Visible, LogFactors::No);
 
     createFaceNodes();
-    createPhaseOneNodes();
-    createPhaseTwoNodes();
-    createPhaseThreeAndFourNodes();
-    createPhaseFiveNodes();
+    createDeskNodes();
     createFaceDetails();
 
     startMoreButtonIdleWobble();
     // Also matches the music, the sound item and the effects volume to MUSIC.
     buildToolbar();
     return true;
+}
+
+void spa_view::createFaceNodes() {
+    addRows<spa_view>(kFaceRows);
+    const eng::Vec2 origin = eng::director().getVisibleOrigin();
+    const eng::Vec2 centre{origin.x + visibleSize.width / 2, origin.y + visibleSize.height / 2};
+    background->setPosition(centre);
+    face->setPosition(centre);
+    moreButton->setScale(game::moreButtonRestScale(scaleFactorX, scaleFactorY));
+    eyesClosed->setVisible(false);
+    for (int i = 0; i < kHairCount; ++i) {
+        browHairs[i] =
+            addSprite(this, indexed("browHairs", i), kHairs[i].file, at(kHairs[i].x, kHairs[i].y), 10);
+    }
+    addRows<spa_view>(kMaskRows);
+    faceArea->setScale(scaleFactorX * 2.5f);
+}
+
+// Each phase's tools, then its washing set; the phase buttons come after
+// phase 1's.
+void spa_view::createDeskNodes() {
+    addRows<spa_view>(kPhaseOneRows);
+    addWashSet(0);
+    addRows<spa_view>(kPhaseButtonRows);
+    addRows<spa_view>(kPhaseTwoRows);
+    eyeMaskOnLeft->setVisible(false);
+    eyeMaskOnRight->setVisible(false);
+    addWashSet(1);
+    addRows<spa_view>(kPhaseThreeRows);
+    addWashSet(2);
+    addRows<spa_view>(kPhaseFourRows);
+    addWashSet(3);
+    addRows<spa_view>(kPhaseFiveRows);
+    brushTip->setPosition(activity::kParkedMarkers);
+    tweezerTip->setPosition(activity::kParkedMarkers);
+}
+
+void spa_view::addWashSet(int wash) {
+    const WashRow& row = kWashRows[wash];
+    Wash& set = washes[wash];
+    set.shower = addSprite(this, row.shower, "shower_3.png", at(row.showerAt.x, row.showerAt.y), 10);
+    set.deskTowel =
+        addSprite(this, row.deskTowel, "towel_4.png", at(row.deskTowelAt.x, row.deskTowelAt.y), 10);
+    if (row.towelBeforeWater) set.bigTowel = addSprite(this, row.bigTowel, "towel.png", at(2000, 2000), 10);
+    set.spray = addSpray(row.spray);
+    if (!row.towelBeforeWater) set.bigTowel = addSprite(this, row.bigTowel, "towel.png", at(2000, 2000), 10);
 }
 
 eng::ParticleSystem* spa_view::addSpray(const char* name) {
@@ -76,96 +228,7 @@ eng::ParticleSystem* spa_view::addSpray(const char* name) {
     return spray;
 }
 
-void spa_view::createFaceNodes() {
-    const eng::Vec2 origin = eng::director().getVisibleOrigin();
-    const eng::Vec2 centre{origin.x + visibleSize.width / 2, origin.y + visibleSize.height / 2};
-
-    background = addSprite(this, "background", "bg_spa.png", centre, 0);
-
-    moreButton = addSprite(this, "moreButton", "more_btn.png", at(710, 365), 100);
-    moreButton->setScale(game::moreButtonRestScale(scaleFactorX, scaleFactorY));
-
-    face = addSprite(this, "face", "face_1.png", centre, 0);
-    eyesOpen = addSprite(this, "eyesOpen", "eyes_openn.png", at(385, 512), 10);
-    eyesClosed = addSprite(this, "eyesClosed", "close eyes.png", at(385, 512), 10);
-    eyesClosed->setVisible(false);
-    towelHead = addSprite(this, "towelHead", "towel_head.png", at(384, 512), 10);
-    dirtLayer = addSprite(this, "dirtLayer", "datyface.png", at(384, 545), 9);
-    dirtLayer->setOpacity(255);
-    eyebrows = addSprite(this, "eyebrows", "eyebrow_Spa.png", at(382, 594), 9);
-    for (int i = 0; i < kHairCount; ++i) {
-        browHairs[i] =
-            addSprite(this, indexed("browHairs", i), kHairs[i].file, at(kHairs[i].x, kHairs[i].y), 10);
-    }
-
-    soapMask = addSprite(this, "soapMask", "soapmask.png", at(380, 524), 0);
-    scrubMask = addSprite(this, "scrubMask", "2_mask.png", at(380, 524), 0);
-    pinkMask = addSprite(this, "pinkMask", "3_mask.png", at(380, 524), 0);
-    faceMask = addSprite(this, "faceMask", "pp_mask.png", at(380, 524), 0);
-    for (eng::Sprite* mask : {soapMask, scrubMask, pinkMask, faceMask}) mask->setOpacity(0);
-
-    faceArea = addSprite(this, "faceArea", "dot.png", at(384, 524), -1);
-    faceArea->setScale(scaleFactorX * 2.5f);
-}
-
-void spa_view::createPhaseOneNodes() {
-    desk = addSprite(this, "desk", "desk.png", at(383, 54), 0);
-    soapPlate = addSprite(this, "soapPlate", "plate_1..png", at(147, 68), 10);
-    soap = addSprite(this, "soap", "soap_1.png", at(149, 102), 10);
-    shower1 = addSprite(this, "shower1", "shower_3.png", at(406, 90), 10);
-    deskTowel1 = addSprite(this, "deskTowel1", "towel_4.png", at(637, 72), 10);
-    bigTowel1 = addSprite(this, "bigTowel1", "towel.png", at(2000, 2000), 10);
-    spray1 = addSpray("spray1");
-
-    phaseForwardButton = addSprite(this, "phaseForwardButton", "Prew_btn.png", at(714, 235), 1000);
-    phaseForwardButton->setOpacity(255);
-    phaseBackButton = addSprite(this, "phaseBackButton", "next_btn.png", at(55, 235), 1000);
-    phaseBackButton->setOpacity(kDimmed);
-}
-
-void spa_view::createPhaseTwoNodes() {
-    scrubPlate = addSprite(this, "scrubPlate", "tool_2_.png", at(kOffRight, 102), 10);
-    scrubber = addSprite(this, "scrubber", "face scrube_.png", at(kOffRight, 60), 10);
-    clumberTool = addSprite(this, "clumberTool", "clumber tool.png", at(kOffRight, 60), 10);
-    eyeMaskToolLeft = addSprite(this, "eyeMaskToolLeft", "eye mask.png", at(kOffRight, 60), 10);
-    eyeMaskToolRight = addSprite(this, "eyeMaskToolRight", "eye mask.png", at(kOffRight, 60), 10);
-    eyeMaskOnLeft = addSprite(this, "eyeMaskOnLeft", "eye mask.png", at(290, 529), 10);
-    eyeMaskOnLeft->setVisible(false);
-    eyeMaskOnRight = addSprite(this, "eyeMaskOnRight", "eye mask.png", at(475, 531), 10);
-    eyeMaskOnRight->setVisible(false);
-    shower2 = addSprite(this, "shower2", "shower_3.png", at(kOffRight, 65), 10);
-    deskTowel2 = addSprite(this, "deskTowel2", "towel_4.png", at(kOffRight, 60), 10);
-    spray2 = addSpray("spray2");
-    bigTowel2 = addSprite(this, "bigTowel2", "towel.png", at(2000, 2000), 10);
-}
-
-void spa_view::createPhaseThreeAndFourNodes() {
-    pinkMaskBowl = addSprite(this, "pinkMaskBowl", "pinkmask_tools_.png", at(kOffRight, 102), 10);
-    pinkBrush = addSprite(this, "pinkBrush", "1_brush_2.png", at(kOffRight, 60), 10);
-    shower3 = addSprite(this, "shower3", "shower_3.png", at(kOffRight, 65), 10);
-    deskTowel3 = addSprite(this, "deskTowel3", "towel_4.png", at(kOffRight, 60), 10);
-    spray3 = addSpray("spray3");
-    bigTowel3 = addSprite(this, "bigTowel3", "towel.png", at(2000, 2000), 10);
-
-    faceMaskBowl = addSprite(this, "faceMaskBowl", "face mask_.png", at(kOffRight, 102), 10);
-    faceMaskBrush = addSprite(this, "faceMaskBrush", "1_brush.png", at(kOffRight, 60), 10);
-    shower4 = addSprite(this, "shower4", "shower_3.png", at(kOffRight, 65), 10);
-    deskTowel4 = addSprite(this, "deskTowel4", "towel_4.png", at(kOffRight, 60), 10);
-    spray4 = addSpray("spray4");
-    bigTowel4 = addSprite(this, "bigTowel4", "towel.png", at(2000, 2000), 10);
-}
-
-void spa_view::createPhaseFiveNodes() {
-    tweezers = addSprite(this, "tweezers", "eyebrowremover_1.png", at(kOffRight, 60), 10);
-    pimpleRemover = addSprite(this, "pimpleRemover", "pimple remover_2.png", at(kOffRight, 100), 10);
-    pimpleBrush = addSprite(this, "pimpleBrush", "pimple remover_brush.png", at(kOffRight, 60), 10);
-    brushTip = addSprite(this, "brushTip", "Hide_dot1.png", activity::kParkedMarkers, -1);
-    tweezerTip = addSprite(this, "tweezerTip", "Hide_dot1.png", activity::kParkedMarkers, -1);
-}
-
 void spa_view::createFaceDetails() {
-    eyeTargetLeft = addSprite(this, "eyeTargetLeft", "dot.png", at(291, 527), -1);
-    eyeTargetRight = addSprite(this, "eyeTargetRight", "dot.png", at(480, 531), -1);
     for (int i = 0; i < kPimpleCount; ++i) {
         pimples[i] = addSprite(this, indexed("pimples", i), "pimpale_single.png",
                                at(kPimples[i].x, kPimples[i].y), 10);
@@ -174,10 +237,7 @@ void spa_view::createFaceDetails() {
         drops[i] = addSprite(this, indexed("drops", i), "Drops.png", at(kDrops[i].x, kDrops[i].y), 10);
         drops[i]->setOpacity(0);
     }
-    backButton = addSprite(this, "backButton", "next_btn.png", at(630, 800), 500);
-    backButton->setOpacity(kDimmed);
-    forwardButton = addSprite(this, "forwardButton", "Prew_btn.png", at(715, 800), 500);
-    forwardButton->setOpacity(255);
+    addRows<spa_view>(kSceneButtonRows);
 }
 
 // Every 1.7 s: a pause, a squash-and-stretch, and back to the resting 0.7.
@@ -189,34 +249,15 @@ void spa_view::describeFields(eng::FieldSink& sink) const {
     sink.field("phase", phase);
     sink.field("phaseStep", phaseStep);
     sink.field("activeTool", activeTool);
-    sink.field("soapApplied", soapApplied);
-    sink.field("scrubApplied", scrubApplied);
-    sink.field("pinkMaskApplied", pinkMaskApplied);
-    sink.field("faceMaskApplied", faceMaskApplied);
-
-    const struct {
-        const char* id;
-        const char* playing;
-        const LoopSound& slot;
-    } loops[] = {
-        {"soapLoopId", "soapLoopPlaying", soapLoop},
-        {"shower1LoopId", "shower1LoopPlaying", shower1Loop},
-        {"scrubberLoopId", "scrubberLoopPlaying", scrubberLoop},
-        {"shower2LoopId", "shower2LoopPlaying", shower2Loop},
-        {"pinkBrushLoopId", "pinkBrushLoopPlaying", pinkBrushLoop},
-        {"shower3LoopId", "shower3LoopPlaying", shower3Loop},
-        {"faceMaskBrushLoopId", "faceMaskBrushLoopPlaying", faceMaskBrushLoop},
-        {"shower4LoopId", "shower4LoopPlaying", shower4Loop},
-    };
-    for (const auto& loop : loops) {
-        sink.field(loop.id, static_cast<int>(loop.slot.id));
-        sink.field(loop.playing, loop.slot.playing);
+    for (int w = 0; w < kWashCount; ++w) sink.field(kWashRows[w].applied, washes[w].applied);
+    for (int w = 0; w < kWashCount; ++w) {
+        const WashRow& row = kWashRows[w];
+        sink.field(row.latherLoopId, static_cast<int>(washes[w].latherLoop.id));
+        sink.field(row.latherLoopPlaying, washes[w].latherLoop.playing);
+        sink.field(row.showerLoopId, static_cast<int>(washes[w].showerLoop.id));
+        sink.field(row.showerLoopPlaying, washes[w].showerLoop.playing);
     }
-
-    sink.field("soapMaskChimed", soapMaskChimed);
-    sink.field("scrubMaskChimed", scrubMaskChimed);
-    sink.field("pinkMaskChimed", pinkMaskChimed);
-    sink.field("faceMaskChimed", faceMaskChimed);
+    for (int w = 0; w < kWashCount; ++w) sink.field(kWashRows[w].chimed, washes[w].chimed);
     sink.field("tweezerSoundPlayed", tweezerSoundPlayed);
     sink.field("pimpleSoundPlayed", pimpleSoundPlayed);
     sink.field("toolbarClosed", toolbarClosed);

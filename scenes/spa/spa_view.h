@@ -36,14 +36,16 @@ public:
     void soundSwitched() override;
 
     // --- phases and the small operations the touch handlers call ---------------
-    void Remove_Phase_1();
-    void Remove_Phase_2();
-    void Remove_Phase_3();
-    void Remove_Phase_4();
-    void Return_Phase_1();
-    void Return_Phase_2();
-    void Return_Phase_3();
-    void Return_Phase_4();
+    // Forward swaps: phase N's set leaves to the left, N + 1's comes in.
+    void Remove_Phase_1() { swapDesk(1, 2); }
+    void Remove_Phase_2() { swapDesk(2, 3); }
+    void Remove_Phase_3() { swapDesk(3, 4); }
+    void Remove_Phase_4() { swapDesk(4, 5); }
+    // Back swaps: phase N + 1's set leaves to the right, N's comes back.
+    void Return_Phase_1() { swapDesk(2, 1); }
+    void Return_Phase_2() { swapDesk(3, 2); }
+    void Return_Phase_3() { swapDesk(4, 3); }
+    void Return_Phase_4() { swapDesk(5, 4); }
     void Next_MakeUp();
     void Prev_MakeUp();
     void EyeMask1();
@@ -51,6 +53,23 @@ public:
     void TapSound2();
     void ParticalCleanStars();
     void loadparticals();
+
+    // What each of the washing phases 1 to 4 keeps: its shower and the
+    // shower's water, its desk towel and the big towel that follows the
+    // finger, the loops of its lathering tool and of its shower, whether the
+    // lathering tool has touched the face, and whether "Towel (4).mp3" has
+    // sounded for its rinsed mask.
+    struct Wash {
+        eng::Sprite* shower = nullptr;
+        eng::Sprite* deskTowel = nullptr;
+        eng::Sprite* bigTowel = nullptr;
+        eng::Weak<eng::ParticleSystem> spray;
+        LoopSound latherLoop{};
+        LoopSound showerLoop{};
+        int applied = 0;
+        int chimed = 0;
+    };
+    static constexpr int kWashCount = 4;
 
     // --- nodes, in the order the scene creates them ------------------------------
     eng::Sprite* background = nullptr;
@@ -70,10 +89,6 @@ public:
     eng::Sprite* desk = nullptr;
     eng::Sprite* soapPlate = nullptr;
     eng::Sprite* soap = nullptr;
-    eng::Sprite* shower1 = nullptr;
-    eng::Sprite* deskTowel1 = nullptr;
-    eng::Sprite* bigTowel1 = nullptr;
-    eng::Weak<eng::ParticleSystem> spray1;
     eng::Sprite* phaseForwardButton = nullptr;
     eng::Sprite* phaseBackButton = nullptr;
     eng::Sprite* scrubPlate = nullptr;
@@ -83,22 +98,10 @@ public:
     eng::Sprite* eyeMaskToolRight = nullptr;
     eng::Sprite* eyeMaskOnLeft = nullptr;
     eng::Sprite* eyeMaskOnRight = nullptr;
-    eng::Sprite* shower2 = nullptr;
-    eng::Sprite* deskTowel2 = nullptr;
-    eng::Weak<eng::ParticleSystem> spray2;
-    eng::Sprite* bigTowel2 = nullptr;
     eng::Sprite* pinkMaskBowl = nullptr;
     eng::Sprite* pinkBrush = nullptr;
-    eng::Sprite* shower3 = nullptr;
-    eng::Sprite* deskTowel3 = nullptr;
-    eng::Weak<eng::ParticleSystem> spray3;
-    eng::Sprite* bigTowel3 = nullptr;
     eng::Sprite* faceMaskBowl = nullptr;
     eng::Sprite* faceMaskBrush = nullptr;
-    eng::Sprite* shower4 = nullptr;
-    eng::Sprite* deskTowel4 = nullptr;
-    eng::Weak<eng::ParticleSystem> spray4;
-    eng::Sprite* bigTowel4 = nullptr;
     eng::Sprite* tweezers = nullptr;
     eng::Sprite* pimpleRemover = nullptr;
     eng::Sprite* pimpleBrush = nullptr;
@@ -110,32 +113,14 @@ public:
     eng::Sprite* drops[kDropCount] = {};
     eng::Sprite* backButton = nullptr;
     eng::Sprite* forwardButton = nullptr;
+    // Made among the nodes above, each set after its phase's lathering tool.
+    Wash washes[kWashCount];
 
     // --- state -----------------------------------------------------------------
     int phase = 0;
     int phaseStep = 0;
     int activeTool = 0;
     int activeTouch = -1;  // the finger that holds activeTool, -1 none
-    int soapApplied = 0;
-    int scrubApplied = 0;
-    int pinkMaskApplied = 0;
-    int faceMaskApplied = 0;
-
-    LoopSound soapLoop{};
-    LoopSound shower1Loop{};
-    LoopSound scrubberLoop{};
-    LoopSound shower2Loop{};
-    LoopSound pinkBrushLoop{};
-    LoopSound shower3Loop{};
-    LoopSound faceMaskBrushLoop{};
-    LoopSound shower4Loop{};
-
-    // "Towel (4).mp3" has sounded for this mask.
-    int soapMaskChimed = 0;
-    int scrubMaskChimed = 0;
-    int pinkMaskChimed = 0;
-    int faceMaskChimed = 0;
-
     int tweezerSoundPlayed = 0;
     int pimpleSoundPlayed = 0;
 
@@ -143,35 +128,54 @@ public:
     eng::Weak<eng::Animation> pinchAnimation;
     eng::Weak<eng::Animate> pinchAction;
 
-    // What picking up and putting down a tool involves, by tool number.
+    // One row of the tool table (tools 1 to 16): how the tool is picked up,
+    // what it does on each move and how it is put down. A row names only the
+    // columns its effect reads.
+    struct ToolRule;
+    using SpriteSlot = eng::Sprite*& (*)(spa_view&);
+    using Effect = void (spa_view::*)(const ToolRule&, eng::Vec2);
     struct ToolRule {
         int phase = 0;
-        eng::Sprite* spa_view::*hit;                      // picked by a touch inside it
-        eng::Sprite* spa_view::*held;                     // raised, and put back on release
-        eng::Weak<eng::ParticleSystem> spa_view::*spray;  // a shower's water, or null
-        LoopSound spa_view::*loop;                        // its looping sound, or null
-        bool towel;       // grabs `held` to the finger; falls off-screen on release
-        bool closesEyes;  // the eyes close as soon as it is picked up
-        float homeX, homeY;
+        SpriteSlot hit = nullptr;   // picked by a touch inside it
+        SpriteSlot held = nullptr;  // raised, follows the finger, put back on release
+        Effect effect = nullptr;    // what each move does
+        bool setsPhase = true;      // each move writes its phase (all but the soap)
+        bool towel = false;         // grabs `held` to the finger; it falls off-screen on release
+        bool closesEyes = false;    // the eyes close as soon as it is picked up
+        eng::Vec2 home{};           // where it slides back to
+        // Its washing phase's loop, or null; with it, the loop's sound.
+        LoopSound Wash::*loop = nullptr;
+        const char* sound = nullptr;
+        eng::Vec2 heldOffset{};           // `held` stands this far from the finger
+        bool water = false;               // its washing phase's shower water follows too
+        eng::Vec2 waterOffset{};          //   this far from the finger
+        bool raisesWater = false;         //   lifted above everything on each move
+        bool chimesAfterWetting = false;  // the rinse chime waits until the drops are wet
+        SpriteSlot target = nullptr;      // the eye mask's drop zone
+        void (spa_view::*putOn)() = nullptr;
+        SpriteSlot tip = nullptr;  // the hit marker that follows the tool
+        eng::Vec2 tipOffset{};
+        const char* startSound = nullptr;  // played once per scene, flagged in `started`
+        int spa_view::*started = nullptr;
     };
     static constexpr int kToolCount = 16;
     // Tool 1..16.
     static const ToolRule& toolRule(int tool);
 
 private:
+    static const ToolRule kTools[kToolCount];
+
     // The toolbar stands on the left and its sound rule plays the spa music.
     float toolbarColumnX() const override { return -300; }
     eng::Scene* createSameScene() const override { return createScene(); }
     ToolbarSound toolbarSound() const override { return ToolbarSound::Spa; }
 
     // layout
-    eng::ParticleSystem* addSpray(const char* name);
     void createFaceNodes();
-    void createPhaseOneNodes();
-    void createPhaseTwoNodes();
-    void createPhaseThreeAndFourNodes();
-    void createPhaseFiveNodes();
+    void createDeskNodes();
     void createFaceDetails();
+    void addWashSet(int wash);
+    eng::ParticleSystem* addSpray(const char* name);
     void startMoreButtonIdleWobble();
 
     // phases
@@ -179,10 +183,13 @@ private:
     void sceneBack();
     void phaseForward();
     void phaseBack();
+    void enterPhase(int next, void (spa_view::*swap)());
     void wobbleSceneButton(eng::Sprite* button);
-    void placeMask(eng::Sprite* mask, float x);
+    void swapDesk(int from, int to);
+    void placeMask(int maskPhase, float x);
     void moveDeskSet(int setPhase, float x);
     void bringDeskSet(int setPhase);
+    eng::Sprite* maskOf(int maskPhase) const;
 
     // touches
     void tapMoreButton();
@@ -194,18 +201,19 @@ private:
     void takeHeldToolAway();
     void openEyes();
     void closeEyes();
+    Wash& washOf(const ToolRule& rule);
     void startLoop(LoopSound& slot, const char* file);
     void stopLoop(LoopSound& slot);
     void stopAllLoops();
 
-    // effects
-    void applyTool(int tool, eng::Vec2 point);
-    void lather(int tool, eng::Vec2 point);
-    void shower(int tool, eng::Vec2 point);
-    void dryWithTowel(int tool, eng::Vec2 point);
-    void dragEyeMask(int tool, eng::Vec2 point);
-    void pluckWithTweezers(eng::Vec2 point);
-    void brushPimples(eng::Vec2 point);
+    // effects, one per kind of tool
+    void lather(const ToolRule& rule, eng::Vec2 point);
+    void shower(const ToolRule& rule, eng::Vec2 point);
+    void dryWithTowel(const ToolRule& rule, eng::Vec2 point);
+    void dragEyeMask(const ToolRule& rule, eng::Vec2 point);
+    void pluckWithTweezers(const ToolRule& rule, eng::Vec2 point);
+    void brushPimples(const ToolRule& rule, eng::Vec2 point);
+    void followWithTip(const ToolRule& rule, eng::Vec2 point);
     void rinseChime(const eng::Sprite* mask, int& chimed);
     void rinseDirt(eng::Vec2 point);
     void wetDrops();

@@ -131,7 +131,7 @@ TEST(SoundSwitchingInTheSpa, ALoopStartedAfterSwitchingOnIsHeard) {
     runner->move(380, 520);
     auto* spa = dynamic_cast<spa_view*>(runner->runningLayer());
     ASSERT_NE(spa, nullptr);
-    EXPECT_EQ(spa->soapLoop.playing, 1);
+    EXPECT_EQ(spa->washes[0].latherLoop.playing, 1);
     EXPECT_EQ(eng::audio().getEffectsVolume(), 5.0f);
 
     // Switched off while the soap is rubbed: its loop stops, and starts anew
@@ -140,7 +140,7 @@ TEST(SoundSwitchingInTheSpa, ALoopStartedAfterSwitchingOnIsHeard) {
     runner->wait(0.6);
     runner->tap(84, 502, 1);
     ASSERT_EQ(MUSIC, 0);
-    EXPECT_EQ(spa->soapLoop.playing, 0);
+    EXPECT_EQ(spa->washes[0].latherLoop.playing, 0);
     for (const eng::PlayingEffect& e : eng::audio().playingEffects()) {
         EXPECT_FALSE(e.loop) << e.file;  // the toolbar's click may still sound
     }

@@ -154,8 +154,8 @@ TEST_F(SpaScene, ShoweringBeforeAnySoapChimesAtOnceAndNeverAgain) {
 TEST_F(SpaScene, ShowerHeadsAndWaterFollowTheFinger) {
     down(kShower1);
     move({400, 500});
-    EXPECT_TRUE(near(spa->shower1->getPosition(), 400, 500));
-    EXPECT_TRUE(near(spa->spray1.get()->getPosition(), 360, 545));
+    EXPECT_TRUE(near(spa->washes[0].shower->getPosition(), 400, 500));
+    EXPECT_TRUE(near(spa->washes[0].spray.get()->getPosition(), 360, 545));
     EXPECT_EQ(node("spray1").at("z"), 550);
     EXPECT_EQ(spa->phase, 1);
     up({400, 500});
@@ -163,10 +163,10 @@ TEST_F(SpaScene, ShowerHeadsAndWaterFollowTheFinger) {
     goToPhase(2);
     down(kShower2);
     move({400, 500});
-    EXPECT_TRUE(near(spa->shower2->getPosition(), 360, 545));
-    EXPECT_TRUE(near(spa->spray2.get()->getPosition(), 313, 545));
+    EXPECT_TRUE(near(spa->washes[1].shower->getPosition(), 360, 545));
+    EXPECT_TRUE(near(spa->washes[1].spray.get()->getPosition(), 313, 545));
     EXPECT_EQ(node("spray2").at("z"), 500);
-    EXPECT_TRUE(spa->spray2.get()->isActive());
+    EXPECT_TRUE(spa->washes[1].spray.get()->isActive());
 }
 
 // The dirt comes off only once the soap, the scrubber and both brushes have
@@ -235,7 +235,7 @@ TEST_F(SpaScene, DropsWetAndDryTogetherWithTenStarBursts) {
     EXPECT_FLOAT_EQ(stars.at("x").get<float>(), 375);
     EXPECT_FLOAT_EQ(stars.at("y").get<float>(), 412);
     EXPECT_EQ(stars.at("z"), 100);
-    EXPECT_TRUE(near(spa->bigTowel1->getPosition(), 380, 500));
+    EXPECT_TRUE(near(spa->washes[0].bigTowel->getPosition(), 380, 500));
 
     rub({200, 300}, {560, 700}, 10);  // dry drops: nothing more happens
     EXPECT_EQ(starBursts(), 10);

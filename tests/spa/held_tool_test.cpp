@@ -17,7 +17,7 @@ TEST_F(SpaScene, ASecondFingerNeitherTakesMovesNorReleasesTheHeldTool) {
     goToPhase(2);
     down(kScrubber, 0);
     travel(kScrubber, kEyeMaskToolLeft, 4, 0);  // the scrubber now lies on the left eye mask's place
-    ASSERT_EQ(spa->scrubberLoop.playing, 1);
+    ASSERT_EQ(spa->washes[1].latherLoop.playing, 1);
     mark();
 
     down(kEyeMaskToolLeft, 1);  // inside both the scrubber and the eye mask tool
@@ -26,14 +26,14 @@ TEST_F(SpaScene, ASecondFingerNeitherTakesMovesNorReleasesTheHeldTool) {
     EXPECT_TRUE(near(spa->scrubber->getPosition(), kEyeMaskToolLeft.x, kEyeMaskToolLeft.y));
     up({500, 700}, 1);
     EXPECT_EQ(spa->activeTool, 4);
-    EXPECT_EQ(spa->scrubberLoop.playing, 1);
+    EXPECT_EQ(spa->washes[1].latherLoop.playing, 1);
     EXPECT_TRUE(spa->eyesClosed->isVisible());
 
     move(kOverFace, 0);  // still the first finger's
     EXPECT_TRUE(near(spa->scrubber->getPosition(), kOverFace.x, kOverFace.y));
     up(kOverFace, 0);
     EXPECT_EQ(spa->activeTool, 0);
-    EXPECT_EQ(stoppedIds(), std::vector<unsigned>{spa->scrubberLoop.id});
+    EXPECT_EQ(stoppedIds(), std::vector<unsigned>{spa->washes[1].latherLoop.id});
     settle();
     EXPECT_TRUE(near(spa->scrubber->getPosition(), 140, 80));
     EXPECT_TRUE(near(spa->eyeMaskToolLeft->getPosition(), 270, 90));
@@ -48,6 +48,7 @@ TEST_F(SpaScene, ASecondFingerStillPressesButtonsWhileAToolIsHeld) {
 }
 
 class HeldToolTakenAway;
+using W = spa_view::Wash;
 
 // What takes the held tool away, and where the tool ends.
 struct TakeAway {
@@ -56,7 +57,8 @@ struct TakeAway {
     Point deskPlace;  // picked up here
     int tool;
     Point endsAt;  // once every slide has run
-    spa_view::LoopSound spa_view::*loop;
+    int wash;      // the washing set whose loop it plays
+    spa_view::LoopSound spa_view::Wash::*loop;
     void (*takeAway)(HeldToolTakenAway&);
 };
 
@@ -83,28 +85,32 @@ const TakeAway kTakeAways[] = {
      kSoap,
      1,
      {149, 102},
-     &spa_view::soapLoop,
+     0,
+     &W::latherLoop,
      [](HeldToolTakenAway& t) { t.firstFingerCancelled(); }},
     {"CancelledShower",
      1,
      kShower1,
      2,
      {406, 90},
-     &spa_view::shower1Loop,
+     0,
+     &W::showerLoop,
      [](HeldToolTakenAway& t) { t.firstFingerCancelled(); }},
     {"BackgroundWithTheSoap",
      1,
      kSoap,
      1,
      {149, 102},
-     &spa_view::soapLoop,
+     0,
+     &W::latherLoop,
      [](HeldToolTakenAway& t) { t.gameGoesToTheBackground(); }},
     {"BackgroundWithTheScrubber",
      2,
      kScrubber,
      4,
      {140, 80},
-     &spa_view::scrubberLoop,
+     1,
+     &W::latherLoop,
      [](HeldToolTakenAway& t) { t.gameGoesToTheBackground(); }},
     // The swap sends the shower off the desk; no twin is left behind.
     {"PhaseForwardWithTheShower",
@@ -112,42 +118,48 @@ const TakeAway kTakeAways[] = {
      kShower1,
      2,
      {-500, 90},
-     &spa_view::shower1Loop,
+     0,
+     &W::showerLoop,
      [](HeldToolTakenAway& t) { t.secondFingerTaps(kPhaseForward); }},
     {"PhaseBackWithTheScrubber",
      2,
      kScrubber,
      4,
      {1524, 80},
-     &spa_view::scrubberLoop,
+     1,
+     &W::latherLoop,
      [](HeldToolTakenAway& t) { t.secondFingerTaps(kPhaseBack); }},
     {"PhaseForwardWithTheFaceMaskBrush",
      4,
      kFaceMaskBrush,
      12,
      {-500, 80},
-     &spa_view::faceMaskBrushLoop,
+     3,
+     &W::latherLoop,
      [](HeldToolTakenAway& t) { t.secondFingerTaps(kPhaseForward); }},
     {"SceneForward",
      1,
      kSoap,
      1,
      {149, 102},
-     &spa_view::soapLoop,
+     0,
+     &W::latherLoop,
      [](HeldToolTakenAway& t) { t.secondFingerTaps(kSceneForward); }},
     {"ToolbarReset",
      1,
      kShower1,
      2,
      {406, 90},
-     &spa_view::shower1Loop,
+     0,
+     &W::showerLoop,
      [](HeldToolTakenAway& t) { t.secondFingerTapsInTheToolbar(kResetItem); }},
     {"ToolbarHome",
      1,
      kSoap,
      1,
      {149, 102},
-     &spa_view::soapLoop,
+     0,
+     &W::latherLoop,
      [](HeldToolTakenAway& t) { t.secondFingerTapsInTheToolbar(kHomeItem); }},
 };
 
@@ -157,10 +169,10 @@ TEST_P(HeldToolTakenAway, TheToolGoesItsLoopStopsAndTheEyesOpen) {
     down(c.deskPlace, 0);
     travel(c.deskPlace, kOverFace, 3, 0);
     ASSERT_EQ(spa->activeTool, c.tool);
-    const spa_view::LoopSound& loop = spa->*c.loop;
+    const spa_view::LoopSound& loop = spa->washes[c.wash].*c.loop;
     ASSERT_EQ(loop.playing, 1);
     const unsigned id = loop.id;
-    eng::Sprite* held = spa->*spa_view::toolRule(c.tool).held;
+    eng::Sprite* held = spa_view::toolRule(c.tool).held(*spa);
     mark();
 
     c.takeAway(*this);
@@ -169,8 +181,8 @@ TEST_P(HeldToolTakenAway, TheToolGoesItsLoopStopsAndTheEyesOpen) {
     EXPECT_EQ(stoppedIds(), std::vector<unsigned>{id});
     EXPECT_TRUE(spa->eyesOpen->isVisible());
     EXPECT_FALSE(spa->eyesClosed->isVisible());
-    if (auto spray = spa_view::toolRule(c.tool).spray) {
-        EXPECT_TRUE(near((spa->*spray).get()->getPosition(), 2000, 2000));
+    if (spa_view::toolRule(c.tool).water) {
+        EXPECT_TRUE(near(spa->washes[c.wash].spray.get()->getPosition(), 2000, 2000));
     }
 
     // The first finger's later moves and end change nothing any more.
