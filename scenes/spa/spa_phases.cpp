@@ -58,29 +58,28 @@ const DeskPlace kDesk5[] = {
     {own<&S::pimpleBrush>, 540, 60},
 };
 
+using Swap = void (S::*)();
+
 // Phases 1 to 5.
 struct PhaseRow {
     std::span<const DeskPlace> desk;  // its tools at their places
     eng::Sprite* S::*mask;            // its face mask in place at (380, 524), or null
     float maskAsideX;                 // where the mask waits when the desk steps back below it
     int forwardOpacity, backOpacity;  // the phase buttons while it is on the desk
+    Swap fromBelow, fromAbove;        // the swaps that bring its set onto the desk
 };
 
+// clang-format off
 const PhaseRow kPhases[] = {
-    {kDesk1, &S::soapMask, kOffLeft, 255, kDimmed},
-    {kDesk2, &S::scrubMask, kOffLeft, 255, 255},
-    {kDesk3, &S::pinkMask, kOffLeft, 255, 255},
-    {kDesk4, &S::faceMask, kOffRight, 255, 255},
-    {kDesk5, nullptr, 0, kDimmed, 255},
+    {kDesk1, &S::soapMask,  kOffLeft,  255,     kDimmed, nullptr,            &S::Return_Phase_1},
+    {kDesk2, &S::scrubMask, kOffLeft,  255,     255,     &S::Remove_Phase_1, &S::Return_Phase_2},
+    {kDesk3, &S::pinkMask,  kOffLeft,  255,     255,     &S::Remove_Phase_2, &S::Return_Phase_3},
+    {kDesk4, &S::faceMask,  kOffRight, 255,     255,     &S::Remove_Phase_3, &S::Return_Phase_4},
+    {kDesk5, nullptr,       0,         kDimmed, 255,     &S::Remove_Phase_4, nullptr},
 };
+// clang-format on
 
 const PhaseRow& phaseRow(int phase) { return kPhases[phase - 1]; }
-
-// By the step the phase buttons have reached, 1 to 4 forward and 0 to 3 back.
-void (S::*const kForwardSwaps[])() = {&S::Remove_Phase_1, &S::Remove_Phase_2, &S::Remove_Phase_3,
-                                      &S::Remove_Phase_4};
-void (S::*const kBackSwaps[])() = {&S::Return_Phase_1, &S::Return_Phase_2, &S::Return_Phase_3,
-                                   &S::Return_Phase_4};
 
 }  // namespace
 
@@ -148,7 +147,7 @@ void spa_view::phaseForward() {
         phaseStep = 4;
         return;
     }
-    enterPhase(phaseStep + 1, kForwardSwaps[phaseStep - 1]);
+    enterPhase(phaseStep + 1, true);
 }
 
 void spa_view::phaseBack() {
@@ -159,15 +158,17 @@ void spa_view::phaseBack() {
         phaseStep = 0;
         return;
     }
-    enterPhase(phaseStep + 1, kBackSwaps[phaseStep]);
+    enterPhase(phaseStep + 1, false);
 }
 
-void spa_view::enterPhase(int next, void (spa_view::*swap)()) {
+// Forward the next set comes from below, back from above.
+void spa_view::enterPhase(int next, bool forward) {
+    const PhaseRow& row = phaseRow(next);
     takeHeldToolAway();
     phase = next;
-    (this->*swap)();
-    phaseBackButton->setOpacity(phaseRow(next).backOpacity);
-    phaseForwardButton->setOpacity(phaseRow(next).forwardOpacity);
+    (this->*(forward ? row.fromBelow : row.fromAbove))();
+    phaseBackButton->setOpacity(row.backOpacity);
+    phaseForwardButton->setOpacity(row.forwardOpacity);
     TapSound2();
 }
 

@@ -73,7 +73,8 @@ const Row kPhaseFourRows[] = {
     {&S::faceMaskBrush, "faceMaskBrush", "1_brush.png", kOffRight, 60, 10},
 };
 
-// The two tips are parked once made.
+// Phase 5's tools and the hit zones behind the background; the two tips are
+// parked once made.
 const Row kPhaseFiveRows[] = {
     {&S::tweezers, "tweezers", "eyebrowremover_1.png", kOffRight, 60, 10},
     {&S::pimpleRemover, "pimpleRemover", "pimple remover_2.png", kOffRight, 100, 10},
@@ -123,15 +124,15 @@ const WashRow kWashRows[spa_view::kWashCount] = {
 };
 // clang-format on
 
-struct Placed {
+struct Hair {
     const char* file;
-    float x, y;
+    eng::Vec2 place;
 };
 
-constexpr Placed kHairs[spa_view::kHairCount] = {
-    {"cut_brow_2.png", 278, 602}, {"cut_brow_2.png", 310, 584}, {"cut_brow_1.png", 310, 607},
-    {"cut_brow_1.png", 342, 585}, {"cut_brow_4.png", 421, 586}, {"cut_brow_3.png", 460, 591},
-    {"cut_brow_4.png", 467, 615}, {"cut_brow_3.png", 503, 609},
+constexpr Hair kHairs[spa_view::kHairCount] = {
+    {"cut_brow_2.png", {278, 602}}, {"cut_brow_2.png", {310, 584}}, {"cut_brow_1.png", {310, 607}},
+    {"cut_brow_1.png", {342, 585}}, {"cut_brow_4.png", {421, 586}}, {"cut_brow_3.png", {460, 591}},
+    {"cut_brow_4.png", {467, 615}}, {"cut_brow_3.png", {503, 609}},
 };
 
 constexpr eng::Vec2 kPimples[spa_view::kPimpleCount] = {
@@ -143,8 +144,6 @@ constexpr eng::Vec2 kDrops[spa_view::kDropCount] = {
     {340, 626}, {430, 638}, {460, 465}, {468, 404}, {379, 551},
     {421, 340}, {343, 336}, {288, 389}, {282, 471}, {380, 463},
 };
-
-std::string indexed(const char* field, int i) { return std::string(field) + "[" + std::to_string(i) + "]"; }
 
 }  // namespace
 
@@ -165,7 +164,7 @@ bool spa_view::init() {
 
     createFaceNodes();
     createDeskNodes();
-    createFaceDetails();
+    createSpotsAndButtons();
 
     startMoreButtonIdleWobble();
     // Also matches the music, the sound item and the effects volume to MUSIC.
@@ -181,10 +180,8 @@ void spa_view::createFaceNodes() {
     face->setPosition(centre);
     moreButton->setScale(game::moreButtonRestScale(scaleFactorX, scaleFactorY));
     eyesClosed->setVisible(false);
-    for (int i = 0; i < kHairCount; ++i) {
-        browHairs[i] =
-            addSprite(this, indexed("browHairs", i), kHairs[i].file, at(kHairs[i].x, kHairs[i].y), 10);
-    }
+    for (int i = 0; i < kHairCount; ++i)
+        browHairs[i] = addSpot("browHairs", i, kHairs[i].file, kHairs[i].place);
     addRows<spa_view>(kMaskRows);
     faceArea->setScale(scaleFactorX * 2.5f);
 }
@@ -214,9 +211,12 @@ void spa_view::addWashSet(int wash) {
     set.shower = addSprite(this, row.shower, "shower_3.png", at(row.showerAt.x, row.showerAt.y), 10);
     set.deskTowel =
         addSprite(this, row.deskTowel, "towel_4.png", at(row.deskTowelAt.x, row.deskTowelAt.y), 10);
-    if (row.towelBeforeWater) set.bigTowel = addSprite(this, row.bigTowel, "towel.png", at(2000, 2000), 10);
+    const auto addBigTowel = [&] {
+        set.bigTowel = addSprite(this, row.bigTowel, "towel.png", at(2000, 2000), 10);
+    };
+    if (row.towelBeforeWater) addBigTowel();
     set.spray = addSpray(row.spray);
-    if (!row.towelBeforeWater) set.bigTowel = addSprite(this, row.bigTowel, "towel.png", at(2000, 2000), 10);
+    if (!row.towelBeforeWater) addBigTowel();
 }
 
 eng::ParticleSystem* spa_view::addSpray(const char* name) {
@@ -228,16 +228,20 @@ eng::ParticleSystem* spa_view::addSpray(const char* name) {
     return spray;
 }
 
-void spa_view::createFaceDetails() {
-    for (int i = 0; i < kPimpleCount; ++i) {
-        pimples[i] = addSprite(this, indexed("pimples", i), "pimpale_single.png",
-                               at(kPimples[i].x, kPimples[i].y), 10);
-    }
+void spa_view::createSpotsAndButtons() {
+    for (int i = 0; i < kPimpleCount; ++i)
+        pimples[i] = addSpot("pimples", i, "pimpale_single.png", kPimples[i]);
     for (int i = 0; i < kDropCount; ++i) {
-        drops[i] = addSprite(this, indexed("drops", i), "Drops.png", at(kDrops[i].x, kDrops[i].y), 10);
+        drops[i] = addSpot("drops", i, "Drops.png", kDrops[i]);
         drops[i]->setOpacity(0);
     }
     addRows<spa_view>(kSceneButtonRows);
+}
+
+// One of the hairs, pimples or drops, named by its array and index, at z 10.
+eng::Sprite* spa_view::addSpot(const char* array, int i, const char* file, eng::Vec2 place) {
+    return addSprite(this, std::string(array) + "[" + std::to_string(i) + "]", file, at(place.x, place.y),
+                     10);
 }
 
 // Every 1.7 s: a pause, a squash-and-stretch, and back to the resting 0.7.

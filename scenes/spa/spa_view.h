@@ -173,8 +173,9 @@ private:
     // layout
     void createFaceNodes();
     void createDeskNodes();
-    void createFaceDetails();
+    void createSpotsAndButtons();
     void addWashSet(int wash);
+    eng::Sprite* addSpot(const char* array, int i, const char* file, eng::Vec2 place);
     eng::ParticleSystem* addSpray(const char* name);
     void startMoreButtonIdleWobble();
 
@@ -183,7 +184,7 @@ private:
     void sceneBack();
     void phaseForward();
     void phaseBack();
-    void enterPhase(int next, void (spa_view::*swap)());
+    void enterPhase(int next, bool forward);
     void wobbleSceneButton(eng::Sprite* button);
     void swapDesk(int from, int to);
     void placeMask(int maskPhase, float x);
