@@ -1,31 +1,13 @@
-// Routing of a new touch, picking up a tool and putting it back.
+// Routing of a new touch and picking up a tool; the end of the touch puts it back.
 #include "app/button_wobbles.h"
-#include "app/globals.h"
 #include "platform/ads/ad_bridge.h"
-#include "platform/engine/engine_context.h"
 #include "scenes/spa/spa_view.h"
 
 namespace {
 
 constexpr int kRaisedZ = 500;
-constexpr float kReleaseSeconds = 1.0f;
-constexpr float kFallenY = -600;
-
-eng::FiniteTimeAction* easedMove(eng::Vec2 to) {
-    return eng::EaseSineIn::create(eng::MoveTo::create(kReleaseSeconds, to));
-}
 
 }  // namespace
-
-void spa_view::openEyes() {
-    eyesOpen->setVisible(true);
-    eyesClosed->setVisible(false);
-}
-
-void spa_view::closeEyes() {
-    eyesOpen->setVisible(false);
-    eyesClosed->setVisible(true);
-}
 
 // Every test whose box holds the point acts; a later tool overwrites an
 // earlier one, and a phase button may change the phase the tool tests read.
@@ -78,12 +60,10 @@ void spa_view::tryPickUp(int tool, eng::Vec2 point, int finger) {
 // that has not been put on (still hidden) is not on the face to take off.
 void spa_view::tryTakeEyeMaskOff(eng::Sprite* maskOnFace, const eng::Sprite* deskTool, eng::Vec2 point) {
     if (phase != 2 || !maskOnFace->isVisible() || !activity::hit(maskOnFace, point)) return;
-    const eng::Vec2 fallen{deskTool->getPositionX(), at(0, kFallenY).y};
-    maskOnFace->runAction(easedMove(fallen));
+    const eng::Vec2 fallen{deskTool->getPositionX(), at(0, spa::kFallenY).y};
+    maskOnFace->runAction(spa::easedMove(fallen));
     TapSound2();
 }
-
-bool spa_view::holdsTool() const { return activeTool >= 1 && activeTool <= kToolCount; }
 
 // Only the end of the touch that holds the tool puts it back.
 void spa_view::touchEnded(eng::Touch& touch) {
@@ -95,73 +75,4 @@ void spa_view::touchCancelled(eng::Touch& touch) { touchEnded(touch); }
 
 void spa_view::willLeave() {
     if (holdsTool()) releaseTool(activeTool);
-}
-
-// A phase step while a tool is held: the tool's loop stops and the eyes open,
-// and the swap's own move takes the tool off the desk. A towel drops as on
-// release, since no swap moves the big towels.
-void spa_view::takeHeldToolAway() {
-    if (!holdsTool()) return;
-    if (toolRule(activeTool).towel) {
-        releaseTool(activeTool);
-    } else {
-        letGo(activeTool);
-    }
-}
-
-void spa_view::releaseTool(int tool) {
-    const ToolRule& rule = toolRule(tool);
-    eng::Sprite* held = rule.held(*this);
-    if (rule.towel) {
-        held->runAction(easedMove({held->getPositionX(), at(0, kFallenY).y}));
-    } else {
-        held->runAction(easedMove(at(rule.home.x, rule.home.y)));
-    }
-    letGo(tool);
-}
-
-// The water parks, the loop stops, nothing is held and the eyes open.
-void spa_view::letGo(int tool) {
-    const ToolRule& rule = toolRule(tool);
-    if (rule.water) {
-        if (eng::ParticleSystem* spray = washOf(rule).spray.get())
-            spray->setPosition(activity::kParkedEmitters);
-    }
-    if (rule.loop) stopLoop(washOf(rule).*rule.loop);
-    activeTool = 0;
-    activeTouch = -1;
-    openEyes();
-}
-
-// A tool still held when the scene is replaced (toolbar or forward button
-// pressed by another finger) would otherwise loop on in the next scene.
-void spa_view::onExit() {
-    eng::Layer::onExit();
-    stopAllLoops();
-}
-
-void spa_view::soundSwitched() {
-    if (MUSIC != 1) stopAllLoops();
-}
-
-void spa_view::stopAllLoops() {
-    for (Wash& wash : washes) {
-        stopLoop(wash.latherLoop);
-        stopLoop(wash.showerLoop);
-    }
-}
-
-// The shower, the towels and the loops of washing phase N are the Nth set.
-spa_view::Wash& spa_view::washOf(const ToolRule& rule) { return washes[rule.phase - 1]; }
-
-void spa_view::startLoop(LoopSound& slot, const char* file) {
-    if (MUSIC != 1 || slot.playing != 0) return;
-    slot.playing = 1;
-    slot.id = eng::audio().playEffect(file, true, 1.0f, 0.0f, 1.0f);
-}
-
-void spa_view::stopLoop(LoopSound& slot) {
-    if (slot.playing != 1) return;
-    slot.playing = 0;
-    eng::audio().stopEffect(slot.id);
 }

@@ -113,7 +113,7 @@ public:
     eng::Sprite* drops[kDropCount] = {};
     eng::Sprite* backButton = nullptr;
     eng::Sprite* forwardButton = nullptr;
-    // Made among the nodes above, each set after its phase's lathering tool.
+    // Each set is made among the nodes above, after its own phase's tools.
     Wash washes[kWashCount];
 
     // --- state -----------------------------------------------------------------
@@ -221,9 +221,15 @@ private:
     void dryDrops();
 };
 
-// Opacity arithmetic of the treatment, one step per move event.
+// Opacity arithmetic of the treatment, one step per move event, and the slide
+// of what is put down.
 namespace spa {
 int latherStep(int opacity);  // +5 below 250, else 255
 int rinseStep(int opacity);   // -3 above 4, else 0
 int wetStep(int opacity);     // +3 up to 244, else 255
+
+// The 1 s slide, eased in on a sine curve, of a tool going home or of a
+// towel or eye mask falling to kFallenY, below the screen.
+eng::FiniteTimeAction* easedMove(eng::Vec2 to);
+inline constexpr float kFallenY = -600;
 }  // namespace spa
