@@ -24,7 +24,7 @@ constexpr float kSwapSeconds = 1.0f;
 constexpr int kDimmed = 50;
 
 struct DeskPlace {
-    S::SpriteSlot node;
+    spa::SpriteSlot node;
     float x, y;
 };
 
