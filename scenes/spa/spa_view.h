@@ -117,20 +117,18 @@ public:
     static const ToolRule& toolRule(int tool);
 
 private:
-    static const ToolRule kTools[kToolCount];
-
     // The toolbar stands on the left and its sound rule plays the spa music.
     float toolbarColumnX() const override { return -300; }
     eng::Scene* createSameScene() const override { return createScene(); }
     ToolbarSound toolbarSound() const override { return ToolbarSound::Spa; }
 
     // layout
+    eng::ParticleSystem* addSpray(const char* name);
     void createFaceNodes();
     void createDeskNodes();
     void createSpotsAndButtons();
     void addWashSet(int wash);
     eng::Sprite* addSpot(const char* array, int i, const char* file, eng::Vec2 place);
-    eng::ParticleSystem* addSpray(const char* name);
     void startMoreButtonIdleWobble();
 
     // phases
@@ -173,6 +171,8 @@ private:
     void rinseDirt(eng::Vec2 point);
     void wetDrops();
     void dryDrops();
+
+    static const ToolRule kTools[kToolCount];
 };
 
 // Opacity arithmetic of the treatment, one step per move event, and the slide
