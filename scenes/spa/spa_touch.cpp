@@ -1,4 +1,4 @@
-// Routing of a new touch and picking up a tool; the end of the touch puts it back.
+// Routing of a new touch, picking up a tool and putting it back.
 #include "app/button_wobbles.h"
 #include "platform/ads/ad_bridge.h"
 #include "scenes/spa/spa_view.h"

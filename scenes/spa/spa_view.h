@@ -9,13 +9,13 @@
 
 class spa_view : public ActivityLayer {
 public:
-    using LoopSound = spa::LoopSound;
-    using Wash = spa::Wash;
-    using ToolRule = spa::ToolRule;
-
     static constexpr int kHairCount = 8;
     static constexpr int kPimpleCount = 10;
     static constexpr int kDropCount = 10;
+
+    using LoopSound = spa::LoopSound;
+    using Wash = spa::Wash;
+    using ToolRule = spa::ToolRule;
 
     static spa_view* create();
     static eng::Scene* createScene();
