@@ -83,7 +83,7 @@ bool dressup_view::init() {
     for (size_t d = 0; d < drawers.size(); ++d) drawers[d].open = 0;
     scrollPage = 0;
     ads::AdBridge::showAdMobInterstitial();
-    readGeometry(SizeSource::Window, LogFactors::Yes);
+    readGeometry();
     createFigure();
     drawers.addThumbnails();
     createIconsAndButtons();

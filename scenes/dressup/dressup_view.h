@@ -11,6 +11,7 @@
 
 class dressup_view : public ActivityLayer {
 public:
+    dressup_view() : ActivityLayer(activity::Traits{}) {}
     static dressup_view* create();
     static eng::Scene* createScene();
 

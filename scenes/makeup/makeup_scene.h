@@ -23,6 +23,7 @@ public:
     // The rows of the category table, in its order.
     enum Category { Lashes, Eyeliner, Eyebrow, Blush, Lips, Shadow, Hair, Earrings };
 
+    MakeUpScene() : ActivityLayer(activity::Traits{}) {}
     static MakeUpScene* create();
     static eng::Scene* createScene();
     bool init() override;
