@@ -27,10 +27,14 @@ eng::Sprite* DrawerColumn::addPlaced(eng::Node* parent, const std::string& name,
                                scene_->scaleFactorY);
 }
 
-// A sprite of the scene's own, or, for a row that has none, the row's own.
+// A sprite of the scene's own, or, for a row that has none, the row's own. A
+// row that names a sprite the scene lacks and brings none is a fault of its
+// table, reported by name at creation rather than left to the first hit test.
 eng::Sprite* DrawerColumn::findOrAdd(eng::Node* parent, const std::string& name, const Placement& own,
                                      int z) {
     if (eng::Node* found = parent->getChildByName(name)) return static_cast<eng::Sprite*>(found);
+    if (!own.file)
+        throw std::logic_error("a drawer row names no sprite \"" + name + "\" and has none of its own");
     return addPlaced(parent, name, own, z);
 }
 

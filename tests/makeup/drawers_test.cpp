@@ -1,6 +1,9 @@
 // The drawer on the left edge and the tool pages of the desk tray.
+#include <gmock/gmock.h>
+
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 
 #include "makeup_fixture.h"
 
@@ -347,11 +350,22 @@ static_assert(!activity::inIdOrder(kSwapped));
 static_assert(activity::ActivityScene<MakeUpScene>);
 static_assert(!activity::ActivityScene<eng::Layer>);
 
+template <class Call>
+std::string logicErrorOf(const Call& call) {
+    try {
+        call();
+    } catch (const std::logic_error& e) {
+        return e.what();
+    }
+    return "no error";
+}
+
 }  // namespace
 
 // A table out of order, which no scene can have, still finds every row by its
-// id, and an id no row has fails the lookup instead of reading another row.
-TEST_F(MakeUpTable, TheDrawerFindsRowsByTheirIdsAndRefusesAnIdNoRowHas) {
+// id; an id no row has, or a row naming a sprite the scene lacks, fails with
+// an error instead of reading another row or a null sprite.
+TEST_F(MakeUpTable, TheDrawerFindsRowsByTheirIdsAndRefusesWhatNoRowHas) {
     activity::DrawerColumn column(scene, kSwapped, {});
     column.addThumbnails();
     EXPECT_STREQ(column.row(0).field, "first");
@@ -360,4 +374,7 @@ TEST_F(MakeUpTable, TheDrawerFindsRowsByTheirIdsAndRefusesAnIdNoRowHas) {
     EXPECT_THROW(column[2], std::out_of_range);
     EXPECT_THROW(column.row(-1), std::out_of_range);
     EXPECT_THROW(column.fill(MakeUpScene::kCategoryCount), std::out_of_range);
+    EXPECT_THAT(logicErrorOf([&] { column.addOpeners([this](int) { return scene; }, 0); }),
+                ::testing::HasSubstr("\"none\""));
+    EXPECT_THAT(logicErrorOf([&] { column.addPictures(); }), ::testing::HasSubstr("\"secondBig\""));
 }
