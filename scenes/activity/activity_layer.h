@@ -12,7 +12,13 @@
 
 #include "platform/engine/engine.h"
 
+class ActivityLayer;
+
 namespace activity {
+
+// A scene the activity layer's templates may treat as itself.
+template <class Scene>
+concept ActivityScene = std::derived_from<Scene, ActivityLayer>;
 
 // Raw points far outside every screen, not scaled, where unused nodes wait.
 inline constexpr eng::Vec2 kParkedItems{5000, 5000};
@@ -63,16 +69,6 @@ struct Traits {
     SizeSource sizeSource = SizeSource::Window;
     bool logScaleFactors = true;  // log "scaleFactorx==%f" and "scaleFactory==%f" at creation
 };
-
-}  // namespace activity
-
-class ActivityLayer;
-
-namespace activity {
-
-// A scene the activity layer's templates may treat as itself.
-template <class Scene>
-concept ActivityScene = std::derived_from<Scene, ActivityLayer>;
 
 }  // namespace activity
 
