@@ -24,13 +24,14 @@ eng::Sprite* addSprite(eng::Node* parent, const std::string& name, const std::st
 
 }  // namespace activity
 
-void ActivityLayer::readGeometry(SizeSource source, LogFactors logFactors) {
+void ActivityLayer::readGeometry() {
     auto& director = eng::director();
-    visibleSize = source == SizeSource::Visible ? director.getVisibleSize() : director.getWinSize();
+    const bool visible = traits_.sizeSource == activity::Traits::SizeSource::Visible;
+    visibleSize = visible ? director.getVisibleSize() : director.getWinSize();
     game::logSceneSize(visibleSize);
     scaleFactorX = visibleSize.width / 768.0f;
     scaleFactorY = visibleSize.height / 1024.0f;
-    if (logFactors == LogFactors::Yes) game::logScaleFactors(scaleFactorX, scaleFactorY);
+    if (traits_.logScaleFactors) game::logScaleFactors(scaleFactorX, scaleFactorY);
 }
 
 eng::Vec2 ActivityLayer::at(float x, float y) const { return game::designPoint(visibleSize, x, y); }

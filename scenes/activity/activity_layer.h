@@ -6,12 +6,19 @@
 // switches all sound, home goes to the title screen).
 #pragma once
 
+#include <concepts>
 #include <span>
 #include <string>
 
 #include "platform/engine/engine.h"
 
+class ActivityLayer;
+
 namespace activity {
+
+// A scene the activity layer's templates may treat as itself.
+template <class Scene>
+concept ActivityScene = std::derived_from<Scene, ActivityLayer>;
 
 // Raw points far outside every screen, not scaled, where unused nodes wait.
 inline constexpr eng::Vec2 kParkedItems{5000, 5000};
@@ -46,10 +53,29 @@ struct SpriteRow {
     eng::Layer* Scene::*layer = nullptr;
 };
 
+// How an activity scene differs from the others in what the shared layer
+// does for it, given once when the scene is constructed.
+struct Traits {
+    // The spa asks the engine for the visible size, the makeup table and the
+    // dress-up room for the window size; under the show-all policy both are
+    // the design size.
+    enum class SizeSource { Visible, Window };
+    enum class ToolbarSound {
+        VolumeOnly,  // sets only the music volume (1.0 on, 0 off)
+        Spa,         // plays "BG.mp3" and sets the effects volume (5.0 on, 0 off)
+    };
+    float toolbarColumnX = 310;  // the toolbar's x relative to the screen centre
+    ToolbarSound toolbarSound = ToolbarSound::VolumeOnly;
+    SizeSource sizeSource = SizeSource::Window;
+    bool logScaleFactors = true;  // log "scaleFactorx==%f" and "scaleFactory==%f" at creation
+};
+
 }  // namespace activity
 
 class ActivityLayer : public eng::Layer {
 public:
+    explicit ActivityLayer(const activity::Traits& traits) : traits_(traits) {}
+
     eng::Size visibleSize{};
     float scaleFactorX = 0;
     float scaleFactorY = 0;
@@ -72,15 +98,8 @@ public:
     eng::ParticleSystem* addBurst(const char* plist, eng::Vec2 position, float scaleX, float scaleY, int z);
 
 protected:
-    // The toolbar's hooks: the x of its column relative to the screen centre,
-    // the new scene reset opens, and the sound rule at creation.
-    enum class ToolbarSound {
-        VolumeOnly,  // sets only the music volume (1.0 on, 0 off)
-        Spa,         // plays "BG.mp3" and sets the effects volume (5.0 on, 0 off)
-    };
-    virtual float toolbarColumnX() const { return 310; }
+    // The new scene the toolbar's reset opens.
     virtual eng::Scene* createSameScene() const = 0;
-    virtual ToolbarSound toolbarSound() const { return ToolbarSound::VolumeOnly; }
     // Called after the sound item has switched sound on or off.
     virtual void soundSwitched() {}
 
@@ -93,14 +112,9 @@ protected:
     // A uniform scale to 1.2 times the mean factor and back, 0.1 s each.
     void wobble(eng::Node* node) const;
 
-    // The spa asks the engine for the visible size, the makeup table and the
-    // dress-up room for the window size; under the show-all policy both are
-    // the design size.
-    enum class SizeSource { Visible, Window };
-    enum class LogFactors { No, Yes };
-    // Reads visibleSize, logs "Width=%f" and "Height=%f", computes the two
-    // factors and, when asked, logs them.
-    void readGeometry(SizeSource source, LogFactors logFactors);
+    // Reads visibleSize from the traits' source, logs "Width=%f" and
+    // "Height=%f", computes the two factors and, when the traits ask, logs them.
+    void readGeometry();
 
     // Design point (x, y) through the visible size.
     eng::Vec2 at(float x, float y) const;
@@ -111,7 +125,7 @@ protected:
     eng::Sprite* addSprite(eng::Node* parent, const std::string& name, const std::string& file,
                            eng::Vec2 position, int z);
     // Makes the rows' sprites in their order, scaled by the two factors.
-    template <class Scene>
+    template <activity::ActivityScene Scene>
     void addRows(std::span<const activity::SpriteRow<Scene>> rows) {
         auto* scene = static_cast<Scene*>(this);
         for (const activity::SpriteRow<Scene>& row : rows) {
@@ -125,7 +139,7 @@ protected:
     // Creates the single-touch listener that swallows its touches, binds the
     // scene's handlers, registers it with this layer's scene-graph priority
     // and keeps it in touchListener.
-    template <class Scene>
+    template <activity::ActivityScene Scene>
     void listenToTouches(bool (Scene::*began)(eng::Touch&), void (Scene::*movedTo)(eng::Touch&),
                          void (Scene::*ended)(eng::Touch&), void (Scene::*cancelled)(eng::Touch&) = nullptr) {
         auto* scene = static_cast<Scene*>(this);
@@ -140,6 +154,8 @@ protected:
     }
 
 private:
+    const activity::Traits traits_;
+
     eng::Vec2 toolbarPlace(float y) const;
     eng::MenuItemImage* makeToolbarItem(const char* picture, const char* name, float y,
                                         void (ActivityLayer::*method)());

@@ -3,6 +3,7 @@
 #include "scenes/activity/drawer_column.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 
 #include "app/scene_scaffold.h"
@@ -26,10 +27,14 @@ eng::Sprite* DrawerColumn::addPlaced(eng::Node* parent, const std::string& name,
                                scene_->scaleFactorY);
 }
 
-// A sprite of the scene's own, or, for a row that has none, the row's own.
+// A sprite of the scene's own, or, for a row that has none, the row's own. A
+// row that names a sprite the scene lacks and brings none is a fault of its
+// table, reported by name at creation rather than left to the first hit test.
 eng::Sprite* DrawerColumn::findOrAdd(eng::Node* parent, const std::string& name, const Placement& own,
                                      int z) {
     if (eng::Node* found = parent->getChildByName(name)) return static_cast<eng::Sprite*>(found);
+    if (!own.file)
+        throw std::logic_error("a drawer row names no sprite \"" + name + "\" and has none of its own");
     return addPlaced(parent, name, own, z);
 }
 
@@ -93,61 +98,74 @@ void DrawerColumn::setArrowOpacities(int down, int up) {
     up_->setOpacity(up);
 }
 
+size_t DrawerColumn::positionOf(int id) const {
+    const auto found =
+        std::find_if(rows_.begin(), rows_.end(), [id](const DrawerRow& r) { return r.id == id; });
+    if (found == rows_.end()) throw std::out_of_range(eng::format("no drawer row has the id %d", id));
+    return static_cast<size_t>(found - rows_.begin());
+}
+
+void DrawerColumn::run(SceneStep step) const {
+    if (step) step(*scene_);
+}
+
 int DrawerColumn::openerAt(eng::Vec2 point, int page) const {
     for (size_t r = 0; r < rows_.size(); ++r) {
-        if (rows_[r].page == page && hit(drawers_[r].opener, point)) return static_cast<int>(r);
+        if (rows_[r].page == page && hit(drawers_[r].opener, point)) return rows_[r].id;
     }
     return -1;
 }
 
-void DrawerColumn::openAlone(int row) {
+void DrawerColumn::openAlone(int id) {
+    const size_t opened = positionOf(id);
     for (size_t r = 0; r < rows_.size(); ++r) {
-        if (static_cast<int>(r) == row || rows_[r].page != rows_[row].page) continue;
+        if (r == opened || rows_[r].page != rows_[opened].page) continue;
         drawers_[r].open = 0;
-        empty(static_cast<int>(r));
+        run(rows_[r].close);
     }
-    drawers_[row].open = 1;
-    fill(row);
+    drawers_[opened].open = 1;
+    run(rows_[opened].open);
 }
 
 void DrawerColumn::closePage(int page) {
     for (size_t r = 0; r < rows_.size(); ++r) {
         if (rows_[r].page != page) continue;
-        empty(static_cast<int>(r));
+        run(rows_[r].close);
         drawers_[r].open = 0;
     }
 }
 
-void DrawerColumn::empty(int row) {
-    for (eng::Sprite* item : drawers_[row].items) item->setPosition(kParkedItems);
+void DrawerColumn::fill(int id) { turnTo(positionOf(id), 0); }
+
+void DrawerColumn::empty(int id) { park(positionOf(id)); }
+
+void DrawerColumn::park(size_t r) {
+    for (eng::Sprite* item : drawers_[r].items) item->setPosition(kParkedItems);
 }
 
 // Each arrow is opaque while there is a page in its direction.
-void DrawerColumn::turnTo(int row, int page) {
-    setArrowOpacities(page < lastPage(row) ? kOpaque : kDimmed, page > 0 ? kOpaque : kDimmed);
-    empty(row);
-    const DrawerRow& r = rows_[row];
-    const int slots = static_cast<int>(r.slots.size());
+void DrawerColumn::turnTo(size_t r, int page) {
+    setArrowOpacities(page < lastPage(r) ? kOpaque : kDimmed, page > 0 ? kOpaque : kDimmed);
+    park(r);
+    const DrawerRow& row = rows_[r];
+    const int slots = static_cast<int>(row.slots.size());
     const int first = page * slots;
-    for (int i = first; i < std::min(r.count, first + slots); ++i) {
-        drawers_[row].items[i]->setPosition(at(kSlotX, r.slots[i - first]));
+    for (int i = first; i < std::min(row.count, first + slots); ++i) {
+        drawers_[r].items[i]->setPosition(at(kSlotX, row.slots[i - first]));
     }
 }
 
-int DrawerColumn::lastPage(int row) const {
-    const int slots = static_cast<int>(rows_[row].slots.size());
-    return (rows_[row].count + slots - 1) / slots - 1;
+int DrawerColumn::lastPage(size_t r) const {
+    const int slots = static_cast<int>(rows_[r].slots.size());
+    return (rows_[r].count + slots - 1) / slots - 1;
 }
 
 void DrawerColumn::scroll(int& scrollPage, int step) {
-    int row = 0;
-    while (row < static_cast<int>(rows_.size()) &&
-           (rows_[row].scroll.paging == Paging::Single || drawers_[row].open != 1)) {
-        ++row;
-    }
-    if (row == static_cast<int>(rows_.size())) return;
-    const ScrollRule& rule = rows_[row].scroll;
-    const int last = lastPage(row);
+    size_t r = 0;
+    while (r < rows_.size() && (rows_[r].scroll.paging == Paging::Single || drawers_[r].open != 1)) ++r;
+    if (r == rows_.size()) return;
+    const ScrollRule& rule = rows_[r].scroll;
+    const int last = lastPage(r);
     int sounds = 1;
     int page = step > 0 ? 1 : 0;
     if (rule.paging == Paging::Counted) {
@@ -161,28 +179,32 @@ void DrawerColumn::scroll(int& scrollPage, int step) {
         if (step > 0 && page == last) sounds = rule.soundsOnLast;
     }
     for (int i = 0; i < sounds; ++i) playEffect("touch.mp3");
-    turnTo(row, page);
+    if (page == 0) {
+        run(rows_[r].open);
+    } else {
+        turnTo(r, page);
+    }
 }
 
-void DrawerColumn::chooseAt(eng::Vec2 point, const std::function<void(int row)>& chosen) {
+void DrawerColumn::chooseAt(eng::Vec2 point, const std::function<void(int id)>& chosen) {
     for (size_t r = 0; r < rows_.size(); ++r) {
         if (drawers_[r].open != 1) continue;
         const std::vector<eng::Sprite*>& items = drawers_[r].items;
         const auto found =
             std::find_if(items.begin(), items.end(), [&](eng::Sprite* s) { return hit(s, point); });
-        if (found != items.end())
-            choose(static_cast<int>(r), static_cast<int>(found - items.begin()) + 1, chosen);
+        if (found != items.end()) choose(r, static_cast<int>(found - items.begin()) + 1, chosen);
     }
 }
 
-void DrawerColumn::choose(int row, int number, const std::function<void(int row)>& chosen) {
-    const DrawerRow& r = rows_[row];
-    if (r.choice) *r.choice = number;
-    eng::Sprite* picture = drawers_[row].picture;
-    if (r.shownOpacity >= 0) picture->setOpacity(r.shownOpacity);
-    if (chosen) chosen(row);
-    play(r.effect);
-    picture->setTexture(eng::format(r.picture, number));
+void DrawerColumn::choose(size_t r, int number, const std::function<void(int id)>& chosen) {
+    const DrawerRow& row = rows_[r];
+    if (row.choice) *row.choice = number;
+    eng::Sprite* picture = drawers_[r].picture;
+    if (row.shownOpacity >= 0) picture->setOpacity(row.shownOpacity);
+    if (chosen) chosen(row.id);
+    if (row.sound) playEffect(row.sound);
+    run(row.effect);
+    picture->setTexture(eng::format(row.picture, number));
 }
 
 void DrawerColumn::startBursts(const Effect& effect) {

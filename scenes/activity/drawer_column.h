@@ -47,8 +47,28 @@ struct Effect {
     Placement bursts[2] = {};
 };
 
+// One of the scene's own operations, named after what it does to a row; the
+// column runs it where the row's steps call for it, on the scene that owns the
+// rows.
+using SceneStep = void (*)(ActivityLayer& scene);
+
+template <class Method>
+struct StepOf;
+template <ActivityScene Scene>
+struct StepOf<void (Scene::*)()> {
+    template <void (Scene::*method)()>
+    static void run(ActivityLayer& scene) {
+        (static_cast<Scene&>(scene).*method)();
+    }
+};
+
+// The scene's method as a step: step<&Scene::method>.
+template <auto method>
+inline constexpr SceneStep step = &StepOf<decltype(method)>::template run<method>;
+
 // One category of items.
 struct DrawerRow {
+    int id;                 // the scene's name for the row: rows stand in the order of their ids
     const char* field;      // dump names "<field>Open", "<field>Items[i]" and its picture "<field>Big"
     const char* thumbnail;  // file of item N, with %d for N
     int count;
@@ -59,12 +79,24 @@ struct DrawerRow {
     const char* picture;  // the picture of item N, with %d for N
     int32_t* choice;      // the global that records item N, or null
     int shownOpacity;     // the picture's opacity on choosing; -1 leaves it
-    Effect effect;        // played on choosing
+    SceneStep open;       // page 1 into the column (fill), arrows set for it
+    SceneStep close;      // every item parked (empty)
+    const char* sound;    // played on choosing, or null
+    SceneStep effect;     // run on choosing after the sound, or null
     // For a category the scene has no sprites of its own for: its opener, and
     // its picture, added at opacity 0.
     Placement openerAt{};
     Placement pictureAt{};
 };
+
+// Whether every row stands at the position its id names, so that a scene's
+// enum of rows and its table cannot drift apart.
+constexpr bool inIdOrder(std::span<const DrawerRow> rows) {
+    for (size_t r = 0; r < rows.size(); ++r) {
+        if (rows[r].id != static_cast<int>(r)) return false;
+    }
+    return true;
+}
 
 // The slot columns both rooms use.
 inline constexpr float kFourSlots[] = {735, 600, 465, 330};
@@ -101,40 +133,47 @@ public:
     void slideOut();
     void setArrowOpacities(int down, int up);
 
-    // The first row of the page whose opener is hit, or -1.
+    // Rows are named by their ids below. The id of the first row of the page
+    // whose opener is hit, or -1.
     int openerAt(eng::Vec2 point, int page) const;
-    // Opens the row and closes the other rows of its page.
-    void openAlone(int row);
-    // Closes and empties every row of the page.
+    // Opens the row and closes the other rows of its page, through their
+    // open and close steps.
+    void openAlone(int id);
+    // Closes every row of the page through its close step.
     void closePage(int page);
-    // Page 1 of the row, the arrows set for it; its other items parked.
-    void fill(int row) { turnTo(row, 0); }
-    void empty(int row);
+    // What the rows' open and close steps do: page 1 of the row, the arrows
+    // set for it and its other items parked; every item of the row parked.
+    void fill(int id);
+    void empty(int id);
     // The arrow step of the first open row that pages, in row order: step +1
-    // for the down arrow, -1 for the up arrow.
+    // for the down arrow, -1 for the up arrow. Back on page 1 it runs the
+    // row's open step.
     void scroll(int& scrollPage, int step);
     // In every open row, the first item N hit is chosen: recorded, its
-    // picture shown and the row's effect played; `chosen` runs before the effect.
-    void chooseAt(eng::Vec2 point, const std::function<void(int row)>& chosen = {});
+    // picture shown, the row's sound and effect played; `chosen` runs first.
+    void chooseAt(eng::Vec2 point, const std::function<void(int id)>& chosen = {});
 
-    // Starts the effect's bursts, each kept in its emitter field, named
+    // The sound first, then the bursts, each kept in its emitter field, named
     // "effectEmitter", "effectEmitter2"; the one a field held plays on unnamed.
-    void startBursts(const Effect& effect);
-    // The sound first, then the bursts.
     void play(const Effect& effect);
 
-    const DrawerRow& row(int r) const { return rows_[r]; }
-    size_t size() const { return rows_.size(); }
-    Drawer& operator[](size_t r) { return drawers_[r]; }
-    const Drawer& operator[](size_t r) const { return drawers_[r]; }
+    // Checked by id: an id no row has throws std::out_of_range rather than
+    // reading another row.
+    const DrawerRow& row(int id) const { return rows_[positionOf(id)]; }
+    Drawer& operator[](int id) { return drawers_[positionOf(id)]; }
 
 private:
+    // The position of the row with the id; throws when none has it.
+    size_t positionOf(int id) const;
+    void run(SceneStep step) const;
+    void startBursts(const Effect& effect);
     eng::Vec2 at(float x, float y) const;
     eng::Sprite* addPlaced(eng::Node* parent, const std::string& name, const Placement& place, int z);
     eng::Sprite* findOrAdd(eng::Node* parent, const std::string& name, const Placement& own, int z);
-    void turnTo(int row, int page);
-    int lastPage(int row) const;
-    void choose(int row, int number, const std::function<void(int row)>& chosen);
+    void turnTo(size_t r, int page);
+    void park(size_t r);
+    int lastPage(size_t r) const;
+    void choose(size_t r, int number, const std::function<void(int id)>& chosen);
 
     ActivityLayer* scene_;
     std::span<const DrawerRow> rows_;

@@ -25,7 +25,7 @@ void playClick() { activity::playEffect("Earings.mp3"); }
 }  // namespace
 
 eng::Vec2 ActivityLayer::toolbarPlace(float y) const {
-    return {toolbarColumnX() * scaleFactorX, y * scaleFactorY};
+    return {traits_.toolbarColumnX * scaleFactorX, y * scaleFactorY};
 }
 
 void ActivityLayer::wobble(eng::Node* node) const {
@@ -59,7 +59,7 @@ void ActivityLayer::buildToolbar() {
 void ActivityLayer::matchSoundState() {
     auto& audio = eng::audio();
     soundItem->setNormalImage(MUSIC == 1 ? "music_on.png" : "music_off.png");
-    if (toolbarSound() == ToolbarSound::VolumeOnly) {
+    if (traits_.toolbarSound == activity::Traits::ToolbarSound::VolumeOnly) {
         audio.setBackgroundMusicVolume(MUSIC == 1 ? 1.0f : 0);
     } else if (MUSIC == 1) {
         audio.playBackgroundMusic("BG.mp3", true);
@@ -127,7 +127,8 @@ void ActivityLayer::sound_method() {
         // The music may have been stopped on the title screen or paused by a
         // spa created while sound was off, and that spa muted the effects.
         game::makeMusicAudible();
-        game::makeEffectsAudible(toolbarSound() == ToolbarSound::Spa ? game::kSpaEffectsVolume : -1);
+        const bool spa = traits_.toolbarSound == activity::Traits::ToolbarSound::Spa;
+        game::makeEffectsAudible(spa ? game::kSpaEffectsVolume : -1);
     }
     soundSwitched();
 }

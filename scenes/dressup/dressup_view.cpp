@@ -80,10 +80,10 @@ dressup_view::~dressup_view() = default;
 bool dressup_view::init() {
     if (!eng::Layer::init()) return false;
     listenToTouches(&dressup_view::onTouchBegan, &dressup_view::onTouchMoved, &dressup_view::onTouchEnded);
-    for (size_t d = 0; d < drawers.size(); ++d) drawers[d].open = 0;
+    for (int d = 0; d < kDrawerCount; ++d) drawers[d].open = 0;
     scrollPage = 0;
     ads::AdBridge::showAdMobInterstitial();
-    readGeometry(SizeSource::Window, LogFactors::Yes);
+    readGeometry();
     createFigure();
     drawers.addThumbnails();
     createIconsAndButtons();

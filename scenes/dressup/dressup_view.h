@@ -11,6 +11,7 @@
 
 class dressup_view : public ActivityLayer {
 public:
+    dressup_view() : ActivityLayer(activity::Traits{}) {}
     static dressup_view* create();
     static eng::Scene* createScene();
 
@@ -27,7 +28,8 @@ public:
     void desk_in();
     void desk_out();
 
-    // Open: page 1 of the drawer, arrows reset. Close: every item parked.
+    // Open: page 1 of the drawer, arrows reset. Close: every item parked. The
+    // drawer runs them as the rows' open and close steps.
     void dress_in();
     void dress_out();
     void nackless_in();
@@ -41,7 +43,7 @@ public:
     void shoe_in();
     void shoe_out();
 
-    // A burst marking a change of clothes, at z 25.
+    // A burst marking a change of clothes, at z 25, run on wearing an item.
     void dress_prt();
     void nackless_prt();
     void bracelet_prt();
@@ -87,7 +89,7 @@ public:
     // The rows of the wardrobe (dressup_drawers.cpp), in the order every test
     // and every close runs them; a drawer's icon opens it, its worn picture
     // ("<field>Big") shows the chosen item.
-    enum Drawer { Dress, Necklace, Bracelet, Glasses, Bag, Shoe };
+    enum Drawer { Dress, Necklace, Bracelet, Glasses, Bag, Shoe, kDrawerCount };
     static std::span<const activity::DrawerRow> wardrobe();
     activity::DrawerColumn drawers{this, wardrobe(), {&effectEmitter}};
 

@@ -66,7 +66,7 @@ bool MakeUpScene::init() {
     listenToTouches(&MakeUpScene::onTouchBegan, &MakeUpScene::onTouchMoved, &MakeUpScene::onTouchEnded,
                     &MakeUpScene::onTouchCancelled);
     // The state fields, the drawer flags among them, start at their initial values.
-    readGeometry(SizeSource::Window, LogFactors::Yes);
+    readGeometry();
     addFacePictures();
     addButtonsAndDrawerFrame();
     drawers.addThumbnails();

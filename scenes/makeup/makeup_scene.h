@@ -20,9 +20,10 @@ public:
     static constexpr int kPageCount = 4;
     static constexpr float kPageWidth = 750;  // design units a page layer slides
 
-    // The rows of the category table, in its order.
-    enum Category { Lashes, Eyeliner, Eyebrow, Blush, Lips, Shadow, Hair, Earrings };
+    // The rows of the category table, in its order (which the table checks).
+    enum Category { Lashes, Eyeliner, Eyebrow, Blush, Lips, Shadow, Hair, Earrings, kCategoryCount };
 
+    MakeUpScene() : ActivityLayer(activity::Traits{}) {}
     static MakeUpScene* create();
     static eng::Scene* createScene();
     bool init() override;
@@ -32,7 +33,8 @@ public:
     // Drawer frame.
     void desk_in();
     void desk_out();
-    // Fill the drawer with page 1 of a category / park all its thumbnails.
+    // Fill the drawer with page 1 of a category / park all its thumbnails; the
+    // drawer runs them as the rows' open and close steps.
     void eyelance_in();
     void eyelance_out();
     void eyeliner_in();
@@ -50,7 +52,8 @@ public:
     void earing_in();
     void earing_out();
 
-    // Effects: a sound and particle bursts at z 25.
+    // Effects: a sound and particle bursts at z 25, run on choosing an item
+    // and when a painting reaches its mark.
     void lips_prt();
     void eyes_prt();
     void blush_prt();

@@ -151,6 +151,14 @@ spa_view* spa_view::create() { return game::createLayer<spa_view>(); }
 
 eng::Scene* spa_view::createScene() { return game::createSceneWith<spa_view>(); }
 
+// The toolbar stands on the left and its sound rule plays the spa music; the
+// spa reads the visible size and logs no scale factors.
+spa_view::spa_view()
+    : ActivityLayer({.toolbarColumnX = -300,
+                     .toolbarSound = activity::Traits::ToolbarSound::Spa,
+                     .sizeSource = activity::Traits::SizeSource::Visible,
+                     .logScaleFactors = false}) {}
+
 bool spa_view::init() {
     if (!eng::Layer::init()) return false;
 
@@ -160,7 +168,7 @@ bool spa_view::init() {
     phase = 1;
     activeTool = 0;
 
-    readGeometry(SizeSource::Visible, LogFactors::No);
+    readGeometry();
 
     createFaceNodes();
     createDeskNodes();

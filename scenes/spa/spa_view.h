@@ -9,6 +9,7 @@
 
 class spa_view : public ActivityLayer {
 public:
+    spa_view();
     static constexpr int kHairCount = 8;
     static constexpr int kPimpleCount = 10;
     static constexpr int kDropCount = 10;
@@ -117,10 +118,7 @@ public:
     static const ToolRule& toolRule(int tool);
 
 private:
-    // The toolbar stands on the left and its sound rule plays the spa music.
-    float toolbarColumnX() const override { return -300; }
     eng::Scene* createSameScene() const override { return createScene(); }
-    ToolbarSound toolbarSound() const override { return ToolbarSound::Spa; }
 
     // layout
     eng::ParticleSystem* addSpray(const char* name);

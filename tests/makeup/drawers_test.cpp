@@ -1,5 +1,9 @@
 // The drawer on the left edge and the tool pages of the desk tray.
+#include <gmock/gmock.h>
+
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 #include "makeup_fixture.h"
 
@@ -320,4 +324,57 @@ TEST_F(Drawers, APageSlidesInHalfASecondWithABackOutOvershoot) {
     EXPECT_TRUE(isAt(scene->toolLayer3, kPageWidth, 0));
     EXPECT_EQ(scene->toolLayer3->getNumberOfRunningActions(), 0);
     runner.up(kToolsNext.x, kToolsNext.y);
+}
+
+// --- the rows and their ids ---------------------------------------------------
+
+namespace {
+
+constexpr float kTwoSlots[] = {735, 600};
+// A one-page row of `count` thumbnails that opens from nothing and plays nothing.
+constexpr activity::DrawerRow plainRow(int id, const char* field, int count) {
+    return {id,      field,     "blush_small_%d.png",
+            count,   kTwoSlots, activity::kSinglePage,
+            1,       "none",    "blush_big_%d.png",
+            nullptr, -1,        nullptr,
+            nullptr, nullptr,   nullptr};
+}
+constexpr activity::DrawerRow kFirst = plainRow(0, "first", 3);
+constexpr activity::DrawerRow kSecond = plainRow(1, "second", 2);
+constexpr activity::DrawerRow kInOrder[] = {kFirst, kSecond};
+constexpr activity::DrawerRow kSwapped[] = {kSecond, kFirst};
+
+// A scene's table stands in the order of its enum, or the scene does not build.
+static_assert(activity::inIdOrder(kInOrder));
+static_assert(!activity::inIdOrder(kSwapped));
+static_assert(activity::ActivityScene<MakeUpScene>);
+static_assert(!activity::ActivityScene<eng::Layer>);
+
+template <class Call>
+std::string logicErrorOf(const Call& call) {
+    try {
+        call();
+    } catch (const std::logic_error& e) {
+        return e.what();
+    }
+    return "no error";
+}
+
+}  // namespace
+
+// A table out of order, which no scene can have, still finds every row by its
+// id; an id no row has, or a row naming a sprite the scene lacks, fails with
+// an error instead of reading another row or a null sprite.
+TEST_F(MakeUpTable, TheDrawerFindsRowsByTheirIdsAndRefusesWhatNoRowHas) {
+    activity::DrawerColumn column(scene, kSwapped, {});
+    column.addThumbnails();
+    EXPECT_STREQ(column.row(0).field, "first");
+    EXPECT_EQ(column[0].items.size(), 3u);
+    EXPECT_EQ(column[1].items.size(), 2u);
+    EXPECT_THROW(column[2], std::out_of_range);
+    EXPECT_THROW(column.row(-1), std::out_of_range);
+    EXPECT_THROW(column.fill(MakeUpScene::kCategoryCount), std::out_of_range);
+    EXPECT_THAT(logicErrorOf([&] { column.addOpeners([this](int) { return scene; }, 0); }),
+                ::testing::HasSubstr("\"none\""));
+    EXPECT_THAT(logicErrorOf([&] { column.addPictures(); }), ::testing::HasSubstr("\"secondBig\""));
 }
