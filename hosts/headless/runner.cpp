@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "app/globals.h"
+#include "game/globals.h"
 #include "hosts/design_touch.h"
 #include "hosts/headless/state_dump.h"
 #include "hosts/lifecycle.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/scene_scaffold.h"
+#include "game/scene_scaffold.h"
 
 namespace activity {
 namespace {

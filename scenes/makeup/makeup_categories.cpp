@@ -1,7 +1,7 @@
 // The makeup table's item categories, one row each, and the effects that
 // choosing and painting play. A new category is a new row here, with the
 // places of its opener and its face picture, and its pictures.
-#include "app/globals.h"
+#include "game/globals.h"
 #include "scenes/activity/drawer_column.h"
 #include "scenes/makeup/makeup_scene.h"
 

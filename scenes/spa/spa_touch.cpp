@@ -1,6 +1,6 @@
 // Routing of a new touch, picking up a tool and putting it back.
-#include "app/button_wobbles.h"
-#include "app/globals.h"
+#include "game/button_wobbles.h"
+#include "game/globals.h"
 #include "platform/ads/ad_bridge.h"
 #include "platform/engine/engine_context.h"
 #include "scenes/spa/spa_view.h"
