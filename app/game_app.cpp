@@ -2,7 +2,8 @@
 // scene; going to the background and back.
 #include "app/game_app.h"
 
-#include "app/navigation.h"
+#include "app/scene_table.h"
+#include "game/navigation.h"
 #include "platform/engine/audio.h"
 #include "platform/engine/default_view.h"
 #include "platform/engine/engine_context.h"
@@ -29,6 +30,7 @@ bool GameApp::applicationDidFinishLaunching() {
     director.setDisplayStats(false);
     director.setAnimationInterval(kFrameInterval);
     eng::audio().playBackgroundMusic("BG.mp3", true);
+    game::useSceneTable(app::sceneTable());
     game::runLoading();
     return true;
 }

@@ -1,10 +1,11 @@
-# Layers, bottom up: the engine core; its backends and the ad bridge; the game
-# (app/ and scenes/); the hosts that run it. scripts/check-layers owns the table
-# of which folders each layer may include; the build reads it from there. Each
-# library's include root holds links to the folders its layer may use and no
-# others, so an include that runs up a layer (a scene including SDL, the engine
-# including app/, a backend including a scene) does not compile. tests/, bench/,
-# soak/ and fuzz/ see the whole tree.
+# Layers, bottom up: the engine core; its backends and the ad bridge; what every
+# scene uses (game/); each scene; the application over them (app/); the hosts
+# that run it. scripts/check-layers owns the table of which folders each layer
+# may include; the build reads it from there. Each library's include root holds
+# links to the folders its layer may use and no others, so an include that runs
+# up a layer (the engine including game/, a backend including a scene, a scene
+# including another) does not compile. tests/, bench/, soak/ and fuzz/ see the
+# whole tree.
 set(GLIMMER_LAYER_SCRIPT ${CMAKE_SOURCE_DIR}/scripts/check-layers)
 set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${GLIMMER_LAYER_SCRIPT})
 execute_process(COMMAND ${GLIMMER_LAYER_SCRIPT} --cmake
@@ -24,8 +25,12 @@ function(glimmer_layer target layer)
   if(NOT DEFINED GLIMMER_LAYER_USES_${layer})
     message(FATAL_ERROR "scripts/check-layers has no layer ${layer}")
   endif()
-  set(root ${CMAKE_BINARY_DIR}/layers/${target})
-  foreach(dir ${GLIMMER_LAYER_USES_${layer}})
+  # A root per row as it stands, so a folder taken out of a row leaves no link behind.
+  set(folders ${GLIMMER_LAYER_USES_${layer}})
+  string(MD5 row "${folders}")
+  string(SUBSTRING ${row} 0 8 row)
+  set(root ${CMAKE_BINARY_DIR}/layers/${target}-${row})
+  foreach(dir ${folders})
     get_filename_component(parent ${root}/${dir} DIRECTORY)
     file(MAKE_DIRECTORY ${parent})
     if(NOT EXISTS ${root}/${dir})

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "app/globals.h"
+#include "game/globals.h"
 #include "hosts/cli.h"
 #include "hosts/lifecycle.h"
 #include "platform/engine/warmup.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "app/globals.h"
+#include "game/globals.h"
 #include "hosts/design_touch.h"
 #include "hosts/headless/state_dump.h"
 #include "hosts/lifecycle.h"
@@ -18,11 +18,10 @@ constexpr double kFrameSeconds = 1.0 / 60;
 
 // Game log lines are in the dump's events; only engine diagnostics reach stderr,
 // and under strict assets not even those, so a failed run prints its one line.
-bool gStrictSink = false;
-void headlessLogSink(eng::LogLevel level, const char* /*tag*/, const std::string& line) {
-    if (level != eng::LogLevel::Error || gStrictSink) return;
-    std::fprintf(stderr, "%s\n", line.c_str());
+void errorsToStderr(eng::LogLevel level, const char* /*tag*/, const std::string& line) {
+    if (level == eng::LogLevel::Error) std::fprintf(stderr, "%s\n", line.c_str());
 }
+void nothingToStderr(eng::LogLevel, const char*, const std::string&) {}
 
 hosts::SessionOptions sessionOptions(const Options& options) {
     hosts::SessionOptions session;
@@ -42,8 +41,7 @@ Runner::Runner(const Options& options, std::unique_ptr<Backend> backend) : optio
     if (!backend) throw std::invalid_argument("a runner needs a backend");
     backend_ = std::move(backend);
     view_ = std::make_unique<ScreenView>(options.windowWidth, options.windowHeight);
-    gStrictSink = options.strictAssets;
-    eng::setLogSink(&headlessLogSink);
+    eng::setLogSink(options.strictAssets ? &nothingToStderr : &errorsToStderr);
     session_ = std::make_unique<hosts::Session>(
         sessionOptions(options),
         hosts::Devices{&backend_->decoder(), &backend_->renderer(), &backend_->audio(), view_.get()});

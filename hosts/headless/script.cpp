@@ -7,7 +7,7 @@
 #include <limits>
 #include <sstream>
 
-#include "app/globals.h"
+#include "game/globals.h"
 #include "hosts/cli.h"
 #include "hosts/file_output.h"
 #include "platform/engine/decimal.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "app/globals.h"
+#include "game/globals.h"
 #include "platform/engine/engine_context.h"
 #include "platform/engine/field_sink.h"
 

@@ -653,7 +653,7 @@
     glimmer.module = module;
     for (const [name, bytes] of files) writeFile(module.FS, assetPath(name), bytes);
     if (scriptLines !== null) module.FS.writeFile('/script.txt', scriptLines);
-    glimmer.dump = () => module.UTF8ToString(module._glimmer_dump());
+    glimmer.dump = () => module.UTF8ToString(module._glimmer_dump(module.glimmerPage || 0));
     glimmer.readFile = (path) => {
       try {
         return module.FS.readFile(path);
@@ -723,7 +723,7 @@
     const set = (now) => {
       if (now === hidden) return;
       hidden = now;
-      module._glimmer_page_hidden(now ? 1 : 0);
+      module._glimmer_page_hidden(module.glimmerPage || 0, now ? 1 : 0);
     };
     document.addEventListener('visibilitychange', () => set(document.visibilityState === 'hidden'));
     window.addEventListener('pagehide', () => set(true));

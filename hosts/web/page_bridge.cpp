@@ -10,6 +10,10 @@ namespace webhost {
 
 // Each lands in page.js's window.glimmer; a page without it (a bare module)
 // ignores them.
+void reportPage(void* page) {
+    EM_ASM({ Module.glimmerPage = $0; }, page);
+}
+
 void reportStarted() {
     EM_ASM({
         if (window.glimmer && window.glimmer.onStarted) window.glimmer.onStarted();

@@ -8,6 +8,8 @@
 
 namespace webhost {
 
+// The page object main() made: page.js hands it back to every call it makes.
+void reportPage(void* page);
 void reportStarted();
 void reportFirstFrame();
 // One scripted frame's cost in milliseconds, under the scene that ran it.

@@ -9,9 +9,9 @@
 namespace web {
 namespace {
 
-// The callbacks of the page's events outlive no object: they reach them here.
+// The callbacks of the context's events outlive no object: they reach them here.
+// The input callbacks are handed their TouchInput.
 std::function<void()> gContextLost, gContextRestored;
-TouchInput* gInput = nullptr;
 
 eng::TouchPhase phaseOf(int eventType) {
     switch (eventType) {
@@ -30,13 +30,12 @@ eng::TouchPhase phaseOf(int eventType) {
     return eng::TouchPhase::Cancelled;
 }
 
-EM_BOOL onTouch(int eventType, const EmscriptenTouchEvent* e, void*) {
-    if (!gInput) return EM_FALSE;
+EM_BOOL onTouch(int eventType, const EmscriptenTouchEvent* e, void* input) {
     for (int i = 0; i < e->numTouches; ++i) {
         const EmscriptenTouchPoint& t = e->touches[i];
         if (!t.isChanged) continue;
-        gInput->touch(phaseOf(eventType), t.identifier,
-                      {static_cast<float>(t.targetX), static_cast<float>(t.targetY)});
+        static_cast<TouchInput*>(input)->touch(
+            phaseOf(eventType), t.identifier, {static_cast<float>(t.targetX), static_cast<float>(t.targetY)});
     }
     // Not cancelled here: the page cancels each touch event that can be
     // cancelled (no scroll, zoom, long-press menu or mouse events after it),
@@ -44,15 +43,16 @@ EM_BOOL onTouch(int eventType, const EmscriptenTouchEvent* e, void*) {
     return EM_FALSE;
 }
 
-EM_BOOL onMouse(int eventType, const EmscriptenMouseEvent* e, void*) {
-    if (!gInput || e->button != 0) return EM_FALSE;
-    gInput->mouse(phaseOf(eventType), {static_cast<float>(e->targetX), static_cast<float>(e->targetY)});
+EM_BOOL onMouse(int eventType, const EmscriptenMouseEvent* e, void* input) {
+    if (e->button != 0) return EM_FALSE;
+    static_cast<TouchInput*>(input)->mouse(phaseOf(eventType),
+                                           {static_cast<float>(e->targetX), static_cast<float>(e->targetY)});
     return EM_TRUE;
 }
 
-EM_BOOL onMouseMove(int eventType, const EmscriptenMouseEvent* e, void*) {
-    if (!gInput) return EM_FALSE;
-    gInput->mouse(phaseOf(eventType), {static_cast<float>(e->targetX), static_cast<float>(e->targetY)});
+EM_BOOL onMouseMove(int eventType, const EmscriptenMouseEvent* e, void* input) {
+    static_cast<TouchInput*>(input)->mouse(phaseOf(eventType),
+                                           {static_cast<float>(e->targetX), static_cast<float>(e->targetY)});
     return EM_FALSE;
 }
 
@@ -179,31 +179,27 @@ bool createGlContext(const std::string& selector, std::function<void()> lost,
 namespace {
 
 // Sets the page's input callbacks on the canvas (and the window, so that a drag
-// that leaves the canvas still moves and ends), or clears them.
-void listenToInput(const char* canvas, bool on) {
+// that leaves the canvas still moves and ends) for `input`, or clears them (null).
+void listenToInput(const char* canvas, TouchInput* input) {
+    const bool on = input != nullptr;
     const auto touch = on ? onTouch : nullptr;
-    emscripten_set_touchstart_callback(canvas, nullptr, EM_FALSE, touch);
-    emscripten_set_touchmove_callback(canvas, nullptr, EM_FALSE, touch);
-    emscripten_set_touchend_callback(canvas, nullptr, EM_FALSE, touch);
-    emscripten_set_touchcancel_callback(canvas, nullptr, EM_FALSE, touch);
-    emscripten_set_mousedown_callback(canvas, nullptr, EM_FALSE, on ? onMouse : nullptr);
-    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE,
+    emscripten_set_touchstart_callback(canvas, input, EM_FALSE, touch);
+    emscripten_set_touchmove_callback(canvas, input, EM_FALSE, touch);
+    emscripten_set_touchend_callback(canvas, input, EM_FALSE, touch);
+    emscripten_set_touchcancel_callback(canvas, input, EM_FALSE, touch);
+    emscripten_set_mousedown_callback(canvas, input, EM_FALSE, on ? onMouse : nullptr);
+    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, input, EM_FALSE,
                                       on ? onMouseMove : nullptr);
-    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE,
-                                    on ? onMouse : nullptr);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, input, EM_FALSE, on ? onMouse : nullptr);
 }
 
 }  // namespace
 
 TouchInput::TouchInput(const CanvasView& view, Sink sink) : view_(view), sink_(std::move(sink)) {
-    gInput = this;
-    listenToInput(view.selector().c_str(), true);
+    listenToInput(view.selector().c_str(), this);
 }
 
-TouchInput::~TouchInput() {
-    listenToInput(view_.selector().c_str(), false);
-    gInput = nullptr;
-}
+TouchInput::~TouchInput() { listenToInput(view_.selector().c_str(), nullptr); }
 
 eng::Vec2 TouchInput::toPixels(eng::Vec2 css) const {
     double cssW = 0, cssH = 0;

@@ -1,9 +1,9 @@
 // The pieces the activity scenes share (see activity_layer.h).
 #include "scenes/activity/activity_layer.h"
 
-#include "app/button_wobbles.h"
-#include "app/globals.h"
-#include "app/scene_scaffold.h"
+#include "game/button_wobbles.h"
+#include "game/globals.h"
+#include "game/scene_scaffold.h"
 #include "platform/engine/engine_context.h"
 
 namespace activity {

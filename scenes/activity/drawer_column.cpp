@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/scene_scaffold.h"
+#include "game/scene_scaffold.h"
 
 namespace activity {
 namespace {

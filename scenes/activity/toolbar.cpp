@@ -1,8 +1,8 @@
 // The toolbar of the activity layer: its build, its fold and unfold, and its
 // four methods.
-#include "app/globals.h"
-#include "app/navigation.h"
-#include "app/sound_switch.h"
+#include "game/globals.h"
+#include "game/navigation.h"
+#include "game/sound_switch.h"
 #include "platform/engine/engine_context.h"
 #include "scenes/activity/activity_layer.h"
 

@@ -1,8 +1,8 @@
 // Touch handling of the dress-up scene: buttons, icons, arrows and the choice
 // of an item, which dresses the figure with a sound and a burst.
-#include "app/button_wobbles.h"
-#include "app/globals.h"
-#include "app/navigation.h"
+#include "game/button_wobbles.h"
+#include "game/globals.h"
+#include "game/navigation.h"
 #include "platform/ads/ad_bridge.h"
 #include "scenes/dressup/dressup_view.h"
 

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "app/button_wobbles.h"
-#include "app/globals.h"
-#include "app/scene_scaffold.h"
+#include "game/button_wobbles.h"
+#include "game/globals.h"
+#include "game/scene_scaffold.h"
 #include "platform/ads/ad_bridge.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "app/globals.h"
-#include "app/navigation.h"
-#include "app/scene_scaffold.h"
+#include "game/globals.h"
+#include "game/navigation.h"
+#include "game/scene_scaffold.h"
 #include "platform/engine/engine_context.h"
 #include "scenes/activity/activity_layer.h"
 

@@ -3,7 +3,7 @@
 // places of its opener and its face picture, and its pictures.
 #include <iterator>
 
-#include "app/globals.h"
+#include "game/globals.h"
 #include "scenes/activity/drawer_column.h"
 #include "scenes/makeup/makeup_scene.h"
 

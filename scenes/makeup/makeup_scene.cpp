@@ -1,8 +1,8 @@
 // Creation of the makeup table: every node it will ever show is built here.
 #include "scenes/makeup/makeup_scene.h"
 
-#include "app/button_wobbles.h"
-#include "app/scene_scaffold.h"
+#include "game/button_wobbles.h"
+#include "game/scene_scaffold.h"
 
 namespace {
 

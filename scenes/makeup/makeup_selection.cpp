@@ -1,8 +1,8 @@
 // Taps on the makeup table: buttons, tools of the page on screen, scroll
 // buttons and thumbnails, in that order.
-#include "app/button_wobbles.h"
-#include "app/globals.h"
-#include "app/navigation.h"
+#include "game/button_wobbles.h"
+#include "game/globals.h"
+#include "game/navigation.h"
 #include "platform/ads/ad_bridge.h"
 #include "scenes/makeup/makeup_scene.h"
 

@@ -1,7 +1,7 @@
 // What a held tool does to the face on each move of the finger.
 #include <algorithm>
 
-#include "app/globals.h"
+#include "game/globals.h"
 #include "scenes/spa/spa_view.h"
 
 namespace spa {

@@ -1,6 +1,6 @@
 // The tool in the hand: the eyes it closes, its looping sound, and putting it
 // down again.
-#include "app/globals.h"
+#include "game/globals.h"
 #include "platform/engine/engine_context.h"
 #include "scenes/spa/spa_view.h"
 

@@ -2,9 +2,9 @@
 // forward and back buttons; the small operations the touch handlers call.
 #include <span>
 
-#include "app/button_wobbles.h"
-#include "app/globals.h"
-#include "app/navigation.h"
+#include "game/button_wobbles.h"
+#include "game/globals.h"
+#include "game/navigation.h"
 #include "platform/ads/ad_bridge.h"
 #include "scenes/spa/spa_slots.h"
 #include "scenes/spa/spa_view.h"

@@ -1,5 +1,5 @@
 // Routing of a new touch, picking up a tool and putting it back.
-#include "app/button_wobbles.h"
+#include "game/button_wobbles.h"
 #include "platform/ads/ad_bridge.h"
 #include "scenes/spa/spa_view.h"
 

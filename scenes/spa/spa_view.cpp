@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "app/button_wobbles.h"
-#include "app/scene_scaffold.h"
+#include "game/button_wobbles.h"
+#include "game/scene_scaffold.h"
 #include "platform/engine/engine_context.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <climits>
 #include <random>
 
-#include "app/globals.h"
 #include "dressup_fixture.h"
+#include "game/globals.h"
 #include "platform/engine/engine_context.h"
 
 namespace dressup_test {

@@ -1,8 +1,8 @@
 // The packaged pictures make the room play: every file the room asks for
 // exists, tappable things are big enough and apart, and the face pieces sit on
 // the figure.
-#include "app/globals.h"
 #include "dressup_fixture.h"
+#include "game/globals.h"
 #include "platform/engine/engine_context.h"
 
 namespace dressup_test {

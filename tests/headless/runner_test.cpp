@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "app/globals.h"
-#include "app/scene_scaffold.h"
+#include "game/globals.h"
+#include "game/scene_scaffold.h"
 #include "hosts/headless/state_dump.h"
 #include "platform/engine/engine_context.h"
 #include "tests/support/headless_harness.h"

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "app/globals.h"
+#include "game/globals.h"
 #include "hosts/headless/runner.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
+#include "game/globals.h"
 #include "hosts/headless/runner.h"
 #include "platform/engine/engine_context.h"
 #include "scenes/makeup/makeup_scene.h"

@@ -16,7 +16,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "app/globals.h"
+#include "game/globals.h"
 #include "hosts/headless/runner.h"
 #include "platform/ads/ad_bridge.h"
 #include "platform/engine/engine.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/globals.h"
+#include "game/globals.h"
 #include "shell_test_support.h"
 
 using shelltest::dump;

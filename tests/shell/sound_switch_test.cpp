@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
+#include "game/globals.h"
 #include "platform/engine/engine.h"
 #include "scenes/dressup/dressup_view.h"
 #include "scenes/makeup/makeup_scene.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
+#include "game/globals.h"
 #include "hosts/headless/runner.h"
 #include "platform/engine/engine.h"
 #include "scenes/spa/spa_view.h"

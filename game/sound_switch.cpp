@@ -1,6 +1,6 @@
 // See sound_switch.h. Each call is made only when it changes something, so a
 // switch that finds the sound as it should be leaves no trace.
-#include "app/sound_switch.h"
+#include "game/sound_switch.h"
 
 #include "platform/engine/audio.h"
 #include "platform/engine/engine_context.h"

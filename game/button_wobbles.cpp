@@ -1,4 +1,4 @@
-#include "app/button_wobbles.h"
+#include "game/button_wobbles.h"
 
 #include <vector>
 

@@ -1,18 +1,16 @@
 // Scene changes: each creates its target afresh and replaces the running
 // scene through a fade; nothing is kept, reused or stacked.
-#include "app/navigation.h"
+#include "game/navigation.h"
 
-#include "app/globals.h"
+#include "game/globals.h"
 #include "platform/engine/director.h"
 #include "platform/engine/engine_context.h"
-#include "scenes/dressup/dressup_view.h"
-#include "scenes/loading/loading_screen.h"
-#include "scenes/makeup/makeup_scene.h"
-#include "scenes/spa/spa_view.h"
-#include "scenes/title/hello_world_scene.h"
 
 namespace game {
 namespace {
+
+// The application's scene table: constant rows, handed over once at launch.
+std::span<const SceneRow> gSceneTable;
 
 // The scene being left lets go of what a finger held: no touch of it ends
 // once the fade has begun.
@@ -26,17 +24,26 @@ void replaceWith(eng::Scene* scene, float fadeSeconds) {
 
 }  // namespace
 
-void runLoading() { eng::director().runWithScene(LoadingScreen::createScene()); }
+void useSceneTable(std::span<const SceneRow> rows) { gSceneTable = rows; }
+
+eng::Scene* createScene(SceneName name) {
+    const auto row = static_cast<size_t>(name);
+    return row < gSceneTable.size() ? gSceneTable[row].createScene() : nullptr;
+}
+
+void open(SceneName name, float fadeSeconds) {
+    if (eng::Scene* scene = createScene(name)) replaceWith(scene, fadeSeconds);
+}
+
+void runLoading() {
+    if (eng::Scene* scene = createScene(SceneName::Loading)) eng::director().runWithScene(scene);
+}
 
 void openLoading(int32_t level, float fadeSeconds) {
     levelNo = level;
-    replaceWith(LoadingScreen::createScene(), fadeSeconds);
+    open(SceneName::Loading, fadeSeconds);
 }
 
-void openTitle(float fadeSeconds) { replaceWith(HelloWorldScene::createScene(), fadeSeconds); }
-void openSpa(float fadeSeconds) { replaceWith(spa_view::createScene(), fadeSeconds); }
-void openMakeUp(float fadeSeconds) { replaceWith(MakeUpScene::createScene(), fadeSeconds); }
-void openDressUp(float fadeSeconds) { replaceWith(dressup_view::createScene(), fadeSeconds); }
 void openAgain(eng::Scene* scene, float fadeSeconds) { replaceWith(scene, fadeSeconds); }
 
 }  // namespace game
