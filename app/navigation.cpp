@@ -3,8 +3,8 @@
 #include "app/navigation.h"
 
 #include "app/globals.h"
-#include "platform/engine/director.h"
 #include "platform/engine/engine_context.h"
+#include "platform/engine/frame/director.h"
 #include "scenes/dressup/dressup_view.h"
 #include "scenes/loading/loading_screen.h"
 #include "scenes/makeup/makeup_scene.h"

@@ -12,17 +12,17 @@
 #include <memory>
 #include <random>
 
-#include "assets.h"
-#include "audio.h"
-#include "base.h"
-#include "director.h"
-#include "events.h"
-#include "label.h"
-#include "particle_textures.h"
-#include "texture.h"
-#include "touch.h"
-#include "tree_state.h"
-#include "warmup.h"
+#include "platform/engine/core/base.h"
+#include "platform/engine/core/events.h"
+#include "platform/engine/frame/director.h"
+#include "platform/engine/graph/label.h"
+#include "platform/engine/graph/touch.h"
+#include "platform/engine/graph/tree_state.h"
+#include "platform/engine/media/assets.h"
+#include "platform/engine/media/audio.h"
+#include "platform/engine/media/texture.h"
+#include "platform/engine/media/warmup.h"
+#include "platform/engine/particles/particle_textures.h"
 
 namespace eng {
 

@@ -8,10 +8,10 @@
 #include <memory>
 #include <optional>
 
+#include "platform/engine/core/log.h"
+#include "platform/engine/devices/sound_check.h"
 #include "platform/engine/engine_context.h"
-#include "platform/engine/log.h"
-#include "platform/engine/sound_check.h"
-#include "platform/engine/warmup.h"
+#include "platform/engine/media/warmup.h"
 #include "platform/sdl/mp3_decoder.h"
 
 namespace sdl {

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/engine/media.h"
+#include "platform/engine/devices/media.h"
 
 namespace sdl {
 
