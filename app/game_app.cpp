@@ -4,8 +4,8 @@
 
 #include "app/navigation.h"
 #include "platform/engine/core/log.h"
+#include "platform/engine/default_view.h"
 #include "platform/engine/engine_context.h"
-#include "platform/engine/frame/default_view.h"
 #include "platform/engine/media/audio.h"
 
 namespace {

@@ -1,13 +1,14 @@
 // Everything a scene needs from the engine.
 #pragma once
 
+#include "platform/engine/application.h"
 #include "platform/engine/core/base.h"
 #include "platform/engine/core/events.h"
 #include "platform/engine/core/field_sink.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/engine_context.h"
 #include "platform/engine/frame/director.h"
-#include "platform/engine/frame/frame_draw.h"
+#include "platform/engine/frame_draw.h"
 #include "platform/engine/graph/actions.h"
 #include "platform/engine/graph/label.h"
 #include "platform/engine/graph/layer.h"

@@ -2,8 +2,6 @@
 
 #include <cassert>
 
-#include "platform/engine/engine_context.h"
-
 namespace eng {
 
 Ref::Ref() : alive_(std::make_shared<bool>(true)) {}
@@ -21,7 +19,7 @@ void Ref::release() {
 }
 
 Ref* Ref::autorelease() {
-    eng::autoreleasePool().add(this);
+    detail::autoreleasePool().add(this);
     return this;
 }
 

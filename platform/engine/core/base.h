@@ -99,6 +99,11 @@ private:
     std::vector<Ref*> objects_;
 };
 
+namespace detail {
+// The current engine's pool, which autorelease() hands objects to.
+AutoreleasePool& autoreleasePool();
+}  // namespace detail
+
 // A pointer that reads as null once its object is gone. Scenes keep emitters
 // this way, since a finished emitter removes and frees itself.
 template <class T>

@@ -3,14 +3,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/engine/engine_context.h"
-#include "platform/engine/frame/director.h"
-
 namespace eng {
 
 void EventLog::record(const std::string& kind, const std::string& extra) {
-    const Director& director = eng::director();
-    events_.push_back(Event{director.frameCount(), director.gameTime(), kind, extra});
+    events_.push_back(Event{clock_.frames, clock_.seconds, kind, extra});
     if (limit_ > 0 && events_.size() > limit_) {
         events_.erase(events_.begin(),
                       events_.begin() + static_cast<std::ptrdiff_t>(events_.size() - limit_));

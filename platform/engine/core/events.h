@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/core/frame_clock.h"
+
 namespace eng {
 
 struct Event {
@@ -17,7 +19,8 @@ struct Event {
 
 class EventLog {
 public:
-    // Stamps the event with the director's current frame and time.
+    explicit EventLog(const FrameClock& clock) : clock_(clock) {}
+    // Stamps the event with the clock's current frame and time.
     void record(const std::string& kind, const std::string& extra);
     const std::vector<Event>& events() const { return events_; }
     void clear() { events_.clear(); }
@@ -25,6 +28,7 @@ public:
     void setLimit(size_t n) { limit_ = n; }
 
 private:
+    const FrameClock& clock_;
     std::vector<Event> events_;
     size_t limit_ = 0;
 };

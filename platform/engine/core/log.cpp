@@ -3,9 +3,6 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "platform/engine/core/events.h"
-#include "platform/engine/engine_context.h"
-
 namespace eng {
 namespace {
 
@@ -31,15 +28,11 @@ void printToStderr(LogLevel level, const char* tag, const std::string& line) {
 
 LogSink g_sink = &printToStderr;
 
-void emit(LogLevel level, const char* tag, const std::string& line) {
+}  // namespace
+
+void printLine(LogLevel level, const char* tag, const std::string& line) {
     if (g_sink) g_sink(level, tag, line);
 }
-
-void recordLogEvent(const std::string& line) {
-    eng::events().record("log", jsonMember("text", jsonString(line)));
-}
-
-}  // namespace
 
 std::string vformat(const char* fmt, va_list args) {
     va_list copy;
@@ -61,30 +54,12 @@ std::string format(const char* fmt, ...) {
     return s;
 }
 
-void log(const char* fmt, ...) {
-    va_list args;
-    va_start(args, fmt);
-    const std::string line = vformat(fmt, args);
-    va_end(args);
-    recordLogEvent(line);
-    emit(LogLevel::Debug, "", line);
-}
-
-void logTagged(LogLevel level, const char* tag, const char* fmt, ...) {
-    va_list args;
-    va_start(args, fmt);
-    const std::string line = vformat(fmt, args);
-    va_end(args);
-    recordLogEvent(line);
-    emit(level, tag, line);
-}
-
 void logError(const char* fmt, ...) {
     va_list args;
     va_start(args, fmt);
     const std::string line = printable(vformat(fmt, args));
     va_end(args);
-    emit(LogLevel::Error, "", line);
+    printLine(LogLevel::Error, "", line);
 }
 
 namespace {

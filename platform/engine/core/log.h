@@ -1,5 +1,6 @@
 // The formatted diagnostic log: stderr on the desktop, the platform log on a
-// device. Every line is also recorded as a "log" event.
+// device. The game's own lines, which are also recorded as "log" events, are
+// written through the engine (engine_context.h).
 #pragma once
 
 #include <cstdarg>
@@ -13,11 +14,8 @@ enum class LogLevel { Debug, Info, Error };
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 std::string vformat(const char* fmt, va_list args);
 
-// The game's log: formats, records a "log" event with the exact text, prints it.
-void log(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-
-// A line under a tag and level, as the platform log takes it (start-up line).
-void logTagged(LogLevel level, const char* tag, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
+// Prints one finished line through the sink, under a tag and level.
+void printLine(LogLevel level, const char* tag, const std::string& line);
 
 // Engine diagnostics (missing assets, no sound card). Printed, not recorded as
 // game log events.

@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 
-#include "platform/engine/engine_context.h"
 #include "platform/engine/media/texture.h"
 
 namespace eng {
@@ -39,7 +38,7 @@ bool near(float a, float b) { return std::fabs(a - b) < 0.01f; }
 
 // The quad as a Source if it is an upright picture with edge colours over all
 // of `area`.
-std::optional<Source> sourceFrom(const Quad& q, const Box& area) {
+std::optional<Source> sourceFrom(const TextureCache& textures, const Quad& q, const Box& area) {
     const Vertex &tl = q.v[0], &bl = q.v[1], &tr = q.v[2], &br = q.v[3];
     if (q.texture == 0 || !near(tl.x, bl.x) || !near(tr.x, br.x) || !near(tl.y, tr.y) || !near(bl.y, br.y))
         return std::nullopt;
@@ -51,7 +50,7 @@ std::optional<Source> sourceFrom(const Quad& q, const Box& area) {
         box.y1 < area.y1 - kSlack) {
         return std::nullopt;
     }
-    const EdgeColors* edges = eng::textures().edgesFor(q.texture);
+    const EdgeColors* edges = textures.edgesFor(q.texture);
     if (!edges) return std::nullopt;
     const bool leftFirst = tl.x < tr.x, topFirst = tl.y < bl.y;
     Source s{q.texture, edges, {tl.r, tl.g, tl.b, tl.a}, box, 0, 0, 0, 0};
@@ -234,16 +233,16 @@ void appendPictureBars(DrawContext& ctx, const Source& s, const Box& area, Size 
 // The background's backdrop picture, if the package has one: the room
 // painted on past the background's edges, drawn over the bars. Where a
 // screen reaches past the backdrop too, its own edge colours carry on.
-bool appendBackdropPicture(DrawContext& ctx, const Source& background, const Box& area, Size frame,
-                           float brightness) {
-    const TextureCache::WithEdges* shown = eng::textures().withEdgesFor(background.texture);
+bool appendBackdropPicture(TextureCache& textures, DrawContext& ctx, const Source& background,
+                           const Box& area, Size frame, float brightness) {
+    const TextureCache::WithEdges* shown = textures.withEdgesFor(background.texture);
     if (!shown || shown->file.empty()) return false;
-    const TexturePtr backdrop = eng::textures().getIfPackaged(backdropNameOf(shown->file));
+    const TexturePtr backdrop = textures.getIfPackaged(backdropNameOf(shown->file));
     if (!backdrop || backdrop->placeholder || backdrop->trimmed()) return false;
-    const TextureHandle handle = eng::textures().handleFor(*backdrop);
+    const TextureHandle handle = textures.handleFor(*backdrop);
     if (!handle) return false;
     const Source s = scaledAboutCentre(background, backdrop->size, shown->size, kBackdropPixel, handle,
-                                       eng::textures().edgesFor(handle));
+                                       textures.edgesFor(handle));
     appendPictureBars(ctx, s, area, frame, brightness);
     const bool coversFrame =
         s.box.x0 <= 0 && s.box.y0 <= 0 && s.box.x1 >= frame.width && s.box.y1 >= frame.height;
@@ -258,15 +257,16 @@ std::string backdropNameOf(const std::string& background) {
     return background.substr(0, dot) + "_backdrop.png";
 }
 
-void appendBackdrop(DrawContext& ctx, const FrameClip& clip, Size frame, float brightness) {
+void appendBackdrop(TextureCache& textures, DrawContext& ctx, const FrameClip& clip, Size frame,
+                    float brightness) {
     const Box area{static_cast<float>(clip.x), static_cast<float>(clip.y),
                    static_cast<float>(clip.x + clip.width), static_cast<float>(clip.y + clip.height)};
     if (area.x0 <= 0 && area.y0 <= 0 && area.x1 >= frame.width && area.y1 >= frame.height) return;
     if (area.x1 <= area.x0 || area.y1 <= area.y0) return;
     std::optional<Source> source;
-    for (size_t i = 0; i < clip.quads && !source; ++i) source = sourceFrom(ctx.quads[i], area);
+    for (size_t i = 0; i < clip.quads && !source; ++i) source = sourceFrom(textures, ctx.quads[i], area);
     if (!source) return;
-    if (appendBackdropPicture(ctx, *source, area, frame, brightness)) return;
+    if (appendBackdropPicture(textures, ctx, *source, area, frame, brightness)) return;
     const Shading shading(*source, area, frame, brightness);
     appendBars(ctx, area, frame, shading);
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/engine/graph/draw_list.h"
+#include "platform/engine/media/texture.h"
 
 namespace eng {
 
@@ -18,7 +19,8 @@ namespace eng {
 // picture's own beside the design area, softening and deepening a little
 // toward the screen's edge. `brightness` (0 to 1) dims all of it, as a fade
 // does. Without a background the bars stay black.
-void appendBackdrop(DrawContext& ctx, const FrameClip& area, Size frame, float brightness);
+void appendBackdrop(TextureCache& textures, DrawContext& ctx, const FrameClip& area, Size frame,
+                    float brightness);
 
 // The backdrop of a background picture: "bg_spa.png" has "bg_spa_backdrop.png".
 std::string backdropNameOf(const std::string& background);

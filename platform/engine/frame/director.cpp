@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "platform/engine/core/events.h"
-#include "platform/engine/engine_context.h"
 #include "platform/engine/frame/backdrop.h"
 #include "platform/engine/graph/tree_state.h"
 #include "platform/engine/media/audio.h"
@@ -35,20 +34,6 @@ private:
 };
 
 }  // namespace
-
-// --- Application ----------------------------------------------------------------
-
-Application::Application() : engine_(&Engine::current()) { engine_->application = this; }
-
-Application::~Application() {
-    if (engine_->application == this) engine_->application = nullptr;
-}
-
-Application* Application::current() { return Engine::current().application; }
-
-void Application::setGLContextAttrs(const GLContextAttrs& attrs) { Engine::current().glContextAttrs = attrs; }
-
-const GLContextAttrs& Application::glContextAttrs() { return Engine::current().glContextAttrs; }
 
 // --- view and resolution ------------------------------------------------------------
 
@@ -135,25 +120,25 @@ void Director::startAnimation() { animating_ = true; }
 void Director::mainLoop(double dt) {
     if (!animating_) return;
     deliverTouches();
-    ++frames_;
-    time_ += dt;
+    ++s_.clock.frames;
+    s_.clock.seconds += dt;
     // One walk of the tree finds the nodes with work; it is made again only
     // when something changes the tree or gives work to a node it left out.
-    if (frameNodesKept_ && !detail::framePass().workMoved)
+    if (frameNodesKept_ && !s_.tree.pass.workMoved)
         holdFrameWork();
     else
         collectFrameWork();
     runSchedules(dt);
-    if (detail::framePass().workMoved) collectFrameWork();
+    if (s_.tree.pass.workMoved) collectFrameWork();
     runActions(dt);
-    if (detail::framePass().workMoved) collectFrameWork();
+    if (s_.tree.pass.workMoved) collectFrameWork();
     runUpdates(dt);
     releaseFrameWork();
     advanceFade(dt);
-    eng::audio().tick(time_);
-    eng::autoreleasePool().drain();
-    eng::warmup().adoptReady(kWarmupBudgetMs);
-    eng::textures().uploadTaken();
+    s_.audio.tick(s_.clock.seconds);
+    s_.autoreleasePool.drain();
+    s_.warmup.adoptReady(kWarmupBudgetMs);
+    s_.textures.uploadTaken();
 }
 
 void Director::deliverTouches() {
@@ -162,10 +147,10 @@ void Director::deliverTouches() {
     delivering_.swap(queued_);
     for (const QueuedTouch& t : delivering_) {
         if (isFading()) {
-            eng::touches().reset();
+            s_.touches.reset();
             continue;
         }
-        eng::touches().dispatch(t.phase, t.id, t.design);
+        s_.touches.dispatch(t.phase, t.id, t.design);
     }
 }
 
@@ -174,7 +159,7 @@ void Director::deliverTouches() {
 void Director::collectFrameWork() {
     releaseFrameWork();
     frameNodes_.clear();
-    auto& pass = detail::framePass();
+    auto& pass = s_.tree.pass;
     pass.workMoved = false;
     ++pass.walk;
     if (running_) collectFrom(running_);
@@ -190,7 +175,7 @@ void Director::holdFrameWork() {
 void Director::collectFrom(Node* node) {
     if (node->hasFrameWork()) {
         node->retain();
-        node->walk_ = detail::framePass().walk;
+        node->walk_ = s_.tree.pass.walk;
         frameNodes_.push_back(node);
     }
     if (node->children_.empty()) return;
@@ -209,13 +194,13 @@ void Director::dropFrameWork() {
     releaseFrameWork();
     frameNodes_.clear();
     frameNodesKept_ = false;
-    ++detail::framePass().walk;
+    ++s_.tree.pass.walk;
 }
 
 // Each phase takes the nodes that have its kind of work when it starts: work
 // that arrives during the phase waits for the next frame anyway.
 void Director::runSchedules(double dt) {
-    auto& pass = detail::framePass();
+    auto& pass = s_.tree.pass;
     PhaseGuard guard(pass.inSchedules, pass.schedules);
     phaseNodes_.clear();
     for (Node* n : frameNodes_) {
@@ -227,7 +212,7 @@ void Director::runSchedules(double dt) {
 }
 
 void Director::runActions(double dt) {
-    auto& pass = detail::framePass();
+    auto& pass = s_.tree.pass;
     PhaseGuard guard(pass.inActions, pass.actions);
     phaseNodes_.clear();
     for (Node* n : frameNodes_) {
@@ -259,10 +244,10 @@ void Director::finishFade() {
     Scene* old = running_;
     running_ = next_;
     next_ = nullptr;
-    detail::framePass().workMoved = true;
+    s_.tree.pass.workMoved = true;
     fadeDuration_ = 0;
     fadeElapsed_ = 0;
-    eng::touches().reset();
+    s_.touches.reset();
     releaseScene(old);
 }
 
@@ -308,7 +293,7 @@ void Director::fillBars(DrawContext& ctx, float brightness) const {
     const int y0 = static_cast<int>(std::lround(area.minY())),
               y1 = static_cast<int>(std::lround(area.maxY()));
     ctx.clip = FrameClip{ctx.quads.size(), x0, y0, x1 - x0, y1 - y0};
-    appendBackdrop(ctx, ctx.clip, frame, brightness);
+    appendBackdrop(s_.textures, ctx, ctx.clip, frame, brightness);
 }
 
 // --- scenes ----------------------------------------------------------------------------
@@ -320,12 +305,12 @@ const char* Director::classNameOf(Scene* scene) {
 
 void Director::runWithScene(Scene* scene) {
     if (!scene) return;
-    eng::events().record("scene", jsonMember("op", jsonString("run")) + "," +
-                                      jsonMember("to", jsonString(classNameOf(scene))) + "," +
-                                      jsonMember("fade", jsonNumber(0)));
+    s_.events.record("scene", jsonMember("op", jsonString("run")) + "," +
+                                  jsonMember("to", jsonString(classNameOf(scene))) + "," +
+                                  jsonMember("fade", jsonNumber(0)));
     scene->retain();
-    eng::touches().reset();
-    detail::framePass().workMoved = true;
+    s_.touches.reset();
+    s_.tree.pass.workMoved = true;
     Scene* old = running_;
     running_ = scene;
     scene->onEnter();
@@ -336,12 +321,12 @@ void Director::replaceScene(Scene* scene, float fadeSeconds) {
     if (!scene) return;
     // A fade already under way ends at once.
     if (next_) finishFade();
-    eng::events().record("scene", jsonMember("op", jsonString("replace")) + "," +
-                                      jsonMember("to", jsonString(classNameOf(scene))) + "," +
-                                      jsonMember("fade", jsonNumber(fadeSeconds)));
+    s_.events.record("scene", jsonMember("op", jsonString("replace")) + "," +
+                                  jsonMember("to", jsonString(classNameOf(scene))) + "," +
+                                  jsonMember("fade", jsonNumber(fadeSeconds)));
     scene->retain();
-    eng::touches().reset();
-    detail::framePass().workMoved = true;
+    s_.touches.reset();
+    s_.tree.pass.workMoved = true;
     if (!running_ || fadeSeconds <= 0) {
         Scene* old = running_;
         running_ = scene;
@@ -378,21 +363,20 @@ void Director::queueTouchDesign(TouchPhase phase, int id, Vec2 design) {
 
 void Director::cancelHeldTouches() {
     deliverTouches();
-    eng::touches().cancelHeld();
+    s_.touches.cancelHeld();
 }
 
 void Director::reset() {
-    eng::warmup().stop();
+    s_.warmup.stop();
     dropFrameWork();  // held still when a frame ended by throwing (a strict-assets stop)
     queued_.clear();
-    eng::touches().reset();
+    s_.touches.reset();
     Scene* incoming = next_;
     Scene* running = running_;
     next_ = running_ = nullptr;
     releaseScene(incoming);
     releaseScene(running);
-    frames_ = 0;
-    time_ = 0;
+    s_.clock = FrameClock{};
     fadeDuration_ = 0;
     fadeElapsed_ = 0;
     animating_ = true;
@@ -401,7 +385,7 @@ void Director::reset() {
     policy_ = ResolutionPolicy::ShowAll;
     interval_ = 1.0 / 60;
     stats_ = false;
-    eng::autoreleasePool().drain();
+    s_.autoreleasePool.drain();
 }
 
 }  // namespace eng

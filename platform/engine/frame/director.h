@@ -5,8 +5,14 @@
 #include <functional>
 #include <string>
 
+#include "platform/engine/core/events.h"
+#include "platform/engine/core/frame_clock.h"
 #include "platform/engine/graph/scene.h"
 #include "platform/engine/graph/touch.h"
+#include "platform/engine/graph/tree_state.h"
+#include "platform/engine/media/audio.h"
+#include "platform/engine/media/texture.h"
+#include "platform/engine/media/warmup.h"
 
 namespace eng {
 
@@ -40,38 +46,33 @@ public:
     }
 };
 
-class Engine;
-
-// The application object the platform drives; the game derives from it. It
-// belongs to the engine current when it is made.
-class Application {
-public:
-    Application();
-    virtual ~Application();
-    static Application* current();
-
-    virtual void initGLContextAttrs() {}
-    virtual bool applicationDidFinishLaunching() = 0;
-    virtual void applicationDidEnterBackground() = 0;
-    virtual void applicationWillEnterForeground() = 0;
-
-    static void setGLContextAttrs(const GLContextAttrs& attrs);
-    static const GLContextAttrs& glContextAttrs();
-
-private:
-    Engine* engine_;
+// What the director works with: the node tree, the clock it keeps, and the
+// services a frame steps, feeds and reports to; each outlives it.
+struct DirectorServices {
+    detail::TreeState& tree;
+    FrameClock& clock;
+    EventLog& events;
+    TouchDispatcher& touches;
+    Audio& audio;
+    TextureCache& textures;
+    Warmup& warmup;
+    AutoreleasePool& autoreleasePool;
 };
 
-class Director {
+class Director final : public detail::Stage {
 public:
+    explicit Director(const DirectorServices& services) : s_(services) {}
+    Director(const Director&) = delete;
+    Director& operator=(const Director&) = delete;
+
     // --- view and resolution -------------------------------------------------
     View* getView() const { return view_; }
     void setView(View* view);
     void setDesignResolutionSize(float w, float h, ResolutionPolicy policy);
-    Size getDesignSize() const { return design_; }
+    Size getDesignSize() const override { return design_; }
     ResolutionPolicy getPolicy() const { return policy_; }
-    Size getVisibleSize() const;
-    Vec2 getVisibleOrigin() const;
+    Size getVisibleSize() const override;
+    Vec2 getVisibleOrigin() const override;
     Size getWinSize() const;  // the design size under show-all
     // Window pixels (origin top-left) <-> design coordinates (origin lower left).
     Vec2 screenToDesign(Vec2 pixel) const;
@@ -98,15 +99,15 @@ public:
     // under the backdrop style the clip that keeps the scene inside the design
     // area and the bars' quads.
     void buildDrawList(DrawContext& ctx);
-    int64_t frameCount() const { return frames_; }
-    double gameTime() const { return time_; }
+    int64_t frameCount() const { return s_.clock.frames; }
+    double gameTime() const { return s_.clock.seconds; }
 
     // --- scenes --------------------------------------------------------------
     void runWithScene(Scene* scene);
     // The new scene starts running now; the old one is released when the fade
     // through black ends. No touches are delivered during the fade.
     void replaceScene(Scene* scene, float fadeSeconds);
-    Scene* getRunningScene() const { return running_; }
+    Scene* getRunningScene() const override { return running_; }
     Scene* getNextScene() const { return next_; }
     bool isFading() const { return next_ != nullptr; }
     float fadeDuration() const { return fadeDuration_; }
@@ -125,8 +126,6 @@ public:
     void reset();
 
 private:
-    friend class Engine;
-    Director() = default;
     // Design area to screen: per-axis scale and the offset of its top-left corner.
     struct Mapping {
         float scaleX = 1, scaleY = 1, offsetX = 0, offsetY = 0;
@@ -152,8 +151,9 @@ private:
     void advanceFade(double dt);
     // The old scene leaves and is released; the incoming one takes over.
     void finishFade();
-    static void releaseScene(Scene* scene);
+    void releaseScene(Scene* scene);
     static const char* classNameOf(Scene* scene);
+    DirectorServices s_;
     View* view_ = nullptr;
     Size design_{768, 1024};
     ResolutionPolicy policy_ = ResolutionPolicy::ShowAll;
@@ -161,8 +161,6 @@ private:
     double interval_ = 1.0 / 60;
     bool stats_ = false;
     bool animating_ = true;
-    int64_t frames_ = 0;
-    double time_ = 0;
     Scene* running_ = nullptr;
     Scene* next_ = nullptr;
     float fadeDuration_ = 0;

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/engine/engine_context.h"
 #include "platform/engine/graph/node.h"
 #include "platform/engine/graph/sprite.h"
+#include "platform/engine/graph/tree_state.h"
 
 namespace eng {
 namespace {
@@ -384,7 +384,7 @@ Animation* Animation::create() {
 }
 
 void Animation::addSpriteFrameWithFile(const std::string& file) {
-    frames_.push_back(eng::textures().get(file));
+    frames_.push_back(detail::treeServices().textures.get(file));
 }
 
 Animate::Animate(Animation* a)

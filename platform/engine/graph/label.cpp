@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "platform/engine/engine_context.h"
+#include "platform/engine/graph/tree_state.h"
 #include "platform/engine/media/assets.h"
 
 namespace eng {
@@ -15,12 +15,12 @@ constexpr float kGlyphWidthPerSize = 0.6f;
 using detail::FontFile;
 
 const FontFile& fontFile(const std::string& file) {
-    detail::FontFiles& fonts = Engine::current().fonts;
-    const std::string path = eng::assets().pathOf(file);
+    detail::FontFiles& fonts = detail::treeServices().fonts;
+    const std::string path = detail::treeServices().assets.pathOf(file);
     auto it = fonts.find(path);
     if (it == fonts.end()) {
         FontFile font;
-        if (auto read = eng::assets().read(file); !read) {
+        if (auto read = detail::treeServices().assets.read(file); !read) {
             font.failure = "font file not found";
         } else if (read->empty()) {
             font.failure = "font file is empty";
@@ -35,17 +35,17 @@ const FontFile& fontFile(const std::string& file) {
 // Reported at every use: logged once, and thrown each time under strict assets.
 std::shared_ptr<const std::vector<uint8_t>> fontBytes(const std::string& file) {
     const FontFile& font = fontFile(file);
-    if (!font.bytes) eng::assets().reportFailure(file, font.failure);
+    if (!font.bytes) detail::treeServices().assets.reportFailure(file, font.failure);
     return font.bytes;
 }
 
 }  // namespace
 
 std::shared_ptr<const std::vector<uint8_t>> Label::preloadFont(const std::string& file) {
-    detail::FontFiles& fonts = Engine::current().fonts;
-    const std::string path = eng::assets().pathOf(file);
+    detail::FontFiles& fonts = detail::treeServices().fonts;
+    const std::string path = detail::treeServices().assets.pathOf(file);
     if (auto it = fonts.find(path); it != fonts.end()) return it->second.bytes;
-    auto read = eng::assets().read(file);
+    auto read = detail::treeServices().assets.read(file);
     if (!read || read->empty()) return nullptr;
     return fonts[path].bytes = std::make_shared<const std::vector<uint8_t>>(std::move(*read));
 }
@@ -53,7 +53,7 @@ std::shared_ptr<const std::vector<uint8_t>> Label::preloadFont(const std::string
 Label::Label() { setAnchorPoint({0.5f, 0.5f}); }
 
 Label::~Label() {
-    if (texture_) eng::textures().discard(*texture_);
+    if (texture_) detail::treeServices().textures.discard(*texture_);
 }
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float size, Size box,
@@ -80,7 +80,7 @@ void Label::setString(const std::string& text) {
 
 void Label::updateContent() {
     if (!dirty_) return;
-    if (eng::textures().decoder()) {
+    if (detail::treeServices().textures.decoder()) {
         render();
     } else {
         estimateSize();  // rendered once a decoder is there
@@ -105,7 +105,7 @@ void Label::estimateSize() {
 
 void Label::render() {
     dirty_ = false;
-    TextureCache& cache = eng::textures();
+    TextureCache& cache = detail::treeServices().textures;
     if (texture_) cache.discard(*texture_);
     texture_.reset();
     MediaDecoder* decoder = cache.decoder();
@@ -114,7 +114,7 @@ void Label::render() {
         image = decoder->renderText(*fontBytes_, static_cast<int>(size_ + 0.5f), text_, box_.width,
                                     box_.height, align_, valign_);
         // The file is there but does not render: damaged, or not a font at all.
-        if (!image) eng::assets().reportFailure(font_, "not a usable font");
+        if (!image) detail::treeServices().assets.reportFailure(font_, "not a usable font");
     }
     if (image && image->width > 0 && image->height > 0) {
         texture_ = cache.fromImage(std::move(*image));
@@ -127,11 +127,12 @@ void Label::render() {
 }
 
 void Label::draw(DrawContext& ctx) {
-    if (dirty_ && eng::textures().decoder()) render();
+    if (dirty_ && detail::treeServices().textures.decoder()) render();
     if (!texture_) return;
     const Size size = getContentSize();
     appendScreenQuad(ctx, screenTransform(ctx), Rect(0, 0, size.width, size.height),
-                     eng::textures().handleFor(*texture_), UvRect{}, displayedColor(), BlendMode::Alpha);
+                     detail::treeServices().textures.handleFor(*texture_), UvRect{}, displayedColor(),
+                     BlendMode::Alpha);
 }
 
 }  // namespace eng

@@ -1,10 +1,10 @@
 #include "platform/engine/graph/layer.h"
 
-#include "platform/engine/engine_context.h"
+#include "platform/engine/graph/tree_state.h"
 
 namespace eng {
 
-Layer::Layer() { setContentSize(eng::director().getDesignSize()); }
+Layer::Layer() { setContentSize(detail::treeServices().stage.getDesignSize()); }
 
 Layer* Layer::create() {
     auto* layer = new Layer();
@@ -17,7 +17,7 @@ Layer* Layer::create() {
 }
 
 bool Layer::init() {
-    setContentSize(eng::director().getDesignSize());
+    setContentSize(detail::treeServices().stage.getDesignSize());
     return true;
 }
 

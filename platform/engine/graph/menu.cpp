@@ -1,7 +1,6 @@
 #include "platform/engine/graph/menu.h"
 
-#include "platform/engine/engine_context.h"
-#include "platform/engine/frame/director.h"
+#include "platform/engine/graph/tree_state.h"
 
 namespace eng {
 
@@ -75,9 +74,9 @@ void MenuItemImage::activate() {
 // --- Menu ------------------------------------------------------------------------
 
 Menu::Menu() {
-    const Director& director = eng::director();
-    const Size visible = director.getVisibleSize();
-    const Vec2 origin = director.getVisibleOrigin();
+    const detail::Stage& stage = detail::treeServices().stage;
+    const Size visible = stage.getVisibleSize();
+    const Vec2 origin = stage.getVisibleOrigin();
     setPosition(origin.x + visible.width / 2, origin.y + visible.height / 2);
 }
 

@@ -3,8 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/core/log.h"
-#include "platform/engine/engine_context.h"
-#include "platform/engine/graph/touch.h"
+#include "platform/engine/graph/touch_listener.h"
 #include "platform/engine/graph/tree_state.h"
 
 namespace eng {
@@ -225,7 +224,7 @@ void Node::addTouchListener(TouchListener* listener) {
 
 void Node::removeListeners() {
     if (listeners_.empty()) return;
-    eng::touches().forgetNode(this);
+    detail::treeServices().watcher.forgetNode(this);
     std::vector<TouchListener*> listeners;
     listeners.swap(listeners_);
     for (TouchListener* l : listeners) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/engine/engine_context.h"
+#include "platform/engine/graph/tree_state.h"
 
 namespace eng {
 
@@ -59,8 +59,9 @@ void ProgressBar::draw(DrawContext& ctx) {
     }
     Color4B color = sprite_->getColor();
     color.a = static_cast<uint8_t>(displayedColor().a * sprite_->getOpacity() / 255);
-    appendScreenQuad(ctx, screenTransform(ctx), filled, eng::textures().handleFor(*sprite_->getTexture()), uv,
-                     color, BlendMode::Alpha);
+    appendScreenQuad(ctx, screenTransform(ctx), filled,
+                     detail::treeServices().textures.handleFor(*sprite_->getTexture()), uv, color,
+                     BlendMode::Alpha);
 }
 
 }  // namespace eng

@@ -1,10 +1,10 @@
 #include "platform/engine/graph/scene.h"
 
-#include "platform/engine/engine_context.h"
+#include "platform/engine/graph/tree_state.h"
 
 namespace eng {
 
-Scene::Scene() { setContentSize(eng::director().getDesignSize()); }
+Scene::Scene() { setContentSize(detail::treeServices().stage.getDesignSize()); }
 
 Scene* Scene::create() {
     auto* scene = new Scene();

@@ -1,6 +1,6 @@
 #include "platform/engine/graph/sprite.h"
 
-#include "platform/engine/engine_context.h"
+#include "platform/engine/graph/tree_state.h"
 
 namespace eng {
 
@@ -20,7 +20,7 @@ Sprite* Sprite::createWithTexture(TexturePtr texture) {
     return s;
 }
 
-void Sprite::setTexture(const std::string& file) { setTexture(eng::textures().get(file)); }
+void Sprite::setTexture(const std::string& file) { setTexture(detail::treeServices().textures.get(file)); }
 
 void Sprite::setTexture(TexturePtr texture) {
     texture_ = std::move(texture);
@@ -57,7 +57,8 @@ void Sprite::draw(DrawContext& ctx) {
     if (!shapeKnown_ || size.width != shapeSize_.width || size.height != shapeSize_.height) updateShape();
     const Color4B color = displayedColor();
     if (color.a == 0) return;
-    const TextureHandle handle = texture_->handle ? texture_->handle : eng::textures().handleFor(*texture_);
+    const TextureHandle handle =
+        texture_->handle ? texture_->handle : detail::treeServices().textures.handleFor(*texture_);
     appendScreenQuad(ctx, screenTransform(ctx), shown_, handle, uv_, color, blend_);
 }
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/engine/engine_context.h"
-#include "platform/engine/frame/director.h"
 #include "platform/engine/graph/node.h"
+#include "platform/engine/graph/scene.h"
+#include "platform/engine/graph/tree_state.h"
 
 namespace eng {
 namespace {
@@ -32,15 +32,9 @@ struct ReleasedAfterDispatch {
 
 }  // namespace
 
-TouchListener* TouchListener::create() {
-    auto* l = new TouchListener();
-    l->autorelease();
-    return l;
-}
-
-std::vector<TouchListener*> TouchDispatcher::listenersByPriority() {
+std::vector<TouchListener*> TouchDispatcher::listenersByPriority() const {
     std::vector<TouchListener*> out;
-    Scene* scene = eng::director().getRunningScene();
+    Scene* scene = stage_.getRunningScene();
     if (!scene) return out;
     std::vector<Node*> nodes;
     collectInDrawOrder(scene, nodes);

@@ -1,23 +1,64 @@
-// Engine-internal: what one engine's node tree shares across its frames. The
-// engine owns one, so two engines (a test's and a session's) never mix their
-// passes, versions or scratch lists.
+// Engine-internal: what one engine's node tree shares across its frames, and
+// the services its nodes use. The engine owns one and hands it those services,
+// so two engines (a test's and a session's) never mix their passes, versions,
+// scratch lists or pictures.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/engine/core/affine.h"
+#include "platform/engine/media/assets.h"
+#include "platform/engine/media/font_files.h"
+#include "platform/engine/media/texture.h"
 
 namespace eng {
 
 class Action;
 class Node;
+class Scene;
 
 namespace detail {
+
+struct EmitterTextures;
+
+// What a tree's nodes ask of the screen that shows them; the director answers.
+class Stage {
+public:
+    virtual Size getDesignSize() const = 0;
+    virtual Size getVisibleSize() const = 0;
+    virtual Vec2 getVisibleOrigin() const = 0;
+    virtual Scene* getRunningScene() const = 0;
+
+protected:
+    ~Stage() = default;
+};
+
+// Told when a node of the tree is destroyed, so that nothing keeps it.
+class NodeWatcher {
+public:
+    virtual void forgetNode(Node* node) = 0;
+
+protected:
+    ~NodeWatcher() = default;
+};
+
+// The engine's services that nodes use; every one outlives the tree's nodes.
+struct TreeServices {
+    TextureCache& textures;
+    Assets& assets;
+    FontFiles& fonts;
+    EmitterTextures& emitterTextures;
+    // The randomness every emitter draws from; a session seeds it.
+    std::mt19937& particleRandom;
+    const Stage& stage;
+    NodeWatcher& watcher;
+};
 
 // Which frame phase is running, so that work started during a phase (an
 // action run from an action's callback, a schedule made inside a scheduled
@@ -66,6 +107,11 @@ struct DueAction {
 };
 
 struct TreeState {
+    explicit TreeState(const TreeServices& with) : services(with) {}
+    TreeState(const TreeState&) = delete;
+    TreeState& operator=(const TreeState&) = delete;
+
+    const TreeServices services;
     FramePass pass;
     // Transforms carry a version that changes whenever they do; a child
     // compares its parent's with the one it was made from.
@@ -88,9 +134,10 @@ struct TreeState {
     std::vector<Node*> reordered;  // children being sorted in
 };
 
-// The current engine's.
+// The current engine's: the tree every node made now belongs to.
 TreeState& treeState();
 inline FramePass& framePass() { return treeState().pass; }
+inline const TreeServices& treeServices() { return treeState().services; }
 
 }  // namespace detail
 }  // namespace eng

@@ -4,10 +4,7 @@
 
 #include "platform/engine/core/events.h"
 #include "platform/engine/devices/sound_check.h"
-#include "platform/engine/engine_context.h"
-#include "platform/engine/frame/director.h"
 #include "platform/engine/media/assets.h"
-#include "platform/engine/media/warmup.h"
 
 namespace eng {
 namespace {
@@ -32,21 +29,21 @@ const char kDeviceRefused[] = "not a usable sound";
 
 // A sound file's bytes, read only when its size is within the bound; else
 // nothing, with *failure.
-std::optional<std::vector<uint8_t>> readSound(const std::string& file, std::string* failure) {
-    const std::optional<uintmax_t> size = eng::assets().sizeOf(file);
+std::optional<std::vector<uint8_t>> readSound(Assets& assets, const std::string& file, std::string* failure) {
+    const std::optional<uintmax_t> size = assets.sizeOf(file);
     std::optional<std::vector<uint8_t>> bytes;
     if (size) *failure = oversizedSoundReason(*size);
-    if (size && failure->empty()) bytes = eng::assets().read(file);
+    if (size && failure->empty()) bytes = assets.read(file);
     if (!bytes && failure->empty()) *failure = "sound file not found";
     return bytes;
 }
 
-void recordMusic(const std::string& op, const std::string& more = {}) {
-    eng::events().record("music", withOp(op, more));
+void recordMusic(EventLog& events, const std::string& op, const std::string& more = {}) {
+    events.record("music", withOp(op, more));
 }
 
-void recordEffects(const std::string& op, const std::string& more = {}) {
-    eng::events().record("effects", withOp(op, more));
+void recordEffects(EventLog& events, const std::string& op, const std::string& more = {}) {
+    events.record("effects", withOp(op, more));
 }
 
 const char* jsonBool(bool b) { return b ? "true" : "false"; }
@@ -56,7 +53,7 @@ float deviceVolume(float v) { return std::clamp(v, 0.0f, 1.0f); }
 }  // namespace
 
 void Audio::setDevice(AudioDevice* device) {
-    if (device != device_) eng::warmup().stop();
+    if (device != device_) stopWork();
     device_ = device;
     lengths_.clear();  // a new device decodes again
     if (device_) {
@@ -73,44 +70,45 @@ SoundVerdict Audio::verdictOn(const std::vector<uint8_t>& bytes) const {
 // --- music -----------------------------------------------------------------------
 
 void Audio::playBackgroundMusic(const std::string& file, bool loop) {
-    recordMusic("play", jsonMember("file", jsonString(file)) + "," + jsonMember("loop", jsonBool(loop)));
+    recordMusic(events_, "play",
+                jsonMember("file", jsonString(file)) + "," + jsonMember("loop", jsonBool(loop)));
     music_.file = file;
     music_.playing = true;
     music_.paused = false;
     music_.loop = loop;
     std::string failure;
-    const auto bytes = readSound(file, &failure);
-    if (!bytes) return eng::assets().reportFailure(file, failure);
+    const auto bytes = readSound(assets_, file, &failure);
+    if (!bytes) return assets_.reportFailure(file, failure);
     // Every sound is judged before a device sees it: one verdict, one line.
     const SoundVerdict verdict = verdictOn(*bytes);
-    if (verdict.use != SoundUse::Plays) eng::assets().reportFailure(file, verdict.reason);
+    if (verdict.use != SoundUse::Plays) assets_.reportFailure(file, verdict.reason);
     if (verdict.use == SoundUse::Refused) return;
-    if (device_ && device_->available() && !device_->playMusic(eng::assets().pathOf(file), *bytes, loop)) {
-        eng::assets().reportFailure(file, kDeviceRefused);
+    if (device_ && device_->available() && !device_->playMusic(assets_.pathOf(file), *bytes, loop)) {
+        assets_.reportFailure(file, kDeviceRefused);
     }
 }
 
 void Audio::stopBackgroundMusic() {
-    recordMusic("stop");
+    recordMusic(events_, "stop");
     music_.playing = false;
     music_.paused = false;
     if (device_) device_->stopMusic();
 }
 
 void Audio::pauseBackgroundMusic() {
-    recordMusic("pause");
+    recordMusic(events_, "pause");
     if (music_.playing) music_.paused = true;
     if (device_) device_->pauseMusic();
 }
 
 void Audio::resumeBackgroundMusic() {
-    recordMusic("resume");
+    recordMusic(events_, "resume");
     music_.paused = false;
     if (device_) device_->resumeMusic();
 }
 
 void Audio::setBackgroundMusicVolume(float volume) {
-    recordMusic("volume", jsonMember("value", jsonNumber(volume)));
+    recordMusic(events_, "volume", jsonMember("value", jsonNumber(volume)));
     music_.volume = deviceVolume(volume);
     if (device_) device_->setMusicVolume(music_.volume);
 }
@@ -122,14 +120,14 @@ double Audio::effectLength(const std::string& file) {
     if (it != lengths_.end()) return it->second;
     double length = kUnknownLength;
     std::string failure;
-    const auto bytes = readSound(file, &failure);
+    const auto bytes = readSound(assets_, file, &failure);
     const SoundVerdict verdict = bytes ? verdictOn(*bytes) : SoundVerdict{};
     if (bytes && verdict.use != SoundUse::Plays) failure = verdict.reason;
     if (verdict.use == SoundUse::Refused) {
         length = kUnusable;
     } else if (device_ && device_->available()) {
         double seconds = -1;
-        if (!device_->loadEffect(eng::assets().pathOf(file), *bytes, &seconds)) {
+        if (!device_->loadEffect(assets_.pathOf(file), *bytes, &seconds)) {
             length = kUnusable;
             if (failure.empty()) failure = kDeviceRefused;
         } else if (seconds > 0) {
@@ -138,7 +136,7 @@ double Audio::effectLength(const std::string& file) {
     }
     lengths_[file] = length;
     // Cached first: under strict assets the report throws.
-    if (!failure.empty()) eng::assets().reportFailure(file, failure);
+    if (!failure.empty()) assets_.reportFailure(file, failure);
     return length;
 }
 
@@ -149,29 +147,28 @@ void Audio::adoptEffect(const std::string& file, double seconds) {
 unsigned Audio::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
     const unsigned id = nextId_++;
     if (nextId_ == 0) nextId_ = 1;
-    eng::events().record("effect", jsonMember("file", jsonString(file)) + "," +
-                                       jsonMember("loop", jsonBool(loop)) + "," +
-                                       jsonMember("id", std::to_string(id)));
+    events_.record("effect", jsonMember("file", jsonString(file)) + "," + jsonMember("loop", jsonBool(loop)) +
+                                 "," + jsonMember("id", std::to_string(id)));
     const double length = effectLength(file);
     if (length == kUnusable) return id;  // silent, the game goes on
-    const double now = eng::director().gameTime();
+    const double now = clock_.seconds;
     const double endsAt = loop || length < 0 ? -1 : now + length;
     effects_.push_back(PlayingEffect{id, file, loop, endsAt});
     if (!loop && endsAt < 0) startedSinceTick_.push_back(id);
     if (device_ && device_->available()) {
-        device_->playEffect(id, eng::assets().pathOf(file), loop, deviceVolume(effectsVolume_) * gain);
+        device_->playEffect(id, assets_.pathOf(file), loop, deviceVolume(effectsVolume_) * gain);
     }
     return id;
 }
 
 void Audio::stopEffect(unsigned id) {
-    recordEffects("stop", jsonMember("id", std::to_string(id)));
+    recordEffects(events_, "stop", jsonMember("id", std::to_string(id)));
     std::erase_if(effects_, [id](const PlayingEffect& e) { return e.id == id; });
     if (device_) device_->stopEffect(id);
 }
 
 void Audio::stopAllEffects() {
-    recordEffects("stopAll");
+    recordEffects(events_, "stopAll");
     if (device_) {
         for (const PlayingEffect& e : effects_) device_->stopEffect(e.id);
     }
@@ -179,19 +176,19 @@ void Audio::stopAllEffects() {
 }
 
 void Audio::pauseAllEffects() {
-    recordEffects("pauseAll");
+    recordEffects(events_, "pauseAll");
     effectsPaused_ = true;
     if (device_) device_->pauseEffects();
 }
 
 void Audio::resumeAllEffects() {
-    recordEffects("resumeAll");
+    recordEffects(events_, "resumeAll");
     effectsPaused_ = false;
     if (device_) device_->resumeEffects();
 }
 
 void Audio::setEffectsVolume(float volume) {
-    recordEffects("volume", jsonMember("value", jsonNumber(volume)));
+    recordEffects(events_, "volume", jsonMember("value", jsonNumber(volume)));
     effectsVolume_ = volume;
     if (device_) device_->setEffectsVolume(deviceVolume(volume));
 }
@@ -210,7 +207,7 @@ void Audio::tick(double now) {
 }
 
 void Audio::reset() {
-    eng::warmup().stop();
+    stopWork();
     device_ = nullptr;
     music_ = MusicState{};
     effectsVolume_ = 1.0f;

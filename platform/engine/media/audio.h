@@ -3,11 +3,15 @@
 // card exists; a device (SDL_mixer, or none) does the playing.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/engine/core/events.h"
+#include "platform/engine/core/frame_clock.h"
 #include "platform/engine/devices/media.h"
+#include "platform/engine/media/assets.h"
 
 namespace eng {
 
@@ -26,6 +30,12 @@ struct PlayingEffect {
 
 class Audio {
 public:
+    Audio(Assets& assets, EventLog& events, const FrameClock& clock)
+        : assets_(assets), events_(events), clock_(clock) {}
+    // What must stop before the device changes or the state is reset: the
+    // workers that hand sounds over (see Warmup).
+    void setWorkStopper(std::function<void()> stop) { stopWork_ = std::move(stop); }
+
     void setDevice(AudioDevice* device);  // null = silent
     AudioDevice* device() const { return device_; }
 
@@ -62,6 +72,9 @@ public:
     void reset();
 
 private:
+    void stopWork() {
+        if (stopWork_) stopWork_();
+    }
     // Length of a usable effect file in seconds: -1 unknown, -2 unusable.
     double effectLength(const std::string& file);
     // The device's verdict on a sound, before it decodes it; Plays where no device decodes.
@@ -75,6 +88,10 @@ private:
     std::unordered_map<std::string, double> lengths_;  // file -> seconds, -1 unknown, -2 unusable
     double now_ = 0;                                   // game time of the last tick
     std::vector<unsigned> startedSinceTick_;           // one-shots of unknown length
+    Assets& assets_;
+    EventLog& events_;
+    const FrameClock& clock_;
+    std::function<void()> stopWork_;
 };
 
 }  // namespace eng

@@ -5,9 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "platform/engine/engine_context.h"
 #include "platform/engine/media/assets.h"
-#include "platform/engine/media/warmup.h"
 
 namespace eng {
 namespace {
@@ -187,7 +185,7 @@ void TextureCache::uploadTaken(size_t mostPixels) {
 
 // A failure is cached as the placeholder, so each file is reported once.
 TexturePtr TextureCache::load(const std::string& file) {
-    auto bytes = eng::assets().read(file);
+    auto bytes = assets_.read(file);
     std::string reason;
     if (!bytes) {
         reason = "file not found";
@@ -212,7 +210,7 @@ TexturePtr TextureCache::load(const std::string& file) {
     TexturePtr placeholder = textureFrom(placeholderImage(), file, true);
     // Cache before reporting: under strict assets the report throws.
     byName_.emplace(file, placeholder);
-    eng::assets().reportFailure(file, reason);
+    assets_.reportFailure(file, reason);
     return placeholder;
 }
 
@@ -253,7 +251,7 @@ void TextureCache::adopt(TexturePtr prepared) {
 
 void TextureCache::preload(const std::string& file) {
     if (has(file) || !decoder_) return;
-    const auto bytes = eng::assets().read(file);
+    const auto bytes = assets_.read(file);
     if (!bytes) return;
     std::optional<Image> image;
     try {
@@ -288,13 +286,13 @@ bool TextureCache::makeRoom(size_t bytes) {
 }
 
 void TextureCache::setDecoder(MediaDecoder* decoder) {
-    if (decoder != decoder_) eng::warmup().stop();
+    if (decoder != decoder_) stopWork();
     decoder_ = decoder;
 }
 
 void TextureCache::setDevice(RenderDevice* device) {
     if (device == device_) return;
-    eng::warmup().stop();
+    stopWork();
     // Handles belong to the old device.
     for (auto& [name, t] : byName_) t->handle = 0;
     for (const std::weak_ptr<Texture>& w : generated_) {
@@ -308,7 +306,7 @@ void TextureCache::setDevice(RenderDevice* device) {
 TextureHandle TextureCache::upload(Texture& t) {
     if (!t.image && !t.file.empty()) {
         // The pixels were dropped after an earlier upload to another device.
-        if (auto bytes = eng::assets().read(t.file); bytes && decoder_) {
+        if (auto bytes = assets_.read(t.file); bytes && decoder_) {
             if (auto image = decoder_->decodeImage(*bytes); image && image->width > 0 && image->height > 0)
                 t.image = std::make_shared<Image>(t.trimmed() ? cropInPlace(std::move(*image), t.part)
                                                               : std::move(*image));
@@ -346,7 +344,7 @@ const TextureCache::WithEdges* TextureCache::withEdgesFor(TextureHandle handle) 
 
 TexturePtr TextureCache::getIfPackaged(const std::string& file) {
     if (notPackaged_.count(file)) return nullptr;
-    if (!has(file) && !eng::assets().holds(file)) {
+    if (!has(file) && !assets_.holds(file)) {
         notPackaged_.insert(file);
         return nullptr;
     }
@@ -354,7 +352,7 @@ TexturePtr TextureCache::getIfPackaged(const std::string& file) {
 }
 
 void TextureCache::clear() {
-    eng::warmup().stop();
+    stopWork();
     for (auto& [name, t] : byName_) discard(*t);
     byName_.clear();
     notPackaged_.clear();

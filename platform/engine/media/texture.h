@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "platform/engine/devices/media.h"
+#include "platform/engine/media/assets.h"
 
 namespace eng {
 
@@ -52,6 +54,11 @@ using TexturePtr = std::shared_ptr<Texture>;
 
 class TextureCache {
 public:
+    explicit TextureCache(Assets& assets) : assets_(assets) {}
+    // What must stop before the decoder or device changes or the cache is
+    // cleared: the workers that hand pictures over (see Warmup).
+    void setWorkStopper(std::function<void()> stop) { stopWork_ = std::move(stop); }
+
     // The picture by file name; a missing or corrupt one is reported (see
     // Assets::reportFailure) and replaced by a visible placeholder.
     TexturePtr get(const std::string& file);
@@ -129,6 +136,9 @@ public:
     bool makeRoom(size_t bytes);
 
 private:
+    void stopWork() {
+        if (stopWork_) stopWork_();
+    }
     TexturePtr load(const std::string& file);
     TextureHandle upload(Texture& t);
     void count(Texture& t);
@@ -148,6 +158,8 @@ private:
     std::unordered_set<std::string> notPackaged_;
     size_t pictureBytes_ = 0;
     size_t pictureBudget_ = kDefaultPictureBudget;
+    Assets& assets_;
+    std::function<void()> stopWork_;
 };
 
 }  // namespace eng

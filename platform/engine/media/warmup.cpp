@@ -87,7 +87,16 @@ double pixelsOf(const std::vector<uint8_t>& png) {
 }  // namespace
 
 Warmup::Warmup(Assets& assets, TextureCache& textures, Audio& audio)
-    : assets_(assets), textures_(textures), audio_(audio) {}
+    : assets_(assets), textures_(textures), audio_(audio) {
+    textures_.setWorkStopper([this] { stop(); });
+    audio_.setWorkStopper([this] { stop(); });
+}
+
+Warmup::~Warmup() {
+    stop();
+    textures_.setWorkStopper(nullptr);
+    audio_.setWorkStopper(nullptr);
+}
 
 void Warmup::readListing(const std::string& listing, std::vector<std::string>* warmable,
                          std::vector<std::string>* particles) {

@@ -27,7 +27,7 @@ class Audio;
 class Warmup {
 public:
     Warmup(Assets& assets, TextureCache& textures, Audio& audio);
-    ~Warmup() { stop(); }
+    ~Warmup();
     Warmup(const Warmup&) = delete;
     Warmup& operator=(const Warmup&) = delete;
 

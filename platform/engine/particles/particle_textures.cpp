@@ -6,7 +6,7 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "platform/engine/engine_context.h"
+#include "platform/engine/graph/tree_state.h"
 #include "platform/engine/media/assets.h"
 
 namespace eng::detail {
@@ -37,7 +37,7 @@ Image softDot() {
 }  // namespace
 
 void EmitterTextures::followDevice() {
-    RenderDevice* now = eng::textures().device();
+    RenderDevice* now = detail::treeServices().textures.device();
     if (now == device) return;
     for (auto& entry : embedded) entry.second->handle = 0;
     for (auto& entry : whole) entry.second.second->handle = 0;
@@ -46,12 +46,12 @@ void EmitterTextures::followDevice() {
 }
 
 TexturePtr embeddedTexture(const std::vector<uint8_t>& bytes) {
-    EmitterTextures& all = Engine::current().emitterTextures;
+    EmitterTextures& all = detail::treeServices().emitterTextures;
     std::string key(bytes.begin(), bytes.end());
     if (auto it = all.embedded.find(key); it != all.embedded.end()) return it->second;
-    auto image = eng::textures().decoder()->decodeImage(bytes);
+    auto image = detail::treeServices().textures.decoder()->decodeImage(bytes);
     if (!image || image->width <= 0 || image->height <= 0) return nullptr;
-    TexturePtr t = eng::textures().fromImage(std::move(*image));
+    TexturePtr t = detail::treeServices().textures.fromImage(std::move(*image));
     all.embedded.emplace(std::move(key), t);
     return t;
 }
@@ -60,9 +60,9 @@ TexturePtr embeddedTexture(const std::vector<uint8_t>& bytes) {
 // the transparent border the texture cache trims away (particle pictures are
 // small: the border costs little fill).
 TexturePtr wholePicture(const std::string& file) {
-    TexturePtr cached = eng::textures().get(file);
+    TexturePtr cached = detail::treeServices().textures.get(file);
     if (!cached->trimmed()) return cached;
-    EmitterTextures& all = Engine::current().emitterTextures;
+    EmitterTextures& all = detail::treeServices().emitterTextures;
     if (auto it = all.whole.find(cached.get()); it != all.whole.end() && it->second.first.lock() == cached)
         return it->second.second;
     std::optional<Image> image;
@@ -70,24 +70,24 @@ TexturePtr wholePicture(const std::string& file) {
         // Decoded ahead with its border: no second decoding.
         image = std::move(*cached->whole);
         cached->whole.reset();
-    } else if (auto bytes = eng::assets().read(file)) {
-        image = eng::textures().decoder()->decodeImage(*bytes);
+    } else if (auto bytes = detail::treeServices().assets.read(file)) {
+        image = detail::treeServices().textures.decoder()->decodeImage(*bytes);
     }
     if (!image) return cached;
-    TexturePtr t = eng::textures().fromImage(std::move(*image), file);
+    TexturePtr t = detail::treeServices().textures.fromImage(std::move(*image), file);
     all.whole[cached.get()] = {cached, t};
     return t;
 }
 
 TexturePtr softDotTexture() {
-    EmitterTextures& all = Engine::current().emitterTextures;
-    if (!all.dot) all.dot = eng::textures().fromImage(softDot());
+    EmitterTextures& all = detail::treeServices().emitterTextures;
+    if (!all.dot) all.dot = detail::treeServices().textures.fromImage(softDot());
     return all.dot;
 }
 
 TextureHandle emitterTextureHandle(Texture& t) {
-    Engine::current().emitterTextures.followDevice();
-    return eng::textures().handleFor(t);
+    detail::treeServices().emitterTextures.followDevice();
+    return detail::treeServices().textures.handleFor(t);
 }
 
 }  // namespace eng::detail

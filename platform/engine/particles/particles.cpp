@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "platform/engine/core/log.h"
-#include "platform/engine/engine_context.h"
+#include "platform/engine/graph/tree_state.h"
 #include "platform/engine/media/assets.h"
 #include "platform/engine/particles/particle_textures.h"
 
@@ -23,7 +23,7 @@ using detail::wholePicture;
 
 namespace {
 
-std::mt19937& randomEngine() { return Engine::current().particleRandom; }
+std::mt19937& randomEngine() { return detail::treeServices().particleRandom; }
 
 // Uniform in [-1, 1), computed by hand so every standard library gives the
 // same particles for a seed.
@@ -47,12 +47,12 @@ Color4F varyColor(Color4F base, Color4F variance) {
 // lead to one (a damaged list can name anything) are turned away first.
 bool isFolder(const std::string& name) {
     std::error_code ec;
-    return std::filesystem::is_directory(eng::assets().pathOf(name), ec);
+    return std::filesystem::is_directory(detail::treeServices().assets.pathOf(name), ec);
 }
 
 std::optional<std::vector<uint8_t>> readFile(const std::string& name) {
     if (isFolder(name)) return std::nullopt;
-    return eng::assets().read(name);
+    return detail::treeServices().assets.read(name);
 }
 
 }  // namespace
@@ -120,7 +120,7 @@ void ParticlePool::removeSwappingLast(size_t i) {
 ParticleSystem::ParticleSystem() { setUpdatesEachFrame(true); }
 
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
-    Assets& assets = eng::assets();
+    Assets& assets = detail::treeServices().assets;
     std::string why;
     std::optional<EmitterConfig> config;
     if (auto bytes = readFile(plistFile)) {
@@ -153,18 +153,18 @@ ParticleSystem* ParticleSystem::createWithConfig(const EmitterConfig& config, co
 }
 
 void ParticleSystem::loadTexture() {
-    TextureCache& cache = eng::textures();
+    TextureCache& cache = detail::treeServices().textures;
     if (!config_.textureImageData.empty() && cache.decoder()) {
         if ((texture_ = embeddedTexture(config_.textureImageData))) return;
         if (config_.textureFileName.empty())
-            eng::assets().reportFailure(plist_, "embedded texture cannot be decoded");
+            detail::treeServices().assets.reportFailure(plist_, "embedded texture cannot be decoded");
     }
     if (!config_.textureFileName.empty()) {
         if (!isFolder(config_.textureFileName)) {
             texture_ = wholePicture(config_.textureFileName);
             return;
         }
-        eng::assets().reportFailure(config_.textureFileName, "names a folder, not a picture");
+        detail::treeServices().assets.reportFailure(config_.textureFileName, "names a folder, not a picture");
     }
     texture_ = softDotTexture();
 }

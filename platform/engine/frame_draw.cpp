@@ -1,4 +1,4 @@
-#include "platform/engine/frame/frame_draw.h"
+#include "platform/engine/frame_draw.h"
 
 #include "platform/engine/engine_context.h"
 #include "platform/engine/frame/director.h"

@@ -1,4 +1,4 @@
-#include "platform/engine/frame/default_view.h"
+#include "platform/engine/default_view.h"
 
 #include <memory>
 
