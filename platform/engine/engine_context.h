@@ -12,7 +12,6 @@
 #include <memory>
 #include <random>
 
-#include "platform/engine/application.h"
 #include "platform/engine/core/base.h"
 #include "platform/engine/core/events.h"
 #include "platform/engine/core/frame_clock.h"
@@ -28,6 +27,8 @@
 #include "platform/engine/particles/particle_textures.h"
 
 namespace eng {
+
+class Application;
 
 // What a backend lends the engine; every pointer outlives it. Any may be null
 // (a decoder-less benchmark, a session without sound).

@@ -4,12 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/devices/lent_device.h"
 #include "platform/engine/devices/sound_check.h"
 
 namespace eng {
 
 // Sound output. Ids are the front's own; the device maps them.
-class AudioDevice {
+class AudioDevice : public LentDevice {
 public:
     virtual ~AudioDevice() = default;
     virtual bool available() const = 0;

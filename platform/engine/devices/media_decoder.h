@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "platform/engine/core/image.h"
+#include "platform/engine/devices/lent_device.h"
 
 namespace eng {
 
 enum class TextAlign { Left, Center, Right };
 enum class TextVAlign { Top, Center, Bottom };
 
-class MediaDecoder {
+class MediaDecoder : public LentDevice {
 public:
     virtual ~MediaDecoder() = default;
     // PNG (or any picture format the backend knows) from bytes; nullopt if corrupt.

@@ -52,9 +52,18 @@ float deviceVolume(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 }  // namespace
 
-void Audio::setDevice(AudioDevice* device) {
-    if (device != device_) stopWork();
+Audio::~Audio() { lend(nullptr); }
+
+void Audio::lend(AudioDevice* device) {
+    if (device == device_) return;
+    stopWork();
+    if (device_) device_->setOnGoing(nullptr);
     device_ = device;
+    if (device_) device_->setOnGoing([this] { setDevice(nullptr); });
+}
+
+void Audio::setDevice(AudioDevice* device) {
+    lend(device);
     lengths_.clear();  // a new device decodes again
     if (device_) {
         device_->setMusicVolume(deviceVolume(music_.volume));
@@ -208,7 +217,7 @@ void Audio::tick(double now) {
 
 void Audio::reset() {
     stopWork();
-    device_ = nullptr;
+    lend(nullptr);
     music_ = MusicState{};
     effectsVolume_ = 1.0f;
     effectsPaused_ = false;

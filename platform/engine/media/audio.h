@@ -32,11 +32,15 @@ class Audio {
 public:
     Audio(Assets& assets, EventLog& events, const FrameClock& clock)
         : assets_(assets), events_(events), clock_(clock) {}
+    ~Audio();
+    Audio(const Audio&) = delete;
+    Audio& operator=(const Audio&) = delete;
     // What must stop before the device changes or the state is reset: the
     // workers that hand sounds over (see Warmup).
     void setWorkStopper(std::function<void()> stop) { stopWork_ = std::move(stop); }
 
-    void setDevice(AudioDevice* device);  // null = silent
+    // null = silent; a device that goes while lent is let go of first.
+    void setDevice(AudioDevice* device);
     AudioDevice* device() const { return device_; }
 
     void playBackgroundMusic(const std::string& file, bool loop);
@@ -72,6 +76,8 @@ public:
     void reset();
 
 private:
+    // Holds the device, and lets go of it when it goes.
+    void lend(AudioDevice* device);
     void stopWork() {
         if (stopWork_) stopWork_();
     }

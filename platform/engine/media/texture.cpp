@@ -285,9 +285,16 @@ bool TextureCache::makeRoom(size_t bytes) {
     return fitsBudget(bytes);
 }
 
+TextureCache::~TextureCache() {
+    if (decoder_) decoder_->setOnGoing(nullptr);
+}
+
 void TextureCache::setDecoder(MediaDecoder* decoder) {
-    if (decoder != decoder_) stopWork();
+    if (decoder == decoder_) return;
+    stopWork();
+    if (decoder_) decoder_->setOnGoing(nullptr);
     decoder_ = decoder;
+    if (decoder_) decoder_->setOnGoing([this] { setDecoder(nullptr); });
 }
 
 void TextureCache::setDevice(RenderDevice* device) {

@@ -55,6 +55,9 @@ using TexturePtr = std::shared_ptr<Texture>;
 class TextureCache {
 public:
     explicit TextureCache(Assets& assets) : assets_(assets) {}
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
     // What must stop before the decoder or device changes or the cache is
     // cleared: the workers that hand pictures over (see Warmup).
     void setWorkStopper(std::function<void()> stop) { stopWork_ = std::move(stop); }
@@ -83,6 +86,7 @@ public:
     // asking every frame costs no look-up in the file system.
     TexturePtr getIfPackaged(const std::string& file);
 
+    // A decoder that goes while the cache holds it is let go of first.
     void setDecoder(MediaDecoder* decoder);
     MediaDecoder* decoder() const { return decoder_; }
     void setDevice(RenderDevice* device);
