@@ -4,10 +4,10 @@
 
 #include "app/scene_table.h"
 #include "game/navigation.h"
-#include "platform/engine/audio.h"
+#include "platform/engine/core/log.h"
 #include "platform/engine/default_view.h"
 #include "platform/engine/engine_context.h"
-#include "platform/engine/log.h"
+#include "platform/engine/media/audio.h"
 
 namespace {
 constexpr float kDesignWidth = 768;

@@ -1,7 +1,7 @@
 // The application object: launch settings and the first scene.
 #pragma once
 
-#include "platform/engine/director.h"
+#include "platform/engine/application.h"
 
 class GameApp : public eng::Application {
 public:

@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/engine/media.h"
+#include "platform/engine/devices/media.h"
 
 namespace bench {
 

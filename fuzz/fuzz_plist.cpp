@@ -7,9 +7,9 @@
 #include <string>
 
 #include "platform/engine/engine_context.h"
-#include "platform/engine/node.h"
-#include "platform/engine/particles.h"
-#include "platform/engine/texture.h"
+#include "platform/engine/graph/node.h"
+#include "platform/engine/media/texture.h"
+#include "platform/engine/particles/particles.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "game/navigation.h"
 
 #include "game/globals.h"
-#include "platform/engine/director.h"
 #include "platform/engine/engine_context.h"
+#include "platform/engine/frame/director.h"
 
 namespace game {
 namespace {

@@ -2,8 +2,8 @@
 // switch that finds the sound as it should be leaves no trace.
 #include "game/sound_switch.h"
 
-#include "platform/engine/audio.h"
 #include "platform/engine/engine_context.h"
+#include "platform/engine/media/audio.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "platform/engine/log.h"
+#include "platform/engine/core/log.h"
 
 namespace hosts::cli {
 namespace {

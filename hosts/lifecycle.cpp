@@ -1,9 +1,9 @@
 #include "hosts/lifecycle.h"
 
 #include "app/game_app.h"
-#include "platform/engine/director.h"
+#include "platform/engine/core/events.h"
 #include "platform/engine/engine_context.h"
-#include "platform/engine/events.h"
+#include "platform/engine/frame/director.h"
 
 namespace hosts {
 namespace {

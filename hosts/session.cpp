@@ -7,7 +7,7 @@
 #include "game/globals.h"
 #include "hosts/cli.h"
 #include "hosts/lifecycle.h"
-#include "platform/engine/warmup.h"
+#include "platform/engine/media/warmup.h"
 
 #ifndef GLIMMER_DEFAULT_ASSETS
 #define GLIMMER_DEFAULT_ASSETS "assets"

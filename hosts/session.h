@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/engine/devices/media.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/engine_context.h"
-#include "platform/engine/media.h"
 
 namespace hosts {
 

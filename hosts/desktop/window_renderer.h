@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine/media.h"
+#include "platform/engine/devices/media.h"
 #include "platform/sdl/sdl_gl_context.h"
 #include "platform/sdl/sdl_window_view.h"
 

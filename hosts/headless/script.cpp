@@ -10,7 +10,7 @@
 #include "game/globals.h"
 #include "hosts/cli.h"
 #include "hosts/file_output.h"
-#include "platform/engine/decimal.h"
+#include "platform/engine/core/decimal.h"
 
 namespace headless {
 namespace {

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "game/globals.h"
+#include "platform/engine/core/field_sink.h"
 #include "platform/engine/engine_context.h"
-#include "platform/engine/field_sink.h"
 
 namespace headless {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "platform/ads/jni_ad_backend.h"
 
-#include "platform/engine/log.h"
+#include "platform/engine/core/log.h"
 
 namespace ads {
 namespace {

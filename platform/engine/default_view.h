@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "director.h"
+#include "platform/engine/frame/director.h"
 
 namespace eng {
 

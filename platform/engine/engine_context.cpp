@@ -1,5 +1,6 @@
 #include "platform/engine/engine_context.h"
 
+#include <cstdarg>
 #include <cstdlib>
 
 namespace eng {
@@ -51,6 +52,30 @@ Engine& Engine::processDefault() {
 
 namespace detail {
 TreeState& treeState() { return Engine::current().tree; }
+AutoreleasePool& autoreleasePool() { return Engine::current().autoreleasePool; }
 }  // namespace detail
+
+namespace {
+void recordAndPrint(LogLevel level, const char* tag, const std::string& line) {
+    events().record("log", jsonMember("text", jsonString(line)));
+    printLine(level, tag, line);
+}
+}  // namespace
+
+void log(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    const std::string line = vformat(fmt, args);
+    va_end(args);
+    recordAndPrint(LogLevel::Debug, "", line);
+}
+
+void logTagged(LogLevel level, const char* tag, const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    const std::string line = vformat(fmt, args);
+    va_end(args);
+    recordAndPrint(level, tag, line);
+}
 
 }  // namespace eng

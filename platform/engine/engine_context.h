@@ -12,19 +12,23 @@
 #include <memory>
 #include <random>
 
-#include "assets.h"
-#include "audio.h"
-#include "base.h"
-#include "director.h"
-#include "events.h"
-#include "label.h"
-#include "particle_textures.h"
-#include "texture.h"
-#include "touch.h"
-#include "tree_state.h"
-#include "warmup.h"
+#include "platform/engine/core/base.h"
+#include "platform/engine/core/events.h"
+#include "platform/engine/core/frame_clock.h"
+#include "platform/engine/core/log.h"
+#include "platform/engine/frame/director.h"
+#include "platform/engine/graph/touch.h"
+#include "platform/engine/graph/tree_state.h"
+#include "platform/engine/media/assets.h"
+#include "platform/engine/media/audio.h"
+#include "platform/engine/media/font_files.h"
+#include "platform/engine/media/texture.h"
+#include "platform/engine/media/warmup.h"
+#include "platform/engine/particles/particle_textures.h"
 
 namespace eng {
+
+class Application;
 
 // What a backend lends the engine; every pointer outlives it. Any may be null
 // (a decoder-less benchmark, a session without sound).
@@ -53,7 +57,9 @@ class Engine {
 
 public:
     // First, so that it outlives every node the services below let go of.
-    detail::TreeState tree;
+    // Each service is handed the ones it uses; a reference to one declared
+    // further down is only kept, not used, until that one is built.
+    detail::TreeState tree{{textures, assets, fonts, emitterTextures, particleRandom, director, touches}};
     // The randomness every emitter draws from; a session seeds it.
     std::mt19937 particleRandom{1};
     // The game's application object while one lives, and the context it asks
@@ -62,15 +68,16 @@ public:
     GLContextAttrs glContextAttrs;
     // The view a game makes for itself where the host lent none.
     std::unique_ptr<View> ownView;
+    FrameClock clock;
     Assets assets;
-    EventLog events;
-    TextureCache textures;
+    EventLog events{clock};
+    TextureCache textures{assets};
     detail::FontFiles fonts;
     detail::EmitterTextures emitterTextures;
-    Audio audio;
-    TouchDispatcher touches;
-    Director director;
+    Audio audio{assets, events, clock};
+    TouchDispatcher touches{director};
     AutoreleasePool autoreleasePool;
+    Director director{{tree, clock, events, touches, audio, textures, warmup, autoreleasePool}};
     // Last, so that its workers stop before anything they hand over to goes.
     Warmup warmup{assets, textures, audio};
 
@@ -95,6 +102,12 @@ private:
     static Engine& processDefault();
     static std::atomic<Engine*> current_;
 };
+
+// The game's log: formats, records a "log" event with the exact text, prints it.
+void log(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// A line under a tag and level, as the platform log takes it (start-up line),
+// recorded the same way.
+void logTagged(LogLevel level, const char* tag, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
 
 // The names the scenes use.
 inline Director& director() { return Engine::current().director; }

@@ -1,7 +1,7 @@
-#include "frame_draw.h"
+#include "platform/engine/frame_draw.h"
 
-#include "director.h"
 #include "platform/engine/engine_context.h"
+#include "platform/engine/frame/director.h"
 
 namespace eng {
 

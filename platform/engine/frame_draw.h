@@ -3,8 +3,8 @@
 // window, the browser, a shot and a measured frame show is built one way.
 #pragma once
 
-#include "draw_list.h"
-#include "media.h"
+#include "platform/engine/devices/media.h"
+#include "platform/engine/graph/draw_list.h"
 
 namespace eng {
 

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/engine/image.h"
+#include "platform/engine/core/image.h"
 
 namespace gl {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/media.h"
+#include "platform/engine/devices/media.h"
 
 namespace gl {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/engine/picture_check.h"
+#include "platform/engine/devices/picture_check.h"
 
 namespace sdl {
 namespace {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/engine/image.h"
+#include "platform/engine/core/image.h"
 
 namespace sdl {
 

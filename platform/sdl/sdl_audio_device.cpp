@@ -8,10 +8,9 @@
 #include <memory>
 #include <optional>
 
-#include "platform/engine/engine_context.h"
-#include "platform/engine/log.h"
-#include "platform/engine/sound_check.h"
-#include "platform/engine/warmup.h"
+#include "platform/engine/core/log.h"
+#include "platform/engine/devices/sound_check.h"
+#include "platform/engine/media/warmup.h"
 #include "platform/sdl/mp3_decoder.h"
 
 namespace sdl {
@@ -45,22 +44,18 @@ std::optional<std::vector<uint8_t>> waveForMixer(const std::vector<uint8_t>& byt
     return decodeMp3AsWave(bytesToDecode(bytes), static_cast<size_t>(verdict.samples * sizeof(int16_t)));
 }
 
-// The music as the mixer gets it. A game plays one music over and over (a
-// new run, a new device), so the last one decoded is kept for the process.
-std::shared_ptr<const std::vector<uint8_t>> musicWaveFor(const std::vector<uint8_t>& bytes) {
-    static std::mutex mutex;
-    static std::vector<uint8_t> lastBytes;
-    static std::shared_ptr<const std::vector<uint8_t>> lastWave;
-    std::lock_guard lock(mutex);
-    if (lastWave && bytes == lastBytes) return lastWave;
+}  // namespace
+
+// A game plays one music over and over (a new run, the same device), so the
+// last one decoded is kept.
+std::shared_ptr<const std::vector<uint8_t>> SdlAudioDevice::musicWaveFor(const std::vector<uint8_t>& bytes) {
+    if (lastMusicWave_ && bytes == lastMusicBytes_) return lastMusicWave_;
     std::optional<std::vector<uint8_t>> wave = waveForMixer(bytes);
     if (!wave) return nullptr;
-    lastBytes = bytes;
-    lastWave = std::make_shared<const std::vector<uint8_t>>(std::move(*wave));
-    return lastWave;
+    lastMusicBytes_ = bytes;
+    lastMusicWave_ = std::make_shared<const std::vector<uint8_t>>(std::move(*wave));
+    return lastMusicWave_;
 }
-
-}  // namespace
 
 int mixerVolume(float volume0to1) {
     const float v = std::clamp(volume0to1, 0.0f, 1.0f);
@@ -82,7 +77,7 @@ SdlAudioDevice::SdlAudioDevice(const char* driver) {
 }
 
 SdlAudioDevice::~SdlAudioDevice() {
-    eng::warmup().stop();  // it may be decoding sounds into this device
+    going();  // the engine may be decoding with it on other threads
     closeMixer();
 }
 

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/engine/media.h"
+#include "platform/engine/devices/media.h"
 
 namespace sdl {
 
@@ -53,6 +53,8 @@ private:
     bool openMixer(const char* driver);
     void closeMixer();
     void releaseMusic();
+    // The music as the mixer gets it, as a wave; null for a refused sound.
+    std::shared_ptr<const std::vector<uint8_t>> musicWaveFor(const std::vector<uint8_t>& bytes);
     int channelOf(unsigned id) const;
     Mix_Chunk* decodeChunk(const std::vector<uint8_t>& bytes) const;
     Mix_Chunk* knownChunk(const std::string& path) const;
@@ -70,6 +72,8 @@ private:
     std::vector<unsigned> idOnChannel_;  // which effect id last started on each channel
     Mix_Music* music_ = nullptr;
     std::shared_ptr<const std::vector<uint8_t>> musicBytes_;  // the stream reads from these while it plays
+    std::vector<uint8_t> lastMusicBytes_;
+    std::shared_ptr<const std::vector<uint8_t>> lastMusicWave_;
 };
 
 // 0..1 to the mixer's 0..128, clamped.

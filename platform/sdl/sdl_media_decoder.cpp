@@ -8,12 +8,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/engine/engine_context.h"
-#include "platform/engine/log.h"
-#include "platform/engine/picture_check.h"
-#include "platform/engine/text_box.h"
-#include "platform/engine/truetype_check.h"
-#include "platform/engine/warmup.h"
+#include "platform/engine/core/log.h"
+#include "platform/engine/devices/picture_check.h"
+#include "platform/engine/devices/text_box.h"
+#include "platform/engine/devices/truetype_check.h"
+#include "platform/engine/media/warmup.h"
 #include "platform/sdl/png_decoder.h"
 #include "platform/sdl/sdl_surface.h"
 
@@ -90,7 +89,7 @@ SdlMediaDecoder::SdlMediaDecoder() {
 }
 
 SdlMediaDecoder::~SdlMediaDecoder() {
-    eng::warmup().stop();  // it may be decoding pictures with this decoder
+    going();  // the engine may be decoding with it on other threads
     if (ttfReady_) TTF_Quit();
 }
 

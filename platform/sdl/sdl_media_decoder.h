@@ -1,7 +1,7 @@
 // Pictures through SDL_image and text through SDL_ttf, both from bytes in memory.
 #pragma once
 
-#include "platform/engine/media.h"
+#include "platform/engine/devices/media.h"
 
 namespace sdl {
 

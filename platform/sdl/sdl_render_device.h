@@ -7,7 +7,7 @@
 #include <memory>
 #include <unordered_map>
 
-#include "platform/engine/media.h"
+#include "platform/engine/devices/media.h"
 
 namespace sdl {
 

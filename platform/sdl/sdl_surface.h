@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/engine/media.h"
+#include "platform/engine/devices/media.h"
 
 namespace sdl {
 

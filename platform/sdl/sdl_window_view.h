@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine/director.h"
+#include "platform/engine/frame/director.h"
 
 namespace sdl {
 

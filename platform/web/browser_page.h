@@ -8,8 +8,8 @@
 #include <map>
 #include <string>
 
-#include "platform/engine/director.h"
-#include "platform/engine/touch.h"
+#include "platform/engine/frame/director.h"
+#include "platform/engine/graph/touch.h"
 
 namespace web {
 

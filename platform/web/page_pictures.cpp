@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "platform/engine/picture_check.h"
+#include "platform/engine/devices/picture_check.h"
 
 // window.glimmer.pictures is page.js's decoder; a page without it (a bare
 // module, the benchmark's page) has no pictures for the module.

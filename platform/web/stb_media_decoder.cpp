@@ -6,11 +6,10 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/engine/engine_context.h"
-#include "platform/engine/picture_check.h"
-#include "platform/engine/text_box.h"
-#include "platform/engine/truetype_check.h"
-#include "platform/engine/warmup.h"
+#include "platform/engine/devices/picture_check.h"
+#include "platform/engine/devices/text_box.h"
+#include "platform/engine/devices/truetype_check.h"
+#include "platform/engine/media/warmup.h"
 
 // Only a few of the libraries' functions are used.
 #pragma GCC diagnostic push
@@ -186,7 +185,7 @@ std::vector<Line> wrap(const Face& face, const std::vector<int>& text, int wrapW
 }  // namespace
 
 StbMediaDecoder::~StbMediaDecoder() {
-    eng::warmup().stop();  // it may be decoding pictures with this decoder
+    going();  // the engine may be decoding with it on other threads
 }
 
 namespace {

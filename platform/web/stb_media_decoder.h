@@ -5,7 +5,7 @@
 // both.
 #pragma once
 
-#include "platform/engine/media.h"
+#include "platform/engine/devices/media.h"
 
 namespace web {
 

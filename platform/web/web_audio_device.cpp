@@ -1,6 +1,6 @@
 #include "platform/web/web_audio_device.h"
 
-#include "platform/engine/sound_check.h"
+#include "platform/engine/devices/sound_check.h"
 
 // The glue's entry points (web_audio_library.js, then audio_glue.js).
 extern "C" {

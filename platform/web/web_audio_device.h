@@ -7,7 +7,7 @@
 // a click, a key): the glue resumes its context there, until it runs.
 #pragma once
 
-#include "platform/engine/media.h"
+#include "platform/engine/devices/media.h"
 
 namespace web {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/core/events.h"
+#include "platform/engine/core/log.h"
 #include "platform/engine/engine_context.h"
-#include "platform/engine/events.h"
-#include "platform/engine/log.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "platform/ads/ad_bridge.h"
+#include "platform/engine/core/events.h"
+#include "platform/engine/core/log.h"
 #include "platform/engine/engine_context.h"
-#include "platform/engine/events.h"
-#include "platform/engine/log.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)

@@ -1,4 +1,4 @@
-#include "platform/engine/assets.h"
+#include "platform/engine/media/assets.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

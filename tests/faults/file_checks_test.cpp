@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/sound_check.h"
-#include "platform/engine/truetype_check.h"
+#include "platform/engine/devices/sound_check.h"
+#include "platform/engine/devices/truetype_check.h"
 #include "tests/support/headless_harness.h"
 
 namespace {

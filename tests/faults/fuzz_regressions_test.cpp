@@ -13,7 +13,7 @@
 
 #include "hosts/headless/runner.h"
 #include "hosts/headless/script.h"
-#include "platform/engine/particles.h"
+#include "platform/engine/particles/particles.h"
 #include "platform/sdl/sdl_audio_device.h"
 #include "platform/sdl/sdl_media_decoder.h"
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine/base.h"
+#include "platform/engine/core/base.h"
 
 namespace gltest {
 

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <numbers>
 
+#include "platform/engine/engine_context.h"
 #include "platform/sdl/sdl_audio_device.h"
 #include "platform/sdl/sdl_media_decoder.h"
 #include "platform/sdl/sdl_render_device.h"
@@ -372,6 +373,40 @@ TEST(SdlAudio, VolumesMapToTheMixerRange) {
     EXPECT_EQ(sdl::mixerVolume(1), 128);
     EXPECT_EQ(sdl::mixerVolume(3), 128);
     EXPECT_EQ(sdl::mixerVolume(-1), 0);
+}
+
+// A decoder or sound device that goes while an engine holds it is let go of
+// first: the engine neither keeps pointing at it nor stops working.
+TEST(LentDevices, AnEngineLetsGoOfABackendThatGoesBeforeIt) {
+    eng::Engine engine;
+#ifdef GLIMMER_ASSETS
+    engine.assets.setRoot(GLIMMER_ASSETS);
+#endif
+    auto decoder = std::make_unique<sdl::SdlMediaDecoder>();
+    auto audio = std::make_unique<sdl::SdlAudioDevice>("dummy");
+    engine.textures.setDecoder(decoder.get());
+    engine.audio.setDevice(audio.get());
+    decoder.reset();
+    audio.reset();
+    EXPECT_EQ(engine.textures.decoder(), nullptr);
+    EXPECT_EQ(engine.audio.device(), nullptr);
+    EXPECT_NE(engine.audio.playEffect("Click.mp3"), 0u);
+    engine.director.mainLoop(1.0 / 60);
+}
+
+// Lent again and handed back, a device is the engine's no more: its going
+// later touches nothing of the engine's.
+TEST(LentDevices, ADeviceHandedBackGoesQuietly) {
+    auto decoder = std::make_unique<sdl::SdlMediaDecoder>();
+    auto other = std::make_unique<sdl::SdlMediaDecoder>();
+    {
+        eng::Engine engine;
+        engine.textures.setDecoder(decoder.get());
+        engine.textures.setDecoder(other.get());
+        decoder.reset();
+        EXPECT_EQ(engine.textures.decoder(), other.get());
+    }
+    other.reset();  // outlives the engine: nothing of it is left to tell
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/engine/engine.h"
-#include "platform/engine/warmup.h"
+#include "platform/engine/media/warmup.h"
 #include "platform/sdl/sdl_audio_device.h"
 #include "platform/sdl/sdl_media_decoder.h"
 #include "platform/sdl/sdl_render_device.h"

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/engine/particles.h"
+#include "platform/engine/particles/particles.h"
 
 namespace {
 

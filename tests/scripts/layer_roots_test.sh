@@ -11,7 +11,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # Run from a folder of its own, so the compiler names every file it finds in full.
 cd "$(mktemp -d)"
 trap 'rmdir "$PWD"' EXIT
-folders=(platform/engine platform/ads platform/sdl platform/gl platform/web game scenes/activity
+folders=(platform/engine platform/engine/core platform/engine/devices platform/engine/media
+  platform/engine/graph platform/engine/particles platform/engine/frame platform/ads platform/sdl platform/gl platform/web game scenes/activity
   scenes/loading scenes/title scenes/spa scenes/makeup scenes/dressup app hosts)
 
 # The file the compiler finds for "header" through the dirs, or nothing.

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/engine/media.h"
+#include "platform/engine/devices/media.h"
 
 namespace testing_support {
 

@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/engine/media.h"
+#include "platform/engine/devices/media.h"
 #include "platform/sdl/sdl_surface.h"
 #include "tests/support/headless_harness.h"
 

@@ -1,0 +1,30 @@
+// A device a backend lends the engine says so before it goes, so that the
+// engine's work with it on other threads stops first and nothing keeps
+// pointing at it.
+#pragma once
+
+#include <functional>
+#include <utility>
+
+namespace eng {
+
+class LentDevice {
+public:
+    // What to do when the device goes; one holder at a time (null: nothing).
+    void setOnGoing(std::function<void()> onGoing) { onGoing_ = std::move(onGoing); }
+
+protected:
+    LentDevice() = default;
+    LentDevice(const LentDevice&) = delete;
+    LentDevice& operator=(const LentDevice&) = delete;
+    ~LentDevice() = default;
+    // First thing in a backend's destructor, while the device still works.
+    void going() {
+        if (auto onGoing = std::exchange(onGoing_, nullptr)) onGoing();
+    }
+
+private:
+    std::function<void()> onGoing_;
+};
+
+}  // namespace eng
