@@ -22,6 +22,7 @@ constexpr double kFrame = 1.0 / 60;
 
 struct Stress {
     web::CanvasView view{"#canvas"};
+    std::unique_ptr<web::GlContext> context;
     std::unique_ptr<gl::GlRenderDevice> renderer;
     explicit Stress(int count) : model(count) {}
     bench::StressModel model;
@@ -86,12 +87,13 @@ int main() {
     });
     gStress = new Stress(count);  // lives as long as the page
     gStress->view.setFixedSize(768, 1024);
-    if (!web::createGlContext(
-            "#canvas", [] {}, [] {}))
-        return 1;
+    gStress->context = web::GlContext::create(
+        "#canvas", [] {}, [] {});
+    if (!gStress->context) return 1;
     std::string error;
-    gStress->renderer = gl::GlRenderDevice::create({[] { return gStress->view.frameSize(); }, {}},
-                                                   {.instancing = web::contextDrawsInstances()}, &error);
+    gStress->renderer =
+        gl::GlRenderDevice::create({[] { return gStress->view.frameSize(); }, {}},
+                                   {.instancing = gStress->context->drawsInstances()}, &error);
     if (!gStress->renderer) return 1;
     eng::Director& director = eng::director();
     director.setView(&gStress->view);

@@ -126,15 +126,15 @@ void drawUnseen(gl::GlRenderDevice& renderer, const std::vector<eng::Quad>& quad
 std::unique_ptr<Devices> Devices::forCanvas(const web::CanvasView& view, bool keepPictures) {
     std::unique_ptr<Devices> devices(new Devices);
     Devices* raw = devices.get();
-    const bool made = web::createGlContext(
+    devices->context_ = web::GlContext::create(
         view.selector(), [raw] { raw->renderer_->contextLost(); },
         [raw] { raw->renderer_->contextRestored(); });
-    if (!made) return nullptr;
+    if (!devices->context_) return nullptr;
     gl::GlCallbacks callbacks;
     callbacks.drawableSize = [&view] { return view.frameSize(); };
     gl::GlOptions options;
     options.keepCopies = keepPictures;
-    options.instancing = web::contextDrawsInstances();
+    options.instancing = devices->context_->drawsInstances();
     std::string error;
     devices->renderer_ = gl::GlRenderDevice::create(callbacks, options, &error);
     if (!devices->renderer_) {

@@ -34,6 +34,8 @@ private:
     web::PagePictures pagePictures_;
     web::StbMediaDecoder decoder_{&pagePictures_};
     web::WebAudioDevice audio_;
+    // Before the renderer, so that it goes after it.
+    std::unique_ptr<web::GlContext> context_;
     std::unique_ptr<gl::GlRenderDevice> renderer_;
     eng::DrawContext drawContext_;
 };

@@ -20,7 +20,7 @@ namespace gl {
 #ifdef __EMSCRIPTEN__
 
 // The page's context turns the extension on where the browser has it
-// (web::createGlContext, and again when a lost context comes back).
+// (web::GlContext, and again when a lost context comes back).
 bool instancingAvailable() {
     const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     return extensions && std::strstr(extensions, "ANGLE_instanced_arrays");

@@ -9,10 +9,6 @@
 namespace web {
 namespace {
 
-// The callbacks of the context's events outlive no object: they reach them here.
-// The input callbacks are handed their TouchInput.
-std::function<void()> gContextLost, gContextRestored;
-
 eng::TouchPhase phaseOf(int eventType) {
     switch (eventType) {
         case EMSCRIPTEN_EVENT_TOUCHSTART:
@@ -74,13 +70,6 @@ EM_JS(void, readSafeAreaInsets, (double* out), {
     for (var i = 0; i < 4; ++i) HEAPF64[(out >> 3) + i] = parseFloat(sides[i]) || 0;
 });
 
-EM_BOOL onContextLost(int, const void*, void*) {
-    if (gContextLost) gContextLost();
-    return EM_TRUE;
-}
-
-bool gInstances = false;
-
 // The rasteriser by name, where the browser tells it.
 bool softwareRasteriser() {
     return EM_ASM_INT({
@@ -91,20 +80,26 @@ bool softwareRasteriser() {
            }) != 0;
 }
 
+}  // namespace
+
 // The one extension the GL renderer draws with (instances); a restored
 // context has to be asked for it again.
-void enableRendererExtensions() {
-    gInstances = !softwareRasteriser() &&
-                 emscripten_webgl_enable_ANGLE_instanced_arrays(emscripten_webgl_get_current_context());
+void GlContext::enableRendererExtensions() {
+    instances_ = !softwareRasteriser() && emscripten_webgl_enable_ANGLE_instanced_arrays(handle_);
 }
 
-EM_BOOL onContextRestored(int, const void*, void*) {
-    enableRendererExtensions();
-    if (gContextRestored) gContextRestored();
+EM_BOOL GlContext::onLost(int, const void*, void* context) {
+    const auto* self = static_cast<GlContext*>(context);
+    if (self->lost_) self->lost_();
     return EM_TRUE;
 }
 
-}  // namespace
+EM_BOOL GlContext::onRestored(int, const void*, void* context) {
+    auto* self = static_cast<GlContext*>(context);
+    self->enableRendererExtensions();
+    if (self->restored_) self->restored_();
+    return EM_TRUE;
+}
 
 eng::Size CanvasView::frameSize() const {
     int w = 0, h = 0;
@@ -151,10 +146,8 @@ eng::Rect CanvasView::safeArea() const {
                      static_cast<float>(h));
 }
 
-bool contextDrawsInstances() { return gInstances; }
-
-bool createGlContext(const std::string& selector, std::function<void()> lost,
-                     std::function<void()> restored) {
+std::unique_ptr<GlContext> GlContext::create(const std::string& selector, std::function<void()> lost,
+                                             std::function<void()> restored) {
     EmscriptenWebGLContextAttributes attrs;
     emscripten_webgl_init_context_attributes(&attrs);
     attrs.alpha = EM_FALSE;
@@ -167,13 +160,24 @@ bool createGlContext(const std::string& selector, std::function<void()> lost,
     attrs.minorVersion = 0;
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(selector.c_str(), &attrs);
     if (context <= 0 || emscripten_webgl_make_context_current(context) != EMSCRIPTEN_RESULT_SUCCESS)
-        return false;
-    enableRendererExtensions();
-    gContextLost = std::move(lost);
-    gContextRestored = std::move(restored);
-    emscripten_set_webglcontextlost_callback(selector.c_str(), nullptr, EM_FALSE, onContextLost);
-    emscripten_set_webglcontextrestored_callback(selector.c_str(), nullptr, EM_FALSE, onContextRestored);
-    return true;
+        return nullptr;
+    std::unique_ptr<GlContext> made(new GlContext(selector, context, std::move(lost), std::move(restored)));
+    made->enableRendererExtensions();
+    emscripten_set_webglcontextlost_callback(selector.c_str(), made.get(), EM_FALSE, onLost);
+    emscripten_set_webglcontextrestored_callback(selector.c_str(), made.get(), EM_FALSE, onRestored);
+    return made;
+}
+
+GlContext::GlContext(std::string selector, EMSCRIPTEN_WEBGL_CONTEXT_HANDLE handle, std::function<void()> lost,
+                     std::function<void()> restored)
+    : selector_(std::move(selector)),
+      handle_(handle),
+      lost_(std::move(lost)),
+      restored_(std::move(restored)) {}
+
+GlContext::~GlContext() {
+    emscripten_set_webglcontextlost_callback(selector_.c_str(), nullptr, EM_FALSE, nullptr);
+    emscripten_set_webglcontextrestored_callback(selector_.c_str(), nullptr, EM_FALSE, nullptr);
 }
 
 namespace {

@@ -4,8 +4,11 @@
 // each reports through a callback.
 #pragma once
 
+#include <emscripten/html5.h>
+
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "platform/engine/frame/director.h"
@@ -50,14 +53,34 @@ private:
     std::string title_ = "Glimmer";
 };
 
-// Creates a WebGL 1 context on the canvas and makes it current; false if the
-// browser has none. The callbacks run when the browser takes the context away
-// and when it gives it back.
-bool createGlContext(const std::string& selector, std::function<void()> lost, std::function<void()> restored);
-// Whether the context made last draws instances (ANGLE_instanced_arrays on):
-// not on a software rasteriser, which draws each instance on its own and is
-// far slower at it than at the same quads as vertices.
-bool contextDrawsInstances();
+// A WebGL 1 context on the canvas, made current. The callbacks run when the
+// browser takes the context away and when it gives it back, for as long as
+// this object lives.
+class GlContext {
+public:
+    // Null if the browser has none.
+    static std::unique_ptr<GlContext> create(const std::string& selector, std::function<void()> lost,
+                                             std::function<void()> restored);
+    ~GlContext();
+    GlContext(const GlContext&) = delete;
+    GlContext& operator=(const GlContext&) = delete;
+
+    // Whether it draws instances (ANGLE_instanced_arrays on): not on a
+    // software rasteriser, which draws each instance on its own and is far
+    // slower at it than at the same quads as vertices.
+    bool drawsInstances() const { return instances_; }
+
+private:
+    GlContext(std::string selector, EMSCRIPTEN_WEBGL_CONTEXT_HANDLE handle, std::function<void()> lost,
+              std::function<void()> restored);
+    void enableRendererExtensions();
+    static EM_BOOL onLost(int, const void*, void* context);
+    static EM_BOOL onRestored(int, const void*, void* context);
+    std::string selector_;
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE handle_;
+    std::function<void()> lost_, restored_;
+    bool instances_ = false;
+};
 
 // Every finger its own touch (ids from 1, the lowest free one), the mouse as
 // touch 0, a cancelled touch as a cancel; positions in drawing-buffer pixels.
