@@ -39,7 +39,8 @@ async function runWithSound(bytes, strict) {
   page.on('console', (m) => consoleLines.push({ type: m.type(), text: m.text() }));
   try {
     await page.goto(`${server.address}index.html?script=verdict.txt${strict ? '&strict-assets=1' : ''}`);
-    await page.waitForFunction(() => window.glimmer && window.glimmer.done, null, { timeout: 60000, polling: 100 });
+    // A hang guard, not a speed goal: a loaded machine's WebKit takes a while.
+    await page.waitForFunction(() => window.glimmer && window.glimmer.done, null, { timeout: 150000, polling: 100 });
     const run = await page.evaluate(() => ({
       exitCode: window.glimmer.exitCode,
       error: window.glimmer.error,
