@@ -384,7 +384,6 @@ void Director::reset() {
     design_ = Size(768, 1024);
     policy_ = ResolutionPolicy::ShowAll;
     interval_ = 1.0 / 60;
-    stats_ = false;
     s_.autoreleasePool.drain();
 }
 

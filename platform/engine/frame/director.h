@@ -70,7 +70,6 @@ public:
     void setView(View* view);
     void setDesignResolutionSize(float w, float h, ResolutionPolicy policy);
     Size getDesignSize() const override { return design_; }
-    ResolutionPolicy getPolicy() const { return policy_; }
     Size getVisibleSize() const override;
     Vec2 getVisibleOrigin() const override;
     Size getWinSize() const;  // the design size under show-all
@@ -81,12 +80,11 @@ public:
     Rect viewportPixels() const;
     // Plain unless a host asks for the backdrop; kept across reset().
     void setBarStyle(BarStyle style) { bars_ = style; }
-    BarStyle getBarStyle() const { return bars_; }
 
     void setAnimationInterval(double seconds) { interval_ = seconds; }
     double getAnimationInterval() const { return interval_; }
-    void setDisplayStats(bool on) { stats_ = on; }
-    bool isDisplayStats() const { return stats_; }
+    // No frame statistics are drawn; the call is taken as the game makes it.
+    void setDisplayStats(bool) {}
 
     // --- frame loop ----------------------------------------------------------
     void stopAnimation();
@@ -159,7 +157,6 @@ private:
     ResolutionPolicy policy_ = ResolutionPolicy::ShowAll;
     BarStyle bars_ = BarStyle::Plain;
     double interval_ = 1.0 / 60;
-    bool stats_ = false;
     bool animating_ = true;
     Scene* running_ = nullptr;
     Scene* next_ = nullptr;

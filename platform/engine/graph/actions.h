@@ -21,13 +21,9 @@ public:
     virtual void step(float dt) = 0;
     virtual bool isDone() const = 0;
     virtual void stop();
-    Node* getTarget() const { return target_; }
-    void setTag(int tag) { tag_ = tag; }
-    int getTag() const { return tag_; }
 
 protected:
     Node* target_ = nullptr;
-    int tag_ = -1;
 
 private:
     friend class Node;
@@ -248,7 +244,6 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
-    Animation* getAnimation() const { return animation_; }
 
 private:
     explicit Animate(Animation* a);

@@ -27,7 +27,6 @@ public:
 
     void setString(const std::string& text);
     const std::string& getString() const { return text_; }
-    void setTextColor(Color4B c) { setColor(c); }
 
     void draw(DrawContext& ctx) override;
 

@@ -26,8 +26,6 @@ public:
     void setEnabled(bool e);
     bool isEnabled() const { return enabled_; }
     bool isSelected() const { return selected_; }
-    void setTag(int tag) { tag_ = tag; }
-    int getTag() const { return tag_; }
 
     void selected();    // pressed look
     void unselected();  // normal look
@@ -42,7 +40,6 @@ private:
     std::function<void(Node*)> callback_;
     bool enabled_ = true;
     bool selected_ = false;
-    int tag_ = -1;
 };
 
 // A menu is placed at the centre of the visible area; its items are

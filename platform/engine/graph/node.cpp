@@ -83,21 +83,6 @@ void Node::removeChild(Node* child) {
     child->release();
 }
 
-void Node::removeAllChildren() {
-    std::vector<Node*> children;
-    children.swap(children_);
-    childGaps_ = 0;
-    childrenDirty_ = false;
-    detail::framePass().workMoved = true;
-    for (Node* child : children) {
-        if (!child) continue;
-        if (child->running_) child->onExit();
-        child->cleanup();
-        child->parent_ = nullptr;
-        child->release();
-    }
-}
-
 void Node::reorderChild(Node* child, int z) {
     if (!child || child->parent_ != this) return;
     child->z_ = z;

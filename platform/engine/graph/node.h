@@ -56,10 +56,6 @@ public:
         position_.x = x;
         moved();
     }
-    void setPositionY(float y) {
-        position_.y = y;
-        moved();
-    }
 
     void setScale(float s) {
         scaleX_ = scaleY_ = s;
@@ -70,18 +66,9 @@ public:
         scaleY_ = sy;
         moved();
     }
-    void setScaleX(float s) {
-        scaleX_ = s;
-        moved();
-    }
-    void setScaleY(float s) {
-        scaleY_ = s;
-        moved();
-    }
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
     // Uniform scale; the horizontal one when the axes differ.
-    float getScale() const { return scaleX_; }
 
     // Degrees, clockwise positive.
     void setRotation(float degrees) {
@@ -121,7 +108,6 @@ public:
     void addChild(Node* child, int z, const std::string& name);
     void removeFromParent();
     void removeChild(Node* child);
-    void removeAllChildren();
     void reorderChild(Node* child, int z);
     void setLocalZOrder(int z);
     int getLocalZOrder() const { return z_; }
@@ -185,7 +171,6 @@ public:
     // Set by visit() for the current frame: node space to design space, and
     // the opacity (0..1) after cascading from the parents.
     const Affine& drawTransform() const { return drawTransform_; }
-    float displayedOpacity() const { return displayedOpacity_; }
     // drawTransform() followed by the context's designToScreen, computed again
     // only when either changes.
     const Affine& screenTransform(const DrawContext& ctx) {

@@ -14,10 +14,8 @@ public:
 
     // Where the bar starts, in picture fractions: (0, y) grows from the left.
     void setMidpoint(Vec2 m) { midpoint_ = m; }
-    Vec2 getMidpoint() const { return midpoint_; }
     // Which axes change with the percentage: (1, 0) = width only, full height.
     void setBarChangeRate(Vec2 r) { rate_ = r; }
-    Vec2 getBarChangeRate() const { return rate_; }
     // 0..100, clamped.
     void setPercentage(float p);
     float getPercentage() const { return percent_; }

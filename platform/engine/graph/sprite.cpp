@@ -41,10 +41,6 @@ void Sprite::updateShape() {
         std::swap(uv.u0, uv.u1);
         if (texture_->trimmed()) shown.origin.x = size.width - shown.maxX();
     }
-    if (flipY_) {
-        std::swap(uv.v0, uv.v1);
-        if (texture_->trimmed()) shown.origin.y = size.height - shown.maxY();
-    }
     shown_ = shown;
     uv_ = uv;
     shapeSize_ = size;
@@ -59,7 +55,7 @@ void Sprite::draw(DrawContext& ctx) {
     if (color.a == 0) return;
     const TextureHandle handle =
         texture_->handle ? texture_->handle : detail::treeServices().textures.handleFor(*texture_);
-    appendScreenQuad(ctx, screenTransform(ctx), shown_, handle, uv_, color, blend_);
+    appendScreenQuad(ctx, screenTransform(ctx), shown_, handle, uv_, color, BlendMode::Alpha);
 }
 
 }  // namespace eng

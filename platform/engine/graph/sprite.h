@@ -28,19 +28,13 @@ public:
         flipX_ = f;
         shapeKnown_ = false;
     }
-    void setFlippedY(bool f) {
-        flipY_ = f;
-        shapeKnown_ = false;
-    }
-    void setBlendMode(BlendMode m) { blend_ = m; }
 
     void draw(DrawContext& ctx) override;
 
 protected:
     Sprite();
     TexturePtr texture_;
-    bool flipX_ = false, flipY_ = false;
-    BlendMode blend_ = BlendMode::Alpha;
+    bool flipX_ = false;
 
 private:
     // The part of the node the picture covers and its texture corners, worked

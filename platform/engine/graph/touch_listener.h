@@ -28,10 +28,8 @@ public:
     std::function<void(Touch&)> onTouchCancelled;
     // A claimed touch is not offered to listeners of lower priority.
     void setSwallowTouches(bool s) { swallow_ = s; }
-    bool isSwallowTouches() const { return swallow_; }
     void setEnabled(bool e) { enabled_ = e; }
     bool isEnabled() const { return enabled_; }
-    Node* getNode() const { return node_; }
 
 private:
     TouchListener() = default;

@@ -122,12 +122,6 @@ std::vector<std::string> Warmup::warmableFiles(const std::string& listing) {
     return files;
 }
 
-std::vector<std::string> Warmup::particleTextures(const std::string& listing) {
-    std::vector<std::string> files;
-    readListing(listing, nullptr, &files);
-    return files;
-}
-
 void Warmup::startPackage() {
     readPackage();
     start(packageFiles_);

@@ -60,9 +60,6 @@ public:
 
     // The files of a listing worth warming, in its order.
     static std::vector<std::string> warmableFiles(const std::string& listing);
-    // The listing's particle pictures: emitters draw them with their border,
-    // so the warm-up keeps that too.
-    static std::vector<std::string> particleTextures(const std::string& listing);
     // Both lists in one pass; either may be null.
     static void readListing(const std::string& listing, std::vector<std::string>* warmable,
                             std::vector<std::string>* particles);
