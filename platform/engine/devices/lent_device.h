@@ -27,4 +27,14 @@ private:
     std::function<void()> onGoing_;
 };
 
+// Moves a holder's hold from the device in `held` to `next` (either may be
+// null): the old one no longer tells it anything, and `whenGone` runs if the
+// new one goes while held.
+template <class Device>
+void holdLent(Device*& held, Device* next, std::function<void()> whenGone) {
+    if (held) held->setOnGoing(nullptr);
+    held = next;
+    if (held) held->setOnGoing(std::move(whenGone));
+}
+
 }  // namespace eng

@@ -57,9 +57,7 @@ Audio::~Audio() { lend(nullptr); }
 void Audio::lend(AudioDevice* device) {
     if (device == device_) return;
     stopWork();
-    if (device_) device_->setOnGoing(nullptr);
-    device_ = device;
-    if (device_) device_->setOnGoing([this] { setDevice(nullptr); });
+    holdLent(device_, device, [this] { setDevice(nullptr); });
 }
 
 void Audio::setDevice(AudioDevice* device) {

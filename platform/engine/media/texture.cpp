@@ -285,16 +285,12 @@ bool TextureCache::makeRoom(size_t bytes) {
     return fitsBudget(bytes);
 }
 
-TextureCache::~TextureCache() {
-    if (decoder_) decoder_->setOnGoing(nullptr);
-}
+TextureCache::~TextureCache() { holdLent<MediaDecoder>(decoder_, nullptr, nullptr); }
 
 void TextureCache::setDecoder(MediaDecoder* decoder) {
     if (decoder == decoder_) return;
     stopWork();
-    if (decoder_) decoder_->setOnGoing(nullptr);
-    decoder_ = decoder;
-    if (decoder_) decoder_->setOnGoing([this] { setDecoder(nullptr); });
+    holdLent(decoder_, decoder, [this] { setDecoder(nullptr); });
 }
 
 void TextureCache::setDevice(RenderDevice* device) {
