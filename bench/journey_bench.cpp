@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "bench_support.h"
+#include "hosts/desktop/memory_policy.h"
 #include "platform/engine/engine_context.h"
 
 namespace {
@@ -163,6 +164,7 @@ struct JourneyMemory {
 };
 
 JourneyMemory journeyMemory() {
+    desktop::returnLargeBlocksToSystem();  // as the game's process does
     JourneyMemory out;
     headless::Runner runner(bench::benchOptions());
     runner.setFrameObserver([&] {

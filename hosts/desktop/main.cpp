@@ -9,6 +9,7 @@
 
 #include "hosts/command_line.h"
 #include "hosts/desktop/headless_run.h"
+#include "hosts/desktop/memory_policy.h"
 #include "hosts/desktop/report.h"
 #include "hosts/desktop/window_run.h"
 #include "hosts/session.h"
@@ -34,6 +35,7 @@ void makeOutputFailuresReportable() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    desktop::returnLargeBlocksToSystem();
     makeOutputFailuresReportable();
     hosts::CommandLine cl;
     std::string error;
