@@ -29,7 +29,7 @@ PlayedGame::~PlayedGame() {
 int PlayedGame::start(const hosts::CommandLine& cl) {
     view_.fitToWindow();
     view_.readSafeArea();
-    devices_ = Devices::forCanvas(view_, /*keepPictures=*/true);
+    devices_ = Devices::forCanvas(view_);
     if (!devices_) {
         reportFailure("WebGL is not available");
         return 1;

@@ -15,6 +15,8 @@
 #include <stb/stb_image_write.h>
 #pragma GCC diagnostic pop
 
+#include "platform/engine/engine_context.h"
+
 namespace webhost {
 namespace {
 
@@ -30,7 +32,7 @@ class ScriptBackend : public headless::Backend {
 public:
     ScriptBackend(int width, int height) : view_(kCanvas) {
         view_.setFixedSize(width, height);
-        devices_ = Devices::forCanvas(view_, false);
+        devices_ = Devices::forCanvas(view_);
         if (!devices_) throw std::runtime_error("WebGL is not available");
     }
     eng::MediaDecoder& decoder() override { return devices_->decoder(); }
@@ -123,17 +125,21 @@ void drawUnseen(gl::GlRenderDevice& renderer, const std::vector<eng::Quad>& quad
     waitForPixels();
 }
 
-std::unique_ptr<Devices> Devices::forCanvas(const web::CanvasView& view, bool keepPictures) {
+std::unique_ptr<Devices> Devices::forCanvas(const web::CanvasView& view) {
     std::unique_ptr<Devices> devices(new Devices);
     Devices* raw = devices.get();
+    // A restored context gets its pictures from the texture cache again (the
+    // named ones decoded anew): the device keeps no copies for it.
     devices->context_ = web::GlContext::create(
         view.selector(), [raw] { raw->renderer_->contextLost(); },
-        [raw] { raw->renderer_->contextRestored(); });
+        [raw] {
+            raw->renderer_->contextRestored();
+            eng::textures().devicePicturesLost();
+        });
     if (!devices->context_) return nullptr;
     gl::GlCallbacks callbacks;
     callbacks.drawableSize = [&view] { return view.frameSize(); };
     gl::GlOptions options;
-    options.keepCopies = keepPictures;
     options.instancing = devices->context_->drawsInstances();
     std::string error;
     devices->renderer_ = gl::GlRenderDevice::create(callbacks, options, &error);

@@ -18,9 +18,9 @@ namespace webhost {
 
 class Devices {
 public:
-    // Null if the page has no WebGL. keepPictures keeps a copy of every picture
-    // so that a lost context comes back with its textures.
-    static std::unique_ptr<Devices> forCanvas(const web::CanvasView& view, bool keepPictures);
+    // Null if the page has no WebGL. A lost context comes back with its
+    // pictures uploaded again from the texture cache.
+    static std::unique_ptr<Devices> forCanvas(const web::CanvasView& view);
 
     eng::MediaDecoder& decoder() { return decoder_; }
     eng::AudioDevice& audio() { return audio_; }

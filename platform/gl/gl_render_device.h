@@ -28,7 +28,9 @@ struct GlCallbacks {
 
 struct GlOptions {
     // Keep a CPU copy of every picture, so that a lost context can be restored
-    // with every texture under its old handle. Costs the pictures' memory again.
+    // with every texture under its old handle. Costs the pictures' memory again:
+    // the hosts leave it off and have the texture cache upload the pictures
+    // again instead (eng::TextureCache::devicePicturesLost).
     bool keepCopies = false;
     // Pack small pictures into shared atlas pages, so that a frame of many small
     // pictures needs few draw calls.

@@ -184,6 +184,46 @@ TEST_F(LabelTest, FollowsTheTextureCacheToANewDevice) {
     eng::textures().setDevice(nullptr);
 }
 
+// A device that lost its pictures (a graphics reset) gets each again when it
+// is next drawn: a named picture decoded anew from its file, a label from the
+// pixels it keeps, without rendering its text again.
+TEST_F(LabelTest, PicturesTheDeviceLostAreUploadedAgainWhenDrawn) {
+    struct CountingDecoder : FakeDecoder {
+        std::optional<Image> decodeImage(const std::vector<uint8_t>& bytes) override {
+            ++pictures;
+            return FakeDecoder::decodeImage(bytes);
+        }
+        int pictures = 0;
+    } counting;
+    eng::textures().setDecoder(&counting);
+    writeFile("font.ttf", "font bytes");
+    CountingDevice device(1);
+    eng::textures().setDevice(&device);
+    Layer* layer = runScene();
+    Sprite* sprite = Sprite::create(picture(32, 16, "named.png"));
+    layer->addChild(sprite);
+    layer->addChild(Label::createWithTTF("ab", "font.ttf", 20));
+    DrawContext ctx;
+    eng::director().buildDrawList(ctx);
+    const size_t bytes = eng::textures().deviceBytes();
+    const int decodes = counting.pictures, renders = counting.textRenders;
+    ASSERT_EQ(device.held, 2);
+
+    eng::textures().devicePicturesLost();
+    EXPECT_EQ(device.held, 0) << "the device was not told to let the lost pictures go";
+    EXPECT_EQ(sprite->getTexture()->handle, 0u);
+    ctx = DrawContext{};
+    eng::director().buildDrawList(ctx);
+    ASSERT_EQ(ctx.quads.size(), 2u);
+    for (const Quad& q : ctx.quads) EXPECT_GT(q.texture, 2u) << "drawn with a lost handle";
+    EXPECT_EQ(device.held, 2);
+    EXPECT_EQ(counting.pictures, decodes + 1) << "the named picture is decoded again from its file";
+    EXPECT_EQ(counting.textRenders, renders) << "the label keeps its pixels";
+    EXPECT_EQ(eng::textures().deviceBytes(), bytes);
+    eng::textures().setDevice(nullptr);
+    eng::textures().setDecoder(&decoder_);
+}
+
 TEST_F(LabelTest, WithoutFontOrDecoderTheSizeIsEstimated) {
     Label* missing = Label::createWithTTF("abcd", "nofont.ttf", 10);
     EXPECT_EQ(missing->getContentSize(), Size(24, 10));  // 0.6 * size per character

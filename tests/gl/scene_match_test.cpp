@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "hosts/headless/runner.h"
+#include "platform/engine/engine_context.h"
 #include "platform/gl/gl_render_device.h"
 #include "tests/gl/egl_pbuffer.h"
 
@@ -138,6 +139,32 @@ TEST(GlScenes, FramesMatchTheHeadlessShots) {
         EXPECT_LT(std::abs(mean), 0.6) << all[i].name;
         std::printf("%s: block RMSE %.3f, mean difference %.3f\n", all[i].name, block, mean);
     }
+}
+
+// A lost context, with the device keeping no copies of the pictures: once the
+// texture cache hears the pictures are gone, the title screen (pictures of
+// files, its label and the particles' picture) comes back exactly as it was.
+TEST(GlScenes, ARestoredContextGetsItsPicturesFromTheCacheAgain) {
+    std::string error;
+    auto context = gltest::EglPbuffer::open(kWidth, kHeight, &error);
+    if (!context) GTEST_SKIP() << "no GLES2 pbuffer here: " << error;
+    auto owned = std::make_unique<GlBackend>(*context, gl::GlOptions{});
+    GlBackend& backend = *owned;
+    headless::Runner runner(options(), std::move(owned));
+    runner.launch();
+    runner.wait(9.5);
+    const eng::Image before = runner.renderImage().value_or(eng::Image{});
+    const size_t held = backend.device().textureCount();
+    backend.device().contextLost();
+    ASSERT_TRUE(context->replaceContext());
+    EXPECT_FALSE(backend.device().contextRestored()) << "the device kept copies after all";
+    EXPECT_GT(blockRmse(before, runner.renderImage().value_or(eng::Image{})), 20) << "nothing was lost";
+    eng::textures().devicePicturesLost();
+    EXPECT_EQ(backend.device().textureCount(), 0u) << "the lost pictures were not let go of";
+    const eng::Image after = runner.renderImage().value_or(eng::Image{});
+    ASSERT_EQ(after.pixels.size(), before.pixels.size());
+    EXPECT_TRUE(after.pixels == before.pixels) << "block RMSE " << blockRmse(before, after);
+    EXPECT_LE(backend.device().textureCount(), held);
 }
 
 }  // namespace

@@ -297,12 +297,22 @@ void TextureCache::setDevice(RenderDevice* device) {
     if (device == device_) return;
     stopWork();
     // Handles belong to the old device.
-    for (auto& [name, t] : byName_) t->handle = 0;
+    forgetHandles(false);
+    device_ = device;
+}
+
+void TextureCache::devicePicturesLost() { forgetHandles(true); }
+
+void TextureCache::forgetHandles(bool destroy) {
+    const auto forget = [this, destroy](Texture& t) {
+        if (destroy && t.handle && device_) device_->destroyTexture(t.handle);
+        t.handle = 0;
+    };
+    for (auto& [name, t] : byName_) forget(*t);
     for (const std::weak_ptr<Texture>& w : generated_) {
-        if (TexturePtr t = w.lock()) t->handle = 0;
+        if (TexturePtr t = w.lock()) forget(*t);
     }
     withEdges_.clear();
-    device_ = device;
     deviceBytes_ = 0;
 }
 

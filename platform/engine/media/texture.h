@@ -91,6 +91,11 @@ public:
     MediaDecoder* decoder() const { return decoder_; }
     void setDevice(RenderDevice* device);
     RenderDevice* device() const { return device_; }
+    // The device lost every picture it held (a graphics reset) and is ready
+    // again: each picture is uploaded anew when next drawn, a named one
+    // decoded again from its file, so that no copy of what the device holds
+    // has to wait on the CPU for a loss that may never come.
+    void devicePicturesLost();
     // Uploads (if needed) and returns the device handle.
     TextureHandle handleFor(Texture& t) { return t.handle || !device_ ? t.handle : upload(t); }
     // What the frame loop uploads between frames, at most (one picture at
@@ -143,6 +148,8 @@ private:
     void stopWork() {
         if (stopWork_) stopWork_();
     }
+    // Gives every texture's handle up; `destroy` tells the device to forget them.
+    void forgetHandles(bool destroy);
     TexturePtr load(const std::string& file);
     TextureHandle upload(Texture& t);
     void count(Texture& t);
