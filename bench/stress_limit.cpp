@@ -6,6 +6,9 @@
 // two buffers in turn, a buffer orphaned every frame, one instance a quad), and
 // the summary sets the engine against the fastest of them: no renderer can
 // draw the scene for less on this rasteriser.
+// The CPU's share hides behind the GL's: once a frame's draw call is flushed
+// to the rasteriser's threads, the next frame's quads are computed while they
+// draw it, and only then is the frame presented (which waits for them).
 #include <GLES2/gl2.h>
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -15,6 +18,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench_support.h"
 #include "bench_window.h"
 #include "stress_model.h"
 
@@ -290,6 +294,16 @@ void BM_StressGlLimit(benchmark::State& state, Upload upload) {
     glViewport(0, 0, 768, 1024);
     glClearColor(0, 0, 0, 1);
     int64_t frame = 0;
+    // Frame f shows the model at f / 60 s; each frame's quads are ready before it starts.
+    const auto timeOf = [](int64_t f) { return static_cast<float>(static_cast<double>(f) * kFrame); };
+    const auto fillFrame = [&](int64_t f) {
+        if (instanced)
+            quads.fill(instances, timeOf(f));
+        else
+            quads.fill(vertices, timeOf(f));
+    };
+    fillFrame(1);
+    double fillMs = 0;  // computing the quads, in the rasteriser's shadow
     const double cpuStart = bench::processCpuMs();
     bench::FrameTimes times;
     for (auto _ : state) {
@@ -298,16 +312,13 @@ void BM_StressGlLimit(benchmark::State& state, Upload upload) {
         while (SDL_PollEvent(&e)) {
         }
         ++frame;
-        const auto t = static_cast<float>(static_cast<double>(frame) * kFrame);
         const GLuint buffer = buffers[upload == Upload::TwoInTurn || instanced ? frame % 2 : 0];
         glClear(GL_COLOR_BUFFER_BIT);
         if (instanced) {
-            quads.fill(instances, t);
             send(Upload::TwoInTurn, buffer, instances.data(), bytes);
             pointInstances();
             glDrawArraysInstanced(GL_TRIANGLES, 0, 6, count);
         } else {
-            quads.fill(vertices, t);
             send(upload, buffer, vertices.data(), bytes);
             pointVertices();
             if (indexed)
@@ -315,6 +326,11 @@ void BM_StressGlLimit(benchmark::State& state, Upload upload) {
             else
                 glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
         }
+        // The GL has its copy of the quads: the next frame's go into the same memory.
+        glFlush();
+        const double fillStart = bench::nowMs();
+        fillFrame(frame + 1);
+        fillMs += bench::nowMs() - fillStart;
         SDL_GL_SwapWindow(window.sdlWindow());
     }
     times.lap();
@@ -322,6 +338,7 @@ void BM_StressGlLimit(benchmark::State& state, Upload upload) {
         (bench::processCpuMs() - cpuStart) / static_cast<double>(state.iterations());
     state.counters["median_frame_ms"] = times.median();
     state.counters["draw_calls"] = 1;
+    state.counters["fill_ms"] = fillMs / static_cast<double>(state.iterations());
     if (instanced) {
         for (GLuint a = 1; a < 5; ++a) glVertexAttribDivisor(a, 0);
         for (GLuint a = 3; a < 5; ++a) glDisableVertexAttribArray(a);

@@ -122,15 +122,17 @@ def window_goals(runs, say):
         sdl = repetitions(runs, f"BM_StressEngine/sdl/{n}/")
         times = {label: repetitions(runs, pattern.format(n=n)) for label, pattern in peers.items()}
         times = {label: t for label, t in times.items() if t}
-        if not gl or not times:
+        if not gl:
             continue
         shown = True
-        best = min(times, key=lambda label: median(list(times[label].values())))
+        best = min(times, key=lambda label: median(list(times[label].values()))) if times else None
         figures = ", ".join(f"{label} {median(list(t.values())):.2f}" for label, t in times.items())
         engine_sdl = f", engine through SDL's renderer {median(list(sdl.values())):.2f}" if sdl else ""
-        say(f"   {n} sprites: engine {median(list(gl.values())):.2f} ms/frame{engine_sdl}; {figures}")
-        ratio = paired_ratio(gl, times[best])
-        if ratio:
+        say(f"   {n} sprites: engine {median(list(gl.values())):.2f} ms/frame{engine_sdl}; {figures or 'no peer ran'}")
+        ratio = paired_ratio(gl, times[best]) if best else None
+        if not best:
+            say("   engine / best peer: MISSED (no peer run)")
+        elif ratio:
             r, lo, hi = ratio
             say(f"   engine / best peer ({best}) = {r:.3f} (turns {lo:.3f}-{hi:.3f}; "
                 f"goal <= 0.9: {verdict(r <= 0.9)}{'' if r <= 0.9 else f' by {r - 0.9:.3f}'})")
@@ -142,6 +144,10 @@ def window_goals(runs, say):
                 f"{way} {median(list(t.values())):.2f}" for way, t in limits.items()))
         way = min(limits, key=lambda w: median(list(limits[w].values()))) if limits else None
         floor = paired_ratio(gl, limits[way]) if way else None
+        fill = repetitions(runs, f"BM_StressGlLimit/{way}/{n}/", lambda r: r.get("fill_ms", 0)) if way else {}
+        if fill and median(list(fill.values())) > 0:
+            say(f"   the fastest ({way}) computes each frame's quads while the rasteriser draws the last: "
+                f"{median(list(fill.values())):.2f} ms of its frame")
         if floor:
             r, lo, hi = floor
             say(f"   engine / one-draw-call limit ({way}, {median(list(limits[way].values())):.2f} ms) = {r:.3f} "
@@ -149,6 +155,8 @@ def window_goals(runs, say):
                 f"{'' if r <= WINDOW_OVER_LIMIT else f' by {r - WINDOW_OVER_LIMIT:.3f}'})")
         else:
             say(f"   engine / one-draw-call limit: MISSED (no limit run)")
+        if not best:
+            continue
         pattern = peers[best].format(n=n)
         cpu = paired_ratio(repetitions(runs, f"BM_StressEngine/gl/{n}/", cpu_ms), repetitions(runs, pattern, cpu_ms))
         if cpu and cpu[0] > 0:
@@ -318,7 +326,9 @@ def main():
         say(f"   whole journey in the window (GL renderer, {w.get('label', '')}): peak rss {peak:.1f} MiB "
             f"(goal <= {WINDOW_PEAK_MIB}: {verdict(peak <= WINDOW_PEAK_MIB, peak)}); the window alone before the game "
             f"{w['window_rss_MiB']:.1f}, pictures on the device {w['device_textures_MiB']:.1f} "
-            f"in {w['atlas_pages']:.0f} atlas pages and their own textures")
+            f"in {w['atlas_pages']:.0f} atlas pages and their own textures"
+            + (f", pictures decoded ahead and waiting on the CPU {w['cpu_pictures_MiB']:.1f}"
+               if "cpu_pictures_MiB" in w else ""))
     else:
         say(f"   whole journey in the window: MISSED (no run)")
     browser = os.path.join(os.path.dirname(out_path), "bench-web-memory.json")
