@@ -208,6 +208,7 @@ void BM_WindowJourneyMemory(benchmark::State& state) {
         bench::play(runner, bench::journeyCommands());
         runner.setFrameObserver(nullptr);
         state.counters["device_textures_MiB"] = static_cast<double>(eng::textures().deviceBytes()) / 1048576;
+        state.counters["cpu_pictures_MiB"] = static_cast<double>(eng::textures().cpuPictureBytes()) / 1048576;
         state.counters["atlas_pages"] =
             static_cast<double>(static_cast<gl::GlRenderDevice*>(window.device())->atlasPageCount());
     }

@@ -345,6 +345,15 @@ void TextureCache::discard(Texture& t) {
     t.handle = 0;
 }
 
+size_t TextureCache::cpuPictureBytes() const {
+    size_t bytes = 0;
+    for (const auto& [name, t] : byName_) {
+        if (t->image) bytes += t->image->pixels.size();
+        if (t->whole) bytes += t->whole->pixels.size();
+    }
+    return bytes;
+}
+
 const EdgeColors* TextureCache::edgesFor(TextureHandle handle) const {
     const WithEdges* w = withEdgesFor(handle);
     return w ? w->edges.get() : nullptr;

@@ -128,6 +128,10 @@ public:
     size_t size() const { return byName_.size(); }
     // Pixel bytes of every texture uploaded through handleFor and not discarded.
     size_t deviceBytes() const { return deviceBytes_; }
+    // Pixel bytes the named pictures hold on the CPU: decoded and not yet on
+    // the device (made ready ahead of their first use), or kept whole for an
+    // emitter.
+    size_t cpuPictureBytes() const;
 
     // Named pictures share one budget of pixel bytes, whether their pixels
     // wait in memory or sit on the device. When a picture does not fit, the
