@@ -279,7 +279,8 @@ void BM_StressGlLimit(benchmark::State& state, Upload upload) {
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), nullptr, GL_DYNAMIC_DRAW);
     }
     if (instanced) {
-        const uint8_t corners[12] = {0, 0, 0, 1, 1, 0, 1, 0, 0, 1, 1, 1};
+        // One strip of four corners: each instance's corners are shaded once.
+        const uint8_t corners[8] = {0, 0, 0, 1, 1, 0, 1, 1};
         glGenBuffers(1, &cornerBuffer);
         glBindBuffer(GL_ARRAY_BUFFER, cornerBuffer);
         glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
@@ -317,7 +318,7 @@ void BM_StressGlLimit(benchmark::State& state, Upload upload) {
         if (instanced) {
             send(Upload::TwoInTurn, buffer, instances.data(), bytes);
             pointInstances();
-            glDrawArraysInstanced(GL_TRIANGLES, 0, 6, count);
+            glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, count);
         } else {
             send(upload, buffer, vertices.data(), bytes);
             pointVertices();
