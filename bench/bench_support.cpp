@@ -9,10 +9,19 @@
 #include <stdexcept>
 #include <thread>
 
+#include "hosts/desktop/memory_policy.h"
 #include "platform/ads/ad_bridge.h"
 #include "platform/engine/engine_context.h"
 
 namespace bench {
+
+namespace {
+
+// The benchmarks' memory and timings come from the allocator the game's
+// process runs with, set before anything allocates much or starts a thread.
+const bool kGameAllocator = (desktop::returnLargeBlocksToSystem(), true);
+
+}  // namespace
 
 headless::Options benchOptions() {
     static const bool quiet = [] {

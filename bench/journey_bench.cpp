@@ -10,7 +10,6 @@
 #include <thread>
 
 #include "bench_support.h"
-#include "hosts/desktop/memory_policy.h"
 #include "platform/engine/engine_context.h"
 
 namespace {
@@ -164,7 +163,6 @@ struct JourneyMemory {
 };
 
 JourneyMemory journeyMemory() {
-    desktop::returnLargeBlocksToSystem();  // as the game's process does
     JourneyMemory out;
     headless::Runner runner(bench::benchOptions());
     runner.setFrameObserver([&] {

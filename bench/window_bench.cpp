@@ -13,7 +13,6 @@
 
 #include "bench_support.h"
 #include "bench_window.h"
-#include "hosts/desktop/memory_policy.h"
 #include "platform/engine/engine_context.h"
 #include "platform/sdl/sdl_audio_device.h"
 #include "platform/sdl/sdl_media_decoder.h"
@@ -193,7 +192,6 @@ private:
 // pictures on the device included. Run in a process of its own (scripts/bench):
 // the peak is the process's.
 void BM_WindowJourneyMemory(benchmark::State& state) {
-    desktop::returnLargeBlocksToSystem();  // as the game's window does
     bench::BenchWindow window(state, bench::WindowPath::Gl);
     if (!window.device()) return;
     state.counters["window_rss_MiB"] = bench::residentMiB();
