@@ -104,22 +104,17 @@ void GlRenderDevice::State::appendTurnedVertices(const eng::TurnedQuad& t, const
                 v1 = uv.v0 + t.v1 * dv;
     const float ax0 = a * t.x0, ax1 = a * t.x1, cy0 = c * t.y0, cy1 = c * t.y1;
     const float bx0 = b * t.x0, bx1 = b * t.x1, dy0 = d * t.y0, dy1 = d * t.y1;
-    const size_t at = vertices.size();
-    vertices.resize(at + 4);
-    GlVertex* v = &vertices[at];
-    v[0] = GlVertex{ax0 + cy1 + tx, bx0 + dy1 + ty, u0, v0, t.r, t.g, t.b8, t.alpha};
-    v[1] = GlVertex{ax0 + cy0 + tx, bx0 + dy0 + ty, u0, v1, t.r, t.g, t.b8, t.alpha};
-    v[2] = GlVertex{ax1 + cy1 + tx, bx1 + dy1 + ty, u1, v0, t.r, t.g, t.b8, t.alpha};
-    v[3] = GlVertex{ax1 + cy0 + tx, bx1 + dy0 + ty, u1, v1, t.r, t.g, t.b8, t.alpha};
+    vertices.push_back(GlVertex{ax0 + cy1 + tx, bx0 + dy1 + ty, u0, v0, t.r, t.g, t.b8, t.alpha});
+    vertices.push_back(GlVertex{ax0 + cy0 + tx, bx0 + dy0 + ty, u0, v1, t.r, t.g, t.b8, t.alpha});
+    vertices.push_back(GlVertex{ax1 + cy1 + tx, bx1 + dy1 + ty, u1, v0, t.r, t.g, t.b8, t.alpha});
+    vertices.push_back(GlVertex{ax1 + cy0 + tx, bx1 + dy0 + ty, u1, v1, t.r, t.g, t.b8, t.alpha});
 }
 
 namespace {
 
 // A turned quad's screen area.
-double turnedArea(const eng::TurnedQuad& t) {
-    const double parent = static_cast<double>(t.a) * t.d - static_cast<double>(t.b) * t.c;
-    const double scale = static_cast<double>(t.scaleX) * t.scaleY;
-    return std::abs(parent * scale * (static_cast<double>(t.x1) - t.x0) * (static_cast<double>(t.y1) - t.y0));
+float turnedArea(const eng::TurnedQuad& t) {
+    return std::abs((t.a * t.d - t.b * t.c) * (t.scaleX * t.scaleY) * (t.x1 - t.x0) * (t.y1 - t.y0));
 }
 
 // One colour at every corner, and texture coordinates on an upright
@@ -288,6 +283,7 @@ void GlRenderDevice::State::buildFrame(const std::vector<eng::Quad>& quads, cons
     vertices.clear();
     instances.clear();
     turned.clear();
+    vertices.reserve(quads.size() * 4);
     runs.clear();
     stats = {};
     clip = frameClip;

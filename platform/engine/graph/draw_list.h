@@ -63,20 +63,37 @@ inline void appendTurnedQuad(DrawContext& ctx, const Affine& parentToScreen, Vec
                              float scaleX, float scaleY, Vec2 anchor, const Rect& rect, TextureHandle texture,
                              const UvRect& uv, Color4B color, BlendMode blend) {
     if (color.a == 0 || rect.size.width == 0 || rect.size.height == 0) return;
-    Quad& q = ctx.quads.emplace_back();
+    const float ax = anchor.x, ay = anchor.y;
+    const Affine& p = parentToScreen;
+    // Built whole in place: no zeroing first.
+    Quad q;
     q.texture = texture;
     q.blend = blend;
     q.form = QuadForm::Turned;
-    TurnedQuad& t = q.turned;
-    t.a = parentToScreen.a, t.b = parentToScreen.b, t.c = parentToScreen.c, t.d = parentToScreen.d;
-    t.tx = parentToScreen.tx, t.ty = parentToScreen.ty;
-    t.x = position.x, t.y = position.y;
-    t.degrees = degrees;
-    t.scaleX = scaleX, t.scaleY = scaleY;
-    t.x0 = rect.minX() - anchor.x, t.y0 = rect.minY() - anchor.y;
-    t.x1 = rect.maxX() - anchor.x, t.y1 = rect.maxY() - anchor.y;
-    t.u0 = uv.u0, t.v0 = uv.v0, t.u1 = uv.u1, t.v1 = uv.v1;
-    t.r = color.r, t.g = color.g, t.b8 = color.b, t.alpha = color.a;
+    q.turned = TurnedQuad{p.a,
+                          p.b,
+                          p.c,
+                          p.d,
+                          p.tx,
+                          p.ty,
+                          position.x,
+                          position.y,
+                          degrees,
+                          scaleX,
+                          scaleY,
+                          rect.minX() - ax,
+                          rect.minY() - ay,
+                          rect.maxX() - ax,
+                          rect.maxY() - ay,
+                          uv.u0,
+                          uv.v0,
+                          uv.u1,
+                          uv.v1,
+                          color.r,
+                          color.g,
+                          color.b,
+                          color.a};
+    ctx.quads.push_back(q);
 }
 
 // Whether a turn is (or may be) a whole number of quarter turns, which the
