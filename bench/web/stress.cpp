@@ -95,6 +95,8 @@ int main() {
         gl::GlRenderDevice::create({[] { return gStress->view.frameSize(); }, {}},
                                    {.instancing = gStress->context->drawsInstances()}, &error);
     if (!gStress->renderer) return 1;
+    // The frame is built here and handed to the renderer, as eng::drawFrame would.
+    gStress->ctx.deviceTurns = gStress->renderer->turnsQuads();
     eng::Director& director = eng::director();
     director.setView(&gStress->view);
     director.setDesignResolutionSize(768, 1024, eng::ResolutionPolicy::ShowAll);

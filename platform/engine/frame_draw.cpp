@@ -11,6 +11,7 @@ void buildFrame(DrawContext& ctx) {
 }
 
 void drawFrame(DrawContext& ctx, RenderDevice& device) {
+    ctx.deviceTurns = device.turnsQuads();
     buildFrame(ctx);
     device.drawFrame(ctx.quads, ctx.clip);
 }

@@ -66,18 +66,18 @@ struct Run {
     GLuint texture;
     Blend blend;
     GLint filter;
-    uint32_t firstQuad, quadCount;  // in the instances when instanced, else in the vertices (by four)
+    uint32_t firstQuad, quadCount;  // in the instances of its form, or in the vertices (by four)
     bool clipped;                   // kept inside the frame's clip rectangle
-    bool instanced;
+    Form form;
 };
 
 struct GlRenderDevice::State {
     GlCallbacks callbacks;
     GlOptions options;
     bool ready = false;  // a context is current and the GL names below are valid
-    // The programs by kTimesAlphaProgram / kStraightProgram, then the same two
-    // in their instanced form.
-    static constexpr int kPrograms = 2 * kProgramCount;
+    // The programs by kTimesAlphaProgram / kStraightProgram, form after form
+    // (vertices, corner instances, turned instances).
+    static constexpr int kPrograms = kForms * kProgramCount;
     GLuint programs[kPrograms] = {}, indexBuffer = 0, white = 0;
     // Quads go as instances: the context can, and the options allow it.
     bool instancing = false;
@@ -88,13 +88,14 @@ struct GlRenderDevice::State {
     static constexpr int kVertexBuffers = 3;
     GLuint vertexBuffers[kVertexBuffers] = {};
     size_t vertexBufferBytes[kVertexBuffers] = {};
-    // The instances, in buffers taken in turn with the vertex buffers.
+    // The instances, corner ones then turned ones, in buffers taken in turn
+    // with the vertex buffers.
     GLuint instanceBuffers[kVertexBuffers] = {};
     size_t instanceBufferBytes[kVertexBuffers] = {};
     int vertexBuffer = 0;  // the one the last frame is in
     GLint scaleUniforms[kPrograms] = {}, textureUniforms[kPrograms] = {}, depthUniforms[kPrograms] = {};
     int currentProgram = -1;
-    // Which form the vertex attributes are set up for: -1 unknown, 0 vertices, 1 instances.
+    // Which form the vertex attributes are set up for (-1 unknown).
     int attributeForm = -1;
     // With a depth buffer, unblended runs are drawn first, nearest first, and
     // hide from every later fragment what they cover (see render()).
@@ -108,10 +109,12 @@ struct GlRenderDevice::State {
     // undefined after a present). Reused from frame to frame.
     std::vector<GlVertex> vertices;
     std::vector<GlInstance> instances;
+    std::vector<GlTurned> turned;
     // What the buffers the last frame drew from hold, to send nothing when a
     // frame is the same again.
     std::vector<GlVertex> sentVertices;
     std::vector<GlInstance> sentInstances;
+    std::vector<GlTurned> sentTurned;
     bool sentKnown = false;
     std::vector<Run> runs;
     eng::FrameClip clip;
@@ -138,8 +141,13 @@ struct GlRenderDevice::State {
     void buildFrame(const std::vector<eng::Quad>& quads, const eng::FrameClip& frameClip);
     void appendQuad(const eng::Quad& q, const Picture* picture);
     void appendInstance(const eng::Quad& q, const Picture* picture);
+    void appendTurned(const eng::TurnedQuad& t, const Picture* picture);
+    // A turned quad as four vertices, its corners worked out here.
+    void appendTurnedVertices(const eng::TurnedQuad& t, const Picture* picture);
+    // Adds one quad of the list, given by its corners.
+    void addCornerQuad(const eng::Quad& q, const Picture* picture, GLuint texture);
     // Counts one more quad into the run of this texture, blend, filter and form.
-    void runFor(GLuint texture, Blend blend, GLint filter, bool instanced = false);
+    void runFor(GLuint texture, Blend blend, GLint filter, Form form = Form::Vertices);
     // Adds a quad's screen area (corners top-left, bottom-left, top-right) to the frame's figures.
     void countPixels(Blend blend, float x0, float y0, float x1, float y1, float x2, float y2);
     // Adds the last appended vertex quad's screen area to the frame's figures.
@@ -151,8 +159,9 @@ struct GlRenderDevice::State {
     void drawRun(const Run& run, float depth);
     void drawVertices(const Run& run);
     void drawInstances(const Run& run);
+    void drawTurned(const Run& run);
     // Sets the attributes up for one form (divisors and arrays).
-    void useForm(bool instanced);
+    void useForm(Form form);
     // Sends the frame's vertices and instances into the next buffers of their rings.
     void upload();
     void applyBlend(Blend b);

@@ -3,6 +3,7 @@
 // form, large pictures drawn as their visible spans.
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 #include "gl_device_state.h"
 
@@ -36,6 +37,85 @@ void GlRenderDevice::State::appendInstance(const eng::Quad& q, const Picture* pi
 }
 
 namespace {
+
+struct CosSin {
+    float c, s;
+};
+
+// The cosine and sine of a clockwise turn in degrees. Whole quarter turns come
+// off first (exactly: a sprite turned by them stays upright, on whole pixels
+// where it was), the rest goes through short series that hold float precision
+// within half a quarter turn: far cheaper than the C library's pair.
+CosSin turnOf(float degrees) {
+    const float quarters = std::nearbyint(degrees / 90.0f);
+    if (!(std::abs(quarters) < 1e6f)) {
+        const float radians = degrees * std::numbers::pi_v<float> / 180.0f;
+        return {std::cos(radians), std::sin(radians)};
+    }
+    const double x = static_cast<double>(degrees - quarters * 90.0f) * (std::numbers::pi / 180.0);
+    const double x2 = x * x;
+    const double s = x * (1 + x2 * (-1.0 / 6 + x2 * (1.0 / 120 + x2 * (-1.0 / 5040 + x2 * (1.0 / 362880)))));
+    const double c =
+        1 + x2 * (-0.5 + x2 * (1.0 / 24 + x2 * (-1.0 / 720 + x2 * (1.0 / 40320 - x2 * (1.0 / 3628800)))));
+    const auto fc = static_cast<float>(c), fs = static_cast<float>(s);
+    switch (static_cast<int>(quarters) & 3) {
+        case 1:
+            return {-fs, fc};
+        case 2:
+            return {-fc, -fs};
+        case 3:
+            return {fs, -fc};
+        default:
+            return {fc, fs};
+    }
+}
+
+}  // namespace
+
+void GlRenderDevice::State::appendTurned(const eng::TurnedQuad& t, const Picture* picture) {
+    const UvRect uv = picture ? picture->uv : UvRect{0.5f, 0.5f, 0.5f, 0.5f};
+    const float du = uv.u1 - uv.u0, dv = uv.v1 - uv.v0;
+    // Far turns come back within one turn, where the GPU's sine and cosine
+    // keep their precision.
+    const float degrees =
+        std::abs(t.degrees) < 360 ? t.degrees : t.degrees - 360.0f * std::nearbyint(t.degrees / 360.0f);
+    turned.push_back(GlTurned{{t.a, t.b, t.c, t.d},
+                              {t.tx, t.ty, t.x, t.y},
+                              {degrees, t.scaleX, t.scaleY},
+                              {t.x0, t.y0, t.x1, t.y1},
+                              {uv.u0 + t.u0 * du, uv.v0 + t.v0 * dv, uv.u0 + t.u1 * du, uv.v0 + t.v1 * dv},
+                              t.r,
+                              t.g,
+                              t.b8,
+                              t.alpha});
+}
+
+void GlRenderDevice::State::appendTurnedVertices(const eng::TurnedQuad& t, const Picture* picture) {
+    const UvRect uv = picture ? picture->uv : UvRect{0.5f, 0.5f, 0.5f, 0.5f};
+    const float du = uv.u1 - uv.u0, dv = uv.v1 - uv.v0;
+    const CosSin turn = turnOf(t.degrees);
+    // The node's transform (scaled, turned, moved) and then the parent's.
+    const float la = t.scaleX * turn.c, lb = -t.scaleX * turn.s, lc = t.scaleY * turn.s,
+                ld = t.scaleY * turn.c;
+    const float a = t.a * la + t.c * lb, b = t.b * la + t.d * lb;
+    const float c = t.a * lc + t.c * ld, d = t.b * lc + t.d * ld;
+    const float tx = t.a * t.x + t.c * t.y + t.tx, ty = t.b * t.x + t.d * t.y + t.ty;
+    const float u0 = uv.u0 + t.u0 * du, v0 = uv.v0 + t.v0 * dv, u1 = uv.u0 + t.u1 * du,
+                v1 = uv.v0 + t.v1 * dv;
+    const float ax0 = a * t.x0, ax1 = a * t.x1, cy0 = c * t.y0, cy1 = c * t.y1;
+    const float bx0 = b * t.x0, bx1 = b * t.x1, dy0 = d * t.y0, dy1 = d * t.y1;
+    vertices.push_back(GlVertex{ax0 + cy1 + tx, bx0 + dy1 + ty, u0, v0, t.r, t.g, t.b8, t.alpha});
+    vertices.push_back(GlVertex{ax0 + cy0 + tx, bx0 + dy0 + ty, u0, v1, t.r, t.g, t.b8, t.alpha});
+    vertices.push_back(GlVertex{ax1 + cy1 + tx, bx1 + dy1 + ty, u1, v0, t.r, t.g, t.b8, t.alpha});
+    vertices.push_back(GlVertex{ax1 + cy0 + tx, bx1 + dy0 + ty, u1, v1, t.r, t.g, t.b8, t.alpha});
+}
+
+namespace {
+
+// A turned quad's screen area.
+float turnedArea(const eng::TurnedQuad& t) {
+    return std::abs((t.a * t.d - t.b * t.c) * (t.scaleX * t.scaleY) * (t.x1 - t.x0) * (t.y1 - t.y0));
+}
 
 // One colour at every corner, and texture coordinates on an upright
 // rectangle: what one instance holds.
@@ -81,12 +161,13 @@ bool oneToOne(const eng::Quad& q, const Picture& p) {
 
 }  // namespace
 
-void GlRenderDevice::State::runFor(GLuint texture, Blend blend, GLint filter, bool instanced) {
+void GlRenderDevice::State::runFor(GLuint texture, Blend blend, GLint filter, Form form) {
     if (runs.empty() || runs.back().texture != texture || runs.back().blend != blend ||
-        runs.back().filter != filter || runs.back().clipped != clipping ||
-        runs.back().instanced != instanced) {
-        const size_t first = instanced ? instances.size() : vertices.size() / 4;
-        runs.push_back(Run{texture, blend, filter, static_cast<uint32_t>(first), 0, clipping, instanced});
+        runs.back().filter != filter || runs.back().clipped != clipping || runs.back().form != form) {
+        const size_t first = form == Form::Corners  ? instances.size()
+                             : form == Form::Turned ? turned.size()
+                                                    : vertices.size() / 4;
+        runs.push_back(Run{texture, blend, filter, static_cast<uint32_t>(first), 0, clipping, form});
     }
     ++runs.back().quadCount;
     ++stats.quads;
@@ -177,9 +258,32 @@ void GlRenderDevice::State::appendTiled(const eng::Quad& q, const Picture& p, GL
     }
 }
 
+void GlRenderDevice::State::addCornerQuad(const eng::Quad& q, const Picture* picture, GLuint texture) {
+    Blend blend = blendFor(q.blend);
+    const GLint filter = picture && oneToOne(q, *picture) ? GL_NEAREST : GL_LINEAR;
+    // Transparent texels add nothing under these two blends, so their tiles can go.
+    if (picture && !picture->spans.empty() && (blend == Blend::Alpha || blend == Blend::Additive) &&
+        showsWholePicture(q)) {
+        appendTiled(q, *picture, texture, blend, filter);
+        return;
+    }
+    if ((!picture || picture->opaque) && blend == Blend::Alpha && showsOpaque(q)) blend = Blend::Unblended;
+    if (instancing && fitsInstance(q)) {
+        runFor(texture, blend, filter, Form::Corners);
+        appendInstance(q, picture);
+        countPixels(blend, q.v[0].x, q.v[0].y, q.v[1].x, q.v[1].y, q.v[2].x, q.v[2].y);
+        return;
+    }
+    runFor(texture, blend, filter);
+    appendQuad(q, picture);
+    countPixels(blend);
+}
+
 void GlRenderDevice::State::buildFrame(const std::vector<eng::Quad>& quads, const eng::FrameClip& frameClip) {
     vertices.clear();
     instances.clear();
+    turned.clear();
+    vertices.reserve(quads.size() * 4);
     runs.clear();
     stats = {};
     clip = frameClip;
@@ -199,25 +303,22 @@ void GlRenderDevice::State::buildFrame(const std::vector<eng::Quad>& quads, cons
         }
         // Destroyed or lost: nothing to show.
         if (q.texture != 0 && (!picture || !texture || picture->lost)) continue;
-        Blend blend = blendFor(q.blend);
-        const GLint filter = picture && oneToOne(q, *picture) ? GL_NEAREST : GL_LINEAR;
-        // Transparent texels add nothing under these two blends, so their tiles can go.
-        if (picture && !picture->spans.empty() && (blend == Blend::Alpha || blend == Blend::Additive) &&
-            showsWholePicture(q)) {
-            appendTiled(q, *picture, texture, blend, filter);
-            continue;
+        if (q.form != eng::QuadForm::Turned) {
+            addCornerQuad(q, picture, texture);
+        } else if (!picture || picture->spans.empty()) {
+            // Turned quads stay blended: an opaque one blends to the same pixels.
+            const Blend blend = blendFor(q.blend);
+            if (instancing) {
+                runFor(texture, blend, GL_LINEAR, Form::Turned);
+                appendTurned(q.turned, picture);
+            } else {
+                runFor(texture, blend, GL_LINEAR);
+                appendTurnedVertices(q.turned, picture);
+            }
+            (blend == Blend::Replace ? stats.unblendedPixels : stats.blendedPixels) += turnedArea(q.turned);
+        } else {
+            addCornerQuad(eng::withCorners(q), picture, texture);
         }
-        if ((!picture || picture->opaque) && blend == Blend::Alpha && showsOpaque(q))
-            blend = Blend::Unblended;
-        if (instancing && fitsInstance(q)) {
-            runFor(texture, blend, filter, true);
-            appendInstance(q, picture);
-            countPixels(blend, q.v[0].x, q.v[0].y, q.v[1].x, q.v[1].y, q.v[2].x, q.v[2].y);
-            continue;
-        }
-        runFor(texture, blend, filter);
-        appendQuad(q, picture);
-        countPixels(blend);
     }
 }
 

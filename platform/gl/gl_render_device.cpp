@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <unordered_map>
 #include <utility>
 
@@ -53,9 +54,9 @@ constexpr uint8_t kCorners[8] = {0, 0, 0, 1, 1, 0, 1, 1};
 bool GlRenderDevice::State::makeNames(std::string* error) {
     instancing = options.instancing && instancingAvailable();
     for (int i = 0; i < kPrograms; ++i) {
-        const bool instanced = i >= kProgramCount;
-        if (instanced && !instancing) continue;
-        programs[i] = linkProgram(i % kProgramCount, instanced, error);
+        const auto form = static_cast<Form>(i / kProgramCount);
+        if (form != Form::Vertices && !instancing) continue;
+        programs[i] = linkProgram(i % kProgramCount, form, error);
         if (!programs[i]) {
             deleteNames();
             return false;
@@ -303,17 +304,23 @@ void GlRenderDevice::State::drawRun(const Run& run, float depth) {
     bindTexture(run.texture);
     setFilter(run.texture, run.filter);
     applyBlend(run.blend);
-    const int program = programFor(run.blend) + (run.instanced ? kProgramCount : 0);
+    const int program = programFor(run.blend) + static_cast<int>(run.form) * kProgramCount;
     if (program != currentProgram) {
         glUseProgram(programs[program]);
         currentProgram = program;
     }
     glUniform1f(depthUniforms[program], depth);
-    useForm(run.instanced);
-    if (run.instanced) {
-        drawInstances(run);
-    } else {
-        drawVertices(run);
+    useForm(run.form);
+    switch (run.form) {
+        case Form::Corners:
+            drawInstances(run);
+            break;
+        case Form::Turned:
+            drawTurned(run);
+            break;
+        case Form::Vertices:
+            drawVertices(run);
+            break;
     }
 }
 
@@ -346,14 +353,31 @@ void GlRenderDevice::State::drawInstances(const Run& run) {
     ++stats.drawCalls;
 }
 
-// Without vertex array objects (WebGL 1 has none) the two forms share the
-// attribute slots: the vertex form reads 0-2 as they come, the instanced form
-// reads 0 per vertex and 1-6 per instance, each from its own buffer.
-void GlRenderDevice::State::useForm(bool instanced) {
-    const int form = instanced ? 1 : 0;
+void GlRenderDevice::State::drawTurned(const Run& run) {
+    // After the corner instances in the same buffer (sentInstances holds what it has).
+    const size_t offset =
+        sentInstances.size() * sizeof(GlInstance) + static_cast<size_t>(run.firstQuad) * sizeof(GlTurned);
+    const auto at = [offset](size_t field) { return reinterpret_cast<const void*>(offset + field); };
+    constexpr auto kStride = static_cast<GLsizei>(sizeof(GlTurned));
+    glVertexAttribPointer(kParent, 4, GL_FLOAT, GL_FALSE, kStride, at(offsetof(GlTurned, parent)));
+    glVertexAttribPointer(kMove, 4, GL_FLOAT, GL_FALSE, kStride, at(offsetof(GlTurned, move)));
+    glVertexAttribPointer(kTurn, 3, GL_FLOAT, GL_FALSE, kStride, at(offsetof(GlTurned, turn)));
+    glVertexAttribPointer(kTurnedRect, 4, GL_FLOAT, GL_FALSE, kStride, at(offsetof(GlTurned, rect)));
+    glVertexAttribPointer(kTurnedUv, 4, GL_FLOAT, GL_FALSE, kStride, at(offsetof(GlTurned, uv)));
+    glVertexAttribPointer(kTurnedColour, 4, GL_UNSIGNED_BYTE, GL_TRUE, kStride, at(offsetof(GlTurned, r)));
+    drawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(run.quadCount));
+    ++stats.drawCalls;
+}
+
+// Without vertex array objects (WebGL 1 has none) the forms share the
+// attribute slots: the vertex form reads 0-2 as they come, the instanced forms
+// read 0 per vertex and 1-6 per instance, each from its own buffer (the two
+// kinds of instance share theirs).
+void GlRenderDevice::State::useForm(Form given) {
+    const int form = given == Form::Vertices ? 0 : 1;
     if (attributeForm == form) return;
     attributeForm = form;
-    if (instanced) {
+    if (form == 1) {
         glBindBuffer(GL_ARRAY_BUFFER, cornerBuffer);
         glVertexAttribPointer(kCorner, 2, GL_UNSIGNED_BYTE, GL_FALSE, 2, nullptr);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffers[vertexBuffer]);
@@ -466,6 +490,30 @@ void fill(GLuint buffer, size_t& capacity, const void* data, size_t bytes) {
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
 }
 
+struct Part {
+    const void* data;
+    size_t bytes;
+};
+
+// The same for parts laid one after the other.
+void fill(GLuint buffer, size_t& capacity, std::initializer_list<Part> parts) {
+    size_t bytes = 0;
+    for (const Part& p : parts) bytes += p.bytes;
+    if (!bytes) return;
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    if (bytes > capacity) {
+        capacity = std::max(bytes + bytes / 2, size_t{64} << 10);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
+    }
+    size_t at = 0;
+    for (const Part& p : parts) {
+        if (p.bytes)
+            glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(at), static_cast<GLsizeiptr>(p.bytes),
+                            p.data);
+        at += p.bytes;
+    }
+}
+
 template <typename T>
 bool sameBytes(const std::vector<T>& a, const std::vector<T>& b) {
     return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
@@ -475,16 +523,21 @@ bool sameBytes(const std::vector<T>& a, const std::vector<T>& b) {
 
 void GlRenderDevice::State::upload() {
     // The same frame again draws from the buffers that hold it already.
-    if (sentKnown && sameBytes(vertices, sentVertices) && sameBytes(instances, sentInstances)) return;
+    if (sentKnown && sameBytes(vertices, sentVertices) && sameBytes(instances, sentInstances) &&
+        sameBytes(turned, sentTurned))
+        return;
     vertexBuffer = (vertexBuffer + 1) % kVertexBuffers;
     const size_t vertexBytes = vertices.size() * sizeof(GlVertex);
-    const size_t instanceBytes = instances.size() * sizeof(GlInstance);
+    const size_t cornerBytes = instances.size() * sizeof(GlInstance);
+    const size_t turnedBytes = turned.size() * sizeof(GlTurned);
     fill(vertexBuffers[vertexBuffer], vertexBufferBytes[vertexBuffer], vertices.data(), vertexBytes);
-    fill(instanceBuffers[vertexBuffer], instanceBufferBytes[vertexBuffer], instances.data(), instanceBytes);
-    stats.uploadedBytes = vertexBytes + instanceBytes;
+    fill(instanceBuffers[vertexBuffer], instanceBufferBytes[vertexBuffer],
+         {{instances.data(), cornerBytes}, {turned.data(), turnedBytes}});
+    stats.uploadedBytes = vertexBytes + cornerBytes + turnedBytes;
     // Kept as sent; the next frame builds into the other pair.
     vertices.swap(sentVertices);
     instances.swap(sentInstances);
+    turned.swap(sentTurned);
     sentKnown = true;
 }
 
@@ -539,6 +592,7 @@ void GlRenderDevice::contextLost() {
     s.runs.clear();
     s.vertices.clear();
     s.instances.clear();
+    s.turned.clear();
     s.sentKnown = false;
     s.ready = false;
 }
@@ -567,6 +621,8 @@ const GlFrameStats& GlRenderDevice::lastFrameStats() const { return s_->stats; }
 size_t GlRenderDevice::textureCount() const { return s_->pictures.size(); }
 
 bool GlRenderDevice::drawsInstances() const { return s_->instancing; }
+
+bool GlRenderDevice::turnsQuads() const { return true; }
 
 size_t GlRenderDevice::atlasPageCount() const { return s_->pages.size(); }
 

@@ -91,6 +91,9 @@ public:
     size_t textureCount() const;
     // Whether quads go as instances (GlOptions::instancing and a context that can).
     bool drawsInstances() const;
+    // Turned quads go as turned instances, the corners worked out by the GPU,
+    // or without instancing as vertices worked out by the device.
+    bool turnsQuads() const override;
     // Atlas pages in use (0 without the atlas option).
     size_t atlasPageCount() const;
 

@@ -43,6 +43,35 @@ void main() {
 }
 )";
 
+// A turned quad: the corner of its rectangle scaled, turned and moved to the
+// node's place, then through the parent's transform, as the CPU would.
+constexpr const char* kTurnedVertexShader = R"(
+attribute vec2 a_corner;
+attribute vec4 a_parent;
+attribute vec4 a_move;
+attribute vec3 a_turn;
+attribute vec4 a_rect;
+attribute vec4 a_uvRect;
+attribute vec4 a_colour;
+uniform vec2 u_scale;
+uniform float u_depth;
+varying vec2 v_uv;
+varying vec4 v_colour;
+void main() {
+    bool right = a_corner.x > 0.5;
+    bool bottom = a_corner.y > 0.5;
+    vec2 p = vec2(right ? a_rect.z : a_rect.x, bottom ? a_rect.y : a_rect.w) * a_turn.yz;
+    float turn = radians(a_turn.x);
+    float c = cos(turn);
+    float s = sin(turn);
+    vec2 local = vec2(c * p.x + s * p.y, c * p.y - s * p.x) + a_move.zw;
+    vec2 position = a_parent.xy * local.x + a_parent.zw * local.y + a_move.xy;
+    v_uv = vec2(right ? a_uvRect.z : a_uvRect.x, bottom ? a_uvRect.w : a_uvRect.y);
+    v_colour = a_colour;
+    gl_Position = vec4(position * u_scale + vec2(-1.0, 1.0), u_depth, 1.0);
+}
+)";
+
 // Textures hold colour multiplied by alpha, so that linear filtering does not
 // pull the colour of transparent texels (black, mostly) into a picture's edges.
 // The vertex colour is not premultiplied; these blend as the software renderer
@@ -93,11 +122,21 @@ GLuint compileShader(GLenum kind, const char* source, std::string* error) {
     return shader;
 }
 
-void bindAttributes(GLuint program, bool instanced) {
-    if (!instanced) {
+void bindAttributes(GLuint program, Form form) {
+    if (form == Form::Vertices) {
         glBindAttribLocation(program, kPosition, "a_position");
         glBindAttribLocation(program, kUv, "a_uv");
         glBindAttribLocation(program, kColour, "a_colour");
+        return;
+    }
+    if (form == Form::Turned) {
+        glBindAttribLocation(program, kCorner, "a_corner");
+        glBindAttribLocation(program, kParent, "a_parent");
+        glBindAttribLocation(program, kMove, "a_move");
+        glBindAttribLocation(program, kTurn, "a_turn");
+        glBindAttribLocation(program, kTurnedRect, "a_rect");
+        glBindAttribLocation(program, kTurnedUv, "a_uvRect");
+        glBindAttribLocation(program, kTurnedColour, "a_colour");
         return;
     }
     glBindAttribLocation(program, kCorner, "a_corner");
@@ -109,10 +148,21 @@ void bindAttributes(GLuint program, bool instanced) {
     glBindAttribLocation(program, kQuadColour, "a_colour");
 }
 
-GLuint linkSources(const char* fragmentMain, bool instanced, std::string* error) {
+const char* vertexShaderFor(Form form) {
+    switch (form) {
+        case Form::Corners:
+            return kInstancedVertexShader;
+        case Form::Turned:
+            return kTurnedVertexShader;
+        case Form::Vertices:
+            break;
+    }
+    return kVertexShader;
+}
+
+GLuint linkSources(const char* fragmentMain, Form form, std::string* error) {
     const std::string fragment = std::string(kFragmentHead) + fragmentMain;
-    const GLuint vs =
-        compileShader(GL_VERTEX_SHADER, instanced ? kInstancedVertexShader : kVertexShader, error);
+    const GLuint vs = compileShader(GL_VERTEX_SHADER, vertexShaderFor(form), error);
     const GLuint fs = vs ? compileShader(GL_FRAGMENT_SHADER, fragment.c_str(), error) : 0;
     if (!fs) {
         if (vs) glDeleteShader(vs);
@@ -121,7 +171,7 @@ GLuint linkSources(const char* fragmentMain, bool instanced, std::string* error)
     GLuint program = glCreateProgram();
     glAttachShader(program, vs);
     glAttachShader(program, fs);
-    bindAttributes(program, instanced);
+    bindAttributes(program, form);
     glLinkProgram(program);
     glDeleteShader(vs);
     glDeleteShader(fs);
@@ -139,8 +189,8 @@ GLuint linkSources(const char* fragmentMain, bool instanced, std::string* error)
 
 }  // namespace
 
-GLuint linkProgram(int program, bool instanced, std::string* error) {
-    return linkSources(program == kStraightProgram ? kStraight : kTimesAlpha, instanced, error);
+GLuint linkProgram(int program, Form form, std::string* error) {
+    return linkSources(program == kStraightProgram ? kStraight : kTimesAlpha, form, error);
 }
 
 }  // namespace gl

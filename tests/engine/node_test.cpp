@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include "platform/engine/engine_context.h"
 #include "tests/engine/engine_fixture.h"
 
@@ -97,6 +99,93 @@ TEST_F(NodeTest, SpriteQuadLandsOnTheScreenThroughTheViewMapping) {
     EXPECT_EQ(q.v[0].v, 0);
     EXPECT_EQ(q.v[3].u, 1);
     EXPECT_EQ(q.v[3].v, 1);
+}
+
+// A device that turns quads is handed a turned sprite as its position, turn,
+// scale and anchor; the corners it works out are the ones the CPU gives.
+struct TurnCase {
+    float rotation, scaleX, scaleY;
+    Vec2 anchor;
+    bool flipped;
+    bool goesTurned;
+};
+
+class TurnedSprites : public NodeTest, public ::testing::WithParamInterface<TurnCase> {};
+
+std::vector<Quad> drawList(bool deviceTurns) {
+    DrawContext ctx;
+    ctx.deviceTurns = deviceTurns;
+    eng::director().buildDrawList(ctx);
+    return ctx.quads;
+}
+
+TEST_P(TurnedSprites, GiveTheCornersTheCpuWould) {
+    const TurnCase c = GetParam();
+    Layer* layer = runScene();
+    Node* parent = Node::create();
+    parent->setPosition(300, 400);
+    parent->setRotation(-20);
+    parent->setScale(1.5f);
+    layer->addChild(parent);
+    Sprite* s = Sprite::create(picture(100, 50));
+    s->setColor({200, 100, 50, 255});
+    s->setPosition(40, -30);
+    s->setRotation(c.rotation);
+    s->setScale(c.scaleX, c.scaleY);
+    s->setAnchorPoint(c.anchor);
+    s->setFlippedX(c.flipped);
+    parent->addChild(s);
+    const std::vector<Quad> corners = drawList(false);
+    const std::vector<Quad> turned = drawList(true);
+    ASSERT_EQ(corners.size(), 1u);
+    ASSERT_EQ(turned.size(), 1u);
+    EXPECT_EQ(corners[0].form, QuadForm::Corners);
+    EXPECT_EQ(turned[0].form, c.goesTurned ? QuadForm::Turned : QuadForm::Corners);
+    const Quad worked = withCorners(turned[0]);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(worked.v[i].x, corners[0].v[i].x, 1e-3);
+        EXPECT_NEAR(worked.v[i].y, corners[0].v[i].y, 1e-3);
+        EXPECT_EQ(worked.v[i].u, corners[0].v[i].u);
+        EXPECT_EQ(worked.v[i].v, corners[0].v[i].v);
+        EXPECT_EQ(worked.v[i].r, 200);
+        EXPECT_EQ(worked.v[i].a, 255);
+    }
+    // A frame drawn by corners after a turned one gives them bit for bit as
+    // before: the transforms the turned frame skipped are worked out again.
+    const auto sameCorners = [](const Quad& a, const Quad& b) {
+        return a.form == b.form && a.texture == b.texture && std::memcmp(a.v, b.v, sizeof a.v) == 0;
+    };
+    const std::vector<Quad> again = drawList(false);
+    EXPECT_TRUE(sameCorners(again[0], corners[0]));
+    s->setPosition(41, -30);
+    (void)drawList(true);
+    s->setPosition(40, -30);
+    const std::vector<Quad> back = drawList(false);
+    EXPECT_TRUE(sameCorners(back[0], corners[0]));
+}
+
+INSTANTIATE_TEST_SUITE_P(Turns, TurnedSprites,
+                         ::testing::Values(TurnCase{33, 1, 1, {0.5f, 0.5f}, false, true},
+                                           TurnCase{-127.5f, 2, 0.5f, {0.2f, 0.9f}, true, true},
+                                           TurnCase{7200.25f, 1, -1, {0, 0}, false, true},
+                                           TurnCase{0, 1, 1, {0.5f, 0.5f}, false, false},
+                                           TurnCase{90, 1, 1, {0.5f, 0.5f}, false, false},
+                                           TurnCase{-540, 2, 1, {0.5f, 0.5f}, true, false}));
+
+TEST_F(NodeTest, ASpriteWithChildrenGoesByItsCorners) {
+    Layer* layer = runScene();
+    Sprite* s = Sprite::create(picture(100, 50));
+    s->setPosition(200, 200);
+    s->setRotation(30);
+    Sprite* child = Sprite::create(picture(10, 10));
+    child->setRotation(15);
+    s->addChild(child);
+    layer->addChild(s);
+    const std::vector<Quad> quads = drawList(true);
+    ASSERT_EQ(quads.size(), 2u);
+    EXPECT_EQ(quads[0].form, QuadForm::Corners);  // its child needs its transform
+    EXPECT_EQ(quads[1].form, QuadForm::Turned);
 }
 
 struct BoxCase {

@@ -421,6 +421,57 @@ TEST_F(GlDevice, InstancesDrawTheSamePixelsAsTheVertexStream) {
     }
 }
 
+// A turned quad as the draw list gives it to a device that turns quads.
+eng::Quad turnedQuad(float degrees, float scaleX, float scaleY, eng::Vec2 at, eng::TextureHandle t, Color4B c,
+                     BlendMode blend = BlendMode::Alpha) {
+    eng::Quad q;
+    q.texture = t;
+    q.blend = blend;
+    q.form = eng::QuadForm::Turned;
+    // A parent that flips y (design units up, pixels down) and scales by 1.25.
+    q.turned = {1.25f, 0,    0, -1.25f, 2, 62, at.x, at.y, degrees, scaleX, scaleY, -8,
+                -5.5f, 9.5f, 6, 0,      0, 1,  1,    c.r,  c.g,     c.b,    c.a};
+    return q;
+}
+
+// Turned quads, with corner quads before, between and after them, against
+// the same frame with every corner worked out on the CPU.
+TEST_F(GlDevice, TurnedQuadsDrawWhereTheirCornersWouldBe) {
+    for (const bool instancing : {false, true}) {
+        open({.instancing = instancing});
+        if (instancing && !device_->drawsInstances()) GTEST_SKIP() << "no instancing on this context";
+        EXPECT_TRUE(device_->turnsQuads());
+        const eng::TextureHandle small = device_->createTexture(gradient(24, 18, 200, 128, kRange));
+        const eng::TextureHandle large = device_->createTexture(patchwork());
+        const Color4B white{255, 255, 255, 255};
+        std::vector<eng::Quad> quads = {
+            quad(0, 0, 64, 64, {20, 30, 40, 255}),
+            turnedQuad(33, 1, 1, {12, 14}, small, white),
+            turnedQuad(-127.5f, 1.5f, 0.75f, {30, 30}, small, {250, 200, 100, 180}),
+            quad(40, 2, 60, 20, white, small),
+            turnedQuad(7200.25f + 45, 1, -1, {36, 12}, small, white, BlendMode::Additive),
+            turnedQuad(200, 0.5f, 0.5f, {20, 36}, 0, {0, 200, 255, 255}),
+            turnedQuad(-60, 2.5f, 2.5f, {32, 24}, large, {255, 255, 255, 120}),
+        };
+        quads.back().turned.x0 = -6, quads.back().turned.x1 = 6, quads.back().turned.y0 = -6,
+        quads.back().turned.y1 = 6;
+        std::vector<eng::Quad> corners;
+        for (const eng::Quad& q : quads) corners.push_back(eng::withCorners(q));
+        const eng::Image byCorners = draw(corners);
+        const eng::Image turned = draw(quads);
+        // The GPU's sine or the device's series may put an edge a hair
+        // elsewhere: a pixel whose centre lies on it may change.
+        int differing = 0;
+        for (size_t i = 0; i < turned.pixels.size(); ++i) {
+            if (std::abs(turned.pixels[i] - byCorners.pixels[i]) > 2) ++differing;
+        }
+        EXPECT_LE(differing, 8) << "instancing " << instancing;
+        EXPECT_NE(turned.pixels, draw({quad(0, 0, 64, 64, {20, 30, 40, 255})}).pixels);
+        device_->destroyTexture(small);
+        device_->destroyTexture(large);
+    }
+}
+
 TEST_F(GlDevice, AFrameDrawnAgainSendsNothingAndShowsTheSame) {
     for (const bool instancing : {false, true}) {
         open({.instancing = instancing}, /*presents=*/true);

@@ -1,5 +1,8 @@
 #include "platform/engine/core/quad.h"
 
+#include <cmath>
+#include <numbers>
+
 namespace eng {
 
 namespace {
@@ -13,6 +16,31 @@ BlendMode blendModeFor(BlendFunc f) {
     if (f.src == kGlOne && f.dst == kGlOneMinusSrcAlpha) return BlendMode::Premultiplied;
     if (f.src == kGlOne && f.dst == kGlZero) return BlendMode::Opaque;
     return BlendMode::Alpha;
+}
+
+Quad withCorners(const Quad& q) {
+    if (q.form != QuadForm::Turned) return q;
+    const TurnedQuad& t = q.turned;
+    const float radians = t.degrees * std::numbers::pi_v<float> / 180.0f;
+    const float cosR = std::cos(radians), sinR = std::sin(radians);
+    // The node's local transform (its anchor already taken off the rectangle)
+    // followed by the parent's.
+    const float la = t.scaleX * cosR, lb = -t.scaleX * sinR, lc = t.scaleY * sinR, ld = t.scaleY * cosR;
+    const float a = t.a * la + t.c * lb, b = t.b * la + t.d * lb;
+    const float c = t.a * lc + t.c * ld, d = t.b * lc + t.d * ld;
+    const float tx = t.a * t.x + t.c * t.y + t.tx, ty = t.b * t.x + t.d * t.y + t.ty;
+    const auto corner = [&](float x, float y, float u, float v) {
+        return Vertex{a * x + c * y + tx, b * x + d * y + ty, u, v, t.r, t.g, t.b8, t.alpha};
+    };
+    Quad out;
+    out.texture = q.texture;
+    out.blend = q.blend;
+    out.form = QuadForm::Corners;
+    out.v[0] = corner(t.x0, t.y1, t.u0, t.v0);
+    out.v[1] = corner(t.x0, t.y0, t.u0, t.v1);
+    out.v[2] = corner(t.x1, t.y1, t.u1, t.v0);
+    out.v[3] = corner(t.x1, t.y0, t.u1, t.v1);
+    return out;
 }
 
 }  // namespace eng

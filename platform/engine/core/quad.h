@@ -9,7 +9,7 @@ namespace eng {
 
 using TextureHandle = uint32_t;  // 0 = none
 
-enum class BlendMode { Alpha, Additive, Premultiplied, Opaque };
+enum class BlendMode : uint8_t { Alpha, Additive, Premultiplied, Opaque };
 
 // A source/destination blend pair as particle files give it (GL enum values).
 struct BlendFunc {
@@ -24,12 +24,40 @@ struct Vertex {
     uint8_t r, g, b, a;
 };
 
+// A turned quad before its corners are worked out: its node's position,
+// turn and scale, the rectangle it covers (node units, less the anchor) and
+// the parent's node-to-screen transform. A device that turns quads itself
+// (on the GPU) takes these as they are, which spares the sine and cosine of
+// every turned sprite on the CPU.
+struct TurnedQuad {
+    float a, b, c, d, tx, ty;  // the parent's node-to-screen transform
+    float x, y;                // position in the parent
+    float degrees;             // clockwise
+    float scaleX, scaleY;
+    float x0, y0, x1, y1;  // the covered rectangle, relative to the anchor
+    float u0, v0, u1, v1;  // texture corners: u0,v0 top-left
+    uint8_t r, g, b8, alpha;
+};
+
+// How a quad of the draw list is given: by its corners, or (only for a device
+// that asks for them) as a turned quad.
+enum class QuadForm : uint8_t { Corners, Turned };
+
 // One textured quad of the draw list.
 struct Quad {
     TextureHandle texture = 0;
     BlendMode blend = BlendMode::Alpha;
-    Vertex v[4];  // top-left, bottom-left, top-right, bottom-right
+    QuadForm form = QuadForm::Corners;
+    union {
+        Vertex v[4];  // top-left, bottom-left, top-right, bottom-right
+        TurnedQuad turned;
+    };
 };
+static_assert(sizeof(TurnedQuad) == sizeof(Vertex) * 4, "a turned quad takes the corners' room");
+
+// The quad by its corners: a turned one worked out on the CPU (the same
+// corners up to rounding), any other as it is.
+Quad withCorners(const Quad& q);
 
 // Keeps the first `quads` quads of a frame inside a rectangle of target pixels
 // (origin top-left); the quads after them, and every quad when `quads` is 0,

@@ -22,6 +22,8 @@ public:
     // quads again: call it right after drawFrame, while they are still alive.
     virtual std::optional<Image> readPixels() = 0;
     virtual Size targetSize() const = 0;
+    // Takes turned quads (QuadForm::Turned) and works out their corners itself.
+    virtual bool turnsQuads() const { return false; }
 };
 
 }  // namespace eng

@@ -38,7 +38,8 @@ bool near(float a, float b) { return std::fabs(a - b) < 0.01f; }
 
 // The quad as a Source if it is an upright picture with edge colours over all
 // of `area`.
-std::optional<Source> sourceFrom(const TextureCache& textures, const Quad& q, const Box& area) {
+std::optional<Source> sourceFrom(const TextureCache& textures, const Quad& given, const Box& area) {
+    const Quad q = withCorners(given);
     const Vertex &tl = q.v[0], &bl = q.v[1], &tr = q.v[2], &br = q.v[3];
     if (q.texture == 0 || !near(tl.x, bl.x) || !near(tr.x, br.x) || !near(tl.y, tr.y) || !near(bl.y, br.y))
         return std::nullopt;

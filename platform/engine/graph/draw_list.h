@@ -2,6 +2,7 @@
 // quads collected while the scene tree is visited.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -20,6 +21,9 @@ struct DrawContext {
     // Set by a visit: changes whenever designToScreen does, so nodes keep
     // their screen transforms while it stays.
     uint64_t screenVersion = 0;
+    // The device works out turned quads' corners itself: a turned sprite may
+    // go as a TurnedQuad (see quad.h).
+    bool deviceTurns = false;
 };
 
 // A texture sub-rectangle: u0,v0 the top-left corner, u1,v1 the bottom-right.
@@ -45,10 +49,59 @@ inline void appendScreenQuad(DrawContext& ctx, const Affine& m, const Rect& rect
     // Built whole in place: no zeroing first.
     ctx.quads.push_back(Quad{texture,
                              blend,
-                             {{ax0 + cy1 + m.tx, bx0 + dy1 + m.ty, uv.u0, uv.v0, r, g, b, a},
-                              {ax0 + cy0 + m.tx, bx0 + dy0 + m.ty, uv.u0, uv.v1, r, g, b, a},
-                              {ax1 + cy1 + m.tx, bx1 + dy1 + m.ty, uv.u1, uv.v0, r, g, b, a},
-                              {ax1 + cy0 + m.tx, bx1 + dy0 + m.ty, uv.u1, uv.v1, r, g, b, a}}});
+                             QuadForm::Corners,
+                             {{{ax0 + cy1 + m.tx, bx0 + dy1 + m.ty, uv.u0, uv.v0, r, g, b, a},
+                               {ax0 + cy0 + m.tx, bx0 + dy0 + m.ty, uv.u0, uv.v1, r, g, b, a},
+                               {ax1 + cy1 + m.tx, bx1 + dy1 + m.ty, uv.u1, uv.v0, r, g, b, a},
+                               {ax1 + cy0 + m.tx, bx1 + dy0 + m.ty, uv.u1, uv.v1, r, g, b, a}}}});
+}
+
+// Appends one turned quad: `rect` in node coordinates, the node at `position`
+// in its parent, turned and scaled about `anchor` (node units), the parent
+// mapped to the screen by parentToScreen. For a device that turns quads.
+inline void appendTurnedQuad(DrawContext& ctx, const Affine& parentToScreen, Vec2 position, float degrees,
+                             float scaleX, float scaleY, Vec2 anchor, const Rect& rect, TextureHandle texture,
+                             const UvRect& uv, Color4B color, BlendMode blend) {
+    if (color.a == 0 || rect.size.width == 0 || rect.size.height == 0) return;
+    const float ax = anchor.x, ay = anchor.y;
+    const Affine& p = parentToScreen;
+    // Built whole in place: no zeroing first.
+    Quad q;
+    q.texture = texture;
+    q.blend = blend;
+    q.form = QuadForm::Turned;
+    q.turned = TurnedQuad{p.a,
+                          p.b,
+                          p.c,
+                          p.d,
+                          p.tx,
+                          p.ty,
+                          position.x,
+                          position.y,
+                          degrees,
+                          scaleX,
+                          scaleY,
+                          rect.minX() - ax,
+                          rect.minY() - ay,
+                          rect.maxX() - ax,
+                          rect.maxY() - ay,
+                          uv.u0,
+                          uv.v0,
+                          uv.u1,
+                          uv.v1,
+                          color.r,
+                          color.g,
+                          color.b,
+                          color.a};
+    ctx.quads.push_back(q);
+}
+
+// Whether a turn is (or may be) a whole number of quarter turns, which the
+// corners keep exact on the CPU: degrees / 90 is a whole number exactly then,
+// and also for some far turns that lose their fraction in floats.
+inline bool mayBeWholeQuarters(float degrees) {
+    const float quarters = degrees / 90.0f;
+    return quarters == std::trunc(quarters) || std::isnan(quarters);
 }
 
 // Rounds half away from zero, as lround does, for 0 <= x < 2^23: there the

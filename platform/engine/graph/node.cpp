@@ -249,6 +249,8 @@ void Node::update(float) {}
 
 void Node::draw(DrawContext&) {}
 
+void Node::drawTurned(DrawContext& ctx, const Affine&) { draw(ctx); }
+
 // The root of a visit: its parent transform is given, so it is compared
 // with the last result rather than tracked by version.
 void Node::visit(DrawContext& ctx, const Affine& parentTransform, float parentOpacity) {
@@ -265,9 +267,15 @@ void Node::visit(DrawContext& ctx, const Affine& parentTransform, float parentOp
     visitSelfAndChildren(ctx, tree, parentOpacity);
 }
 
-inline void Node::visitTree(DrawContext& ctx, detail::TreeState& tree, const Node& parent,
-                            float parentOpacity) {
+inline void Node::visitTree(DrawContext& ctx, detail::TreeState& tree, Node& parent, float parentOpacity) {
     if (!visible_) return;
+    if (goesTurned(ctx)) {
+        // The device turns it: its own transforms wait for a frame that needs them.
+        worldDirty_ = true;
+        displayedOpacity_ = parentOpacity * static_cast<float>(opacity_) / 255.0f;
+        drawTurned(ctx, parent.screenTransform(ctx));
+        return;
+    }
     if (worldDirty_ || parentWorldSeen_ != parent.worldVersion_) {
         drawTransform_ = parent.drawTransform_ * nodeToParentTransform();
         worldVersion_ = tree.nextWorldVersion();

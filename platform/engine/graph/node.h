@@ -164,6 +164,10 @@ public:
 
     // Appends this node's quads; children are visited by the base.
     virtual void draw(DrawContext& ctx);
+    // The same for a turned node without children, when the device turns
+    // quads itself: the node's drawTransform() is not worked out for it (see
+    // setDrawsTurned).
+    virtual void drawTurned(DrawContext& ctx, const Affine& parentToScreen);
     void visit(DrawContext& ctx, const Affine& parentTransform, float parentOpacity);
 
     // Local transform to parent space.
@@ -189,6 +193,17 @@ protected:
     void sortChildren();
     // Makes the director call update() every frame while the node runs.
     void setUpdatesEachFrame(bool on);
+    // The node draws through drawTurned() when it is turned, has no children
+    // and the device turns quads.
+    void setDrawsTurned(bool on) { drawsTurned_ = on; }
+    // Appends `rect` (node units) as a turned quad of this node's position,
+    // turn, scale and anchor.
+    void appendTurned(DrawContext& ctx, const Affine& parentToScreen, const Rect& rect, TextureHandle texture,
+                      const UvRect& uv, Color4B color, BlendMode blend) const {
+        const Vec2 anchor{anchor_.x * contentSize_.width, anchor_.y * contentSize_.height};
+        appendTurnedQuad(ctx, parentToScreen, position_, rotation_, scaleX_, scaleY_, anchor, rect, texture,
+                         uv, color, blend);
+    }
     // The node's colour with the displayed opacity as alpha.
     Color4B displayedColor() const {
         Color4B c = color_;
@@ -225,7 +240,11 @@ private:
     }
     // Children first need a tidy vector (no gaps, drawing order).
     void tidyChildren();
-    void visitTree(DrawContext& ctx, detail::TreeState& tree, const Node& parent, float parentOpacity);
+    void visitTree(DrawContext& ctx, detail::TreeState& tree, Node& parent, float parentOpacity);
+    bool goesTurned(const DrawContext& ctx) const {
+        return drawsTurned_ && ctx.deviceTurns && rotation_ != 0 && children_.empty() &&
+               !mayBeWholeQuarters(rotation_);
+    }
     void visitSelfAndChildren(DrawContext& ctx, detail::TreeState& tree, float opacity);
 
     // Rarely read in a frame.
@@ -255,6 +274,7 @@ private:
     bool cascadeOpacity_ = true;
     bool childrenDirty_ = false;  // some children were added or reordered
     bool updatesEachFrame_ = false;
+    bool drawsTurned_ = false;
     int opacity_ = 255;
     Color4B color_;
     float displayedOpacity_ = 1;

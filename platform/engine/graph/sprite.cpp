@@ -4,7 +4,10 @@
 
 namespace eng {
 
-Sprite::Sprite() { setAnchorPoint({0.5f, 0.5f}); }
+Sprite::Sprite() {
+    setAnchorPoint({0.5f, 0.5f});
+    setDrawsTurned(true);
+}
 
 Sprite* Sprite::create(const std::string& file) {
     auto* s = new Sprite();
@@ -47,15 +50,24 @@ void Sprite::updateShape() {
     shapeKnown_ = true;
 }
 
-void Sprite::draw(DrawContext& ctx) {
-    if (!texture_) return;
+std::optional<TextureHandle> Sprite::prepareToDraw(Color4B color) {
+    if (!texture_) return std::nullopt;
     const Size size = getContentSize();
     if (!shapeKnown_ || size.width != shapeSize_.width || size.height != shapeSize_.height) updateShape();
+    if (color.a == 0) return std::nullopt;
+    return texture_->handle ? texture_->handle : detail::treeServices().textures.handleFor(*texture_);
+}
+
+void Sprite::draw(DrawContext& ctx) {
     const Color4B color = displayedColor();
-    if (color.a == 0) return;
-    const TextureHandle handle =
-        texture_->handle ? texture_->handle : detail::treeServices().textures.handleFor(*texture_);
-    appendScreenQuad(ctx, screenTransform(ctx), shown_, handle, uv_, color, BlendMode::Alpha);
+    if (const auto handle = prepareToDraw(color))
+        appendScreenQuad(ctx, screenTransform(ctx), shown_, *handle, uv_, color, BlendMode::Alpha);
+}
+
+void Sprite::drawTurned(DrawContext& ctx, const Affine& parentToScreen) {
+    const Color4B color = displayedColor();
+    if (const auto handle = prepareToDraw(color))
+        appendTurned(ctx, parentToScreen, shown_, *handle, uv_, color, BlendMode::Alpha);
 }
 
 }  // namespace eng

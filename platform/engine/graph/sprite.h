@@ -1,6 +1,7 @@
 // A picture node.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/engine/graph/node.h"
@@ -30,6 +31,7 @@ public:
     }
 
     void draw(DrawContext& ctx) override;
+    void drawTurned(DrawContext& ctx, const Affine& parentToScreen) override;
 
 protected:
     Sprite();
@@ -40,6 +42,9 @@ private:
     // The part of the node the picture covers and its texture corners, worked
     // out again only when the picture, the size or a flip changes.
     void updateShape();
+    // Brings the shape up to date; the texture handle to draw it with, none
+    // when there is nothing to draw.
+    std::optional<TextureHandle> prepareToDraw(Color4B color);
     bool shapeKnown_ = false;
     Size shapeSize_;
     Rect shown_;
