@@ -124,6 +124,8 @@ void BM_StressEngine(benchmark::State& state, bench::WindowPath path) {
     if (!window.device()) return;
     EngineStressScene scene(window.device(), static_cast<int>(state.range(0)));
     eng::DrawContext ctx;
+    // Built here and handed to the device, as eng::drawFrame does it.
+    ctx.deviceTurns = window.device()->turnsQuads();
     double updateMs = 0, buildMs = 0;
     const double cpuStart = bench::processCpuMs();
     bench::FrameTimes times;
