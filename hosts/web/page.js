@@ -152,9 +152,19 @@
     return response;
   }
 
-  async function fetchBytes(url, onBytes) {
-    const response = await checkedFetch(url);
-    if (!response.body || !onBytes) return new Uint8Array(await response.arrayBuffer());
+  // A file's bytes; onBytes hears of them as they come (a file under
+  // STREAMED_FROM bytes, in one piece: a read a chunk is a task a chunk).
+  const STREAMED_FROM = 256 << 10;
+  async function fetchBytes(url, onBytes, expected = Infinity) {
+    return readBytes(await checkedFetch(url), onBytes, expected);
+  }
+
+  async function readBytes(response, onBytes, expected = Infinity) {
+    if (!response.body || !onBytes || expected < STREAMED_FROM) {
+      const bytes = new Uint8Array(await response.arrayBuffer());
+      if (onBytes) onBytes(bytes.length);
+      return bytes;
+    }
     const reader = response.body.getReader();
     const parts = [];
     let length = 0;
@@ -165,6 +175,7 @@
       length += value.length;
       onBytes(value.length);
     }
+    if (parts.length === 1) return parts[0];
     const out = new Uint8Array(length);
     let at = 0;
     for (const part of parts) {
@@ -210,18 +221,27 @@
     if (typeof window.createGlimmer !== 'function') failStart('The game could not be loaded', 'glimmer.js is not the game');
   }
 
-  // The module itself, fetched with the progress bar and compiled here, so that
-  // a missing or damaged file is a message and not the runtime's abort.
+  // The module itself, compiled here as it downloads (where the server names
+  // it as WebAssembly; a browser that has compiled the same file before may
+  // take its code from then), the progress bar counting its bytes, so that a
+  // missing or damaged file is a message and not the runtime's abort.
   async function loadModule(count) {
-    let bytes;
+    const loadFailure = (e) => failStart('The game could not be loaded', e.message);
+    let response;
     try {
-      bytes = await fetchBytes('glimmer.wasm', count);
+      response = await checkedFetch('glimmer.wasm');
     } catch (e) {
-      failStart('The game could not be loaded', e.message);
+      loadFailure(e);
     }
+    const streamed = typeof WebAssembly.compileStreaming === 'function' && !!response.body &&
+      /^application\/wasm/i.test(response.headers.get('Content-Type') || '');
+    const counted = readBytes(streamed ? response.clone() : response, count).catch(loadFailure);
     try {
-      return await WebAssembly.compile(bytes);
+      const compiled = streamed ? WebAssembly.compileStreaming(response) : counted.then((bytes) => WebAssembly.compile(bytes));
+      const [module] = await Promise.all([compiled, counted]);
+      return module;
     } catch (e) {
+      if (e instanceof StartFailure) throw e;
       failStart('The game file is damaged', 'glimmer.wasm: ' + (e.message || e));
     }
   }
@@ -561,16 +581,55 @@
     });
   }
 
-  // Hundreds of fetches started in one task hold a slow CPU for a tenth of a
-  // second: they start a few at a time, a task each.
-  function fetchesInTurns(perTurn = 16) {
-    let started = 0;
-    let ready = Promise.resolve();
-    return () => {
-      if (started > 0 && started % perTurn === 0) ready = ready.then(() => new Promise((r) => setTimeout(r, 0)));
-      started += 1;
-      return ready;
+  // Hundreds of fetches at once hold a slow CPU in bursts (their starts, then
+  // their answers landing together), and the frames wait behind them: they
+  // start from animation frames, as many a frame as the frames allow (twice
+  // as many after a frame that came on time, half as many after a late one).
+  // A hidden page has no animation frames: there they start on a timer.
+  const FRAME_LATE_MS = 20;
+  function fetchesPaced(first = 8, most = 64) {
+    const waiting = [];
+    let perFrame = first, last = 0, scheduled = false;
+    function frame(now) {
+      scheduled = false;
+      if (last && now) perFrame = now - last > FRAME_LATE_MS ? Math.max(2, perFrame >> 1) : Math.min(most, perFrame * 2);
+      last = now;
+      for (let i = 0; i < perFrame && waiting.length; ++i) waiting.shift()();
+      schedule();
+    }
+    function schedule() {
+      if (scheduled || waiting.length === 0) return;
+      scheduled = true;
+      if (document.hidden) setTimeout(() => frame(0), 16);
+      else requestAnimationFrame(frame);
+    }
+    return (work) => {
+      const started = new Promise((resolve) => waiting.push(resolve)).then(work);
+      schedule();
+      return started;
     };
+  }
+
+  // Work that would hold a slow CPU past a frame goes in slices: after each
+  // SLICE_MS the browser has its turn (a frame, an event) before the next.
+  const SLICE_MS = 4;
+  function browserTurn() {
+    return new Promise((resolve) => {
+      const channel = new MessageChannel();
+      channel.port1.onmessage = () => resolve();
+      channel.port2.postMessage(null);
+    });
+  }
+
+  async function inSlices(items, each) {
+    let begun = performance.now();
+    for (const item of items) {
+      if (performance.now() - begun >= SLICE_MS) {
+        await browserTurn();
+        begun = performance.now();
+      }
+      each(item);
+    }
   }
 
   async function start() {
@@ -580,27 +639,34 @@
     }
     if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function')
       return show('Glimmer needs a browser with WebAssembly. Please update your browser.');
-    if (!hasWebGL()) return show(noWebGL);
-    if (await takeNewBuild()) return;
-    // The sound glue is a file of its own, loaded before this one.
-    if (!glimmer.audio) failStart('The game could not be loaded', await scriptProblem('audio_glue.js'));
-
     const params = new URLSearchParams(location.search);
     const script = params.get('script');
-    let scriptText = null;
+    let scriptUrl = null;
     if (script) {
       // A script from elsewhere is refused before anything is fetched.
-      let url;
       try {
-        url = sameOriginScript(script);
+        scriptUrl = sameOriginScript(script);
       } catch (e) {
         show(e.message);
         return endScript(e.message, 1);
       }
-      scriptText = fetchScript(script, url);
+    }
+    // The asset list is on its way while WebGL is tested, in a task of its
+    // own: making the context holds a tablet's CPU for tens of milliseconds.
+    const listed = loadListing();
+    listed.catch(() => {});
+    await browserTurn();
+    if (!hasWebGL()) return show(noWebGL);
+    if (await takeNewBuild()) return;
+    // The sound glue is a file of its own, loaded before this one.
+    if (!glimmer.audio) failStart('The game could not be loaded', await scriptProblem('audio_glue.js'));
+    let scriptText = null;
+    if (scriptUrl) {
+      scriptText = fetchScript(script, scriptUrl);
       scriptText.catch(() => {});
     }
-    const { text: listingText, listing } = await loadListing();
+    const { text: listingText, listing } = await listed;
+    await browserTurn();
     const wasmSize = Number(document.documentElement.dataset.wasmBytes) || 1500000;
     const total = wasmSize + listing.reduce((sum, entry) => sum + entry.bytes, 0);
     let received = 0;
@@ -613,12 +679,12 @@
     // once every picture is decoded. The game starts with the loading
     // screen's, and takes the others as they come.
     const pictures = (glimmer.pictures = pictureDecoder(script ? Infinity : PICTURES_AHEAD_BYTES));
+    await browserTurn();
     const firstScreen = [];
-    const turn = fetchesInTurns();
+    const inTurn = fetchesPaced();
     const assets = Promise.all(
       listing.map((entry, order) =>
-        turn()
-          .then(() => fetchBytes('assets/' + entry.name.split('/').map(encodeURIComponent).join('/'), count))
+        inTurn(() => fetchBytes('assets/' + entry.name.split('/').map(encodeURIComponent).join('/'), count, entry.bytes))
           .then((bytes) => {
             files.set(entry.name, bytes);
             if (!/\.png$/i.test(entry.name)) return;
@@ -635,7 +701,9 @@
     const [compiled] = await Promise.all([wasm, assets, loadModuleCode()]);
     files.set('manifest.txt', new TextEncoder().encode(listingText));
     const sounds = listing.filter(isEffect).filter((e) => files.has(e.name));
-    const decoded = glimmer.audio.decodeAhead(sounds.map((e) => ({ key: assetPath(e.name), bytes: files.get(e.name) })));
+    const decoding = [];
+    await inSlices(sounds, (e) => decoding.push(glimmer.audio.decodeAhead([{ key: assetPath(e.name), bytes: files.get(e.name) }])));
+    const decoded = Promise.all(decoding);
 
     const args = [];
     let scriptLines = null;
@@ -651,7 +719,8 @@
     }
     const module = await createModule(compiled);
     glimmer.module = module;
-    for (const [name, bytes] of files) writeFile(module.FS, assetPath(name), bytes);
+    await browserTurn();
+    await inSlices(files, ([name, bytes]) => writeFile(module.FS, assetPath(name), bytes));
     if (scriptLines !== null) module.FS.writeFile('/script.txt', scriptLines);
     glimmer.dump = () => module.UTF8ToString(module._glimmer_dump(module.glimmerPage || 0));
     glimmer.readFile = (path) => {
@@ -669,6 +738,7 @@
     glimmer.firstScreen = FIRST_SCREEN;
     watchVisibility(module);
     coverLostContext();
+    await browserTurn();
     loader.classList.toggle('hidden', !!script);
     module.callMain(args);
   }
@@ -714,7 +784,9 @@
         /* exists */
       }
     }
-    FS.writeFile(path, bytes);
+    // The file system keeps the fetched bytes themselves (nothing writes to
+    // them): no copy of the whole package.
+    FS.writeFile(path, bytes, { canOwn: true });
   }
 
   // Hidden, the page is an app in the background: the clock and the sound stop.
