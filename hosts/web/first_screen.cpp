@@ -1,5 +1,7 @@
 #include "hosts/web/first_screen.h"
 
+#include <utility>
+
 #include "hosts/web/page_bridge.h"
 #include "platform/engine/engine.h"
 
@@ -32,6 +34,9 @@ void FirstScreenWarmUp::prepareFile(const std::string& file) {
         if (!eng::textures().has(file)) return;
         if (const eng::TexturePtr t = eng::textures().get(file); t->handle)
             quads_.push_back(wholePicture(*t));
+    } else if (file.ends_with(".mp3")) {
+        // The music the launch starts: judged now, not in the launch frame.
+        if (auto bytes = eng::assets().read(file)) devices_.audio().judgeAhead(std::move(*bytes));
     } else if (file.ends_with(".ttf")) {
         if (const auto font = eng::Label::preloadFont(file))
             devices_.decoder().renderText(*font, 30, "0123456789 %", 0, 0, eng::TextAlign::Left,

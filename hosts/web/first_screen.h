@@ -10,7 +10,7 @@
 namespace webhost {
 
 // The first screen's pictures (decoded by the page) trimmed, on the device and
-// drawn once, its fonts read and the package listing read, all before the
+// drawn once, its fonts read, its music judged and the package listing read, all before the
 // first frame: the frame that launches the game then only builds the scene
 // and draws it. Nothing of it shows: the canvas is cleared after.
 //

@@ -314,11 +314,11 @@
   // the bytes compared in full when the pixels are taken. The pixels are
   // straight RGBA, as the module's decoder gives them.
   const PICTURES_AHEAD_BYTES = 48 << 20; // decoded and not yet taken by the module
-  // The loading screen's pictures, decoded before the game starts, and its
-  // font: its first frame shows them, and the module makes them ready before
-  // that frame (window.glimmer.firstScreen).
+  // The loading screen's pictures, decoded before the game starts, its font
+  // and the music the launch starts: its first frame shows them, and the
+  // module makes them ready before that frame (window.glimmer.firstScreen).
   const FIRST_SCREEN = ['mainbg.png', 'mainbg_backdrop.png', 'loading_portrait.png', 'Loadinddot.png', 'Loadindbar_1.png', 'Loadindbar_2.png',
-    'fonts/arial.ttf'];
+    'fonts/arial.ttf', 'BG.mp3'];
 
   // The pixels come from a WebGL texture read back, never through a 2D
   // canvas: a 2D canvas keeps its pixels premultiplied, so every engine loses
@@ -582,30 +582,43 @@
   }
 
   // Hundreds of fetches at once hold a slow CPU in bursts (their starts, then
-  // their answers landing together), and the frames wait behind them: they
-  // start from animation frames, as many a frame as the frames allow (twice
-  // as many after a frame that came on time, half as many after a late one).
-  // A hidden page has no animation frames: there they start on a timer.
+  // their answers landing together), and the frames wait behind them: a few
+  // are under way at a time (a browser asks a server for six at a time
+  // anyway), and they start from animation frames, as many a frame as the
+  // frames allow (twice as many after a frame that came on time, half as many
+  // after a late one). A hidden page has no animation frames: there a timer
+  // stands in for them.
   const FRAME_LATE_MS = 20;
-  function fetchesPaced(first = 8, most = 64) {
+  function fetchesPaced({ atOnce = 6, first = 8, most = 64 } = {}) {
     const waiting = [];
-    let perFrame = first, last = 0, scheduled = false;
+    let perFrame = first, startsLeft = 0, running = 0, last = 0, scheduled = false;
+    function startSome() {
+      while (waiting.length && running < atOnce && startsLeft > 0) {
+        running += 1;
+        startsLeft -= 1;
+        waiting.shift()();
+      }
+      if (waiting.length && !scheduled) {
+        scheduled = true;
+        if (document.hidden) setTimeout(() => frame(0), 16);
+        else requestAnimationFrame(frame);
+      }
+    }
     function frame(now) {
       scheduled = false;
       if (last && now) perFrame = now - last > FRAME_LATE_MS ? Math.max(2, perFrame >> 1) : Math.min(most, perFrame * 2);
       last = now;
-      for (let i = 0; i < perFrame && waiting.length; ++i) waiting.shift()();
-      schedule();
+      startsLeft = perFrame;
+      startSome();
     }
-    function schedule() {
-      if (scheduled || waiting.length === 0) return;
-      scheduled = true;
-      if (document.hidden) setTimeout(() => frame(0), 16);
-      else requestAnimationFrame(frame);
-    }
+    const finished = () => {
+      running -= 1;
+      startSome();
+    };
     return (work) => {
       const started = new Promise((resolve) => waiting.push(resolve)).then(work);
-      schedule();
+      started.then(finished, finished);
+      startSome();
       return started;
     };
   }

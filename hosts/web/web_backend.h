@@ -30,7 +30,7 @@ public:
     void drawWarmUp();
 
     eng::MediaDecoder& decoder() { return decoder_; }
-    eng::AudioDevice& audio() { return audio_; }
+    web::WebAudioDevice& audio() { return audio_; }
     gl::GlRenderDevice& renderer() { return *renderer_; }
     hosts::Devices engineDevices(eng::View* view) { return {&decoder_, renderer_.get(), &audio_, view}; }
     // One draw list, reused frame after frame.

@@ -1,5 +1,9 @@
 #include "platform/web/web_audio_device.h"
 
+#include <utility>
+
+#include "platform/engine/devices/sound_check.h"
+
 // The glue's entry points (web_audio_library.js, then audio_glue.js).
 extern "C" {
 double glimmer_audio_effect_length(const char* path, const uint8_t* bytes, int size);
@@ -15,6 +19,17 @@ void glimmer_audio_page_hidden(int hidden);
 }
 
 namespace web {
+
+eng::SoundVerdict WebAudioDevice::judge(const std::vector<uint8_t>& bytes) const {
+    if (judgedBytes_.empty() || bytes != judgedBytes_) return eng::judgeSound(bytes);
+    std::vector<uint8_t>().swap(judgedBytes_);
+    return std::move(judged_);
+}
+
+void WebAudioDevice::judgeAhead(std::vector<uint8_t> bytes) {
+    judged_ = eng::judgeSound(bytes);
+    judgedBytes_ = std::move(bytes);
+}
 
 bool WebAudioDevice::loadEffect(const std::string& path, const std::vector<uint8_t>& bytes,
                                 double* lengthSeconds) {
