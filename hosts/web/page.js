@@ -582,18 +582,17 @@
   }
 
   // Hundreds of fetches at once hold a slow CPU in bursts (their starts, then
-  // their answers landing together), and the frames wait behind them: a few
-  // are under way at a time (a browser asks a server for six at a time
-  // anyway), and they start from animation frames, as many a frame as the
-  // frames allow (twice as many after a frame that came on time, half as many
-  // after a late one). A hidden page has no animation frames: there a timer
-  // stands in for them.
+  // their answers landing together), and the frames wait behind them: they
+  // start from animation frames, as many a frame as the frames allow (twice
+  // as many after a frame that came on time, half as many after a late one),
+  // and no more are under way at once than that. A hidden page has no
+  // animation frames: there a timer stands in for them.
   const FRAME_LATE_MS = 20;
-  function fetchesPaced({ atOnce = 6, first = 8, most = 64 } = {}) {
+  function fetchesPaced({ first = 16, fewest = 2, most = 256 } = {}) {
     const waiting = [];
     let perFrame = first, startsLeft = 0, running = 0, last = 0, scheduled = false;
     function startSome() {
-      while (waiting.length && running < atOnce && startsLeft > 0) {
+      while (waiting.length && running < perFrame && startsLeft > 0) {
         running += 1;
         startsLeft -= 1;
         waiting.shift()();
@@ -606,7 +605,7 @@
     }
     function frame(now) {
       scheduled = false;
-      if (last && now) perFrame = now - last > FRAME_LATE_MS ? Math.max(2, perFrame >> 1) : Math.min(most, perFrame * 2);
+      if (last && now) perFrame = now - last > FRAME_LATE_MS ? Math.max(fewest, perFrame >> 1) : Math.min(most, perFrame * 2);
       last = now;
       startsLeft = perFrame;
       startSome();
