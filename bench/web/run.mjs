@@ -10,6 +10,7 @@
 // The server sends the cross-origin isolation headers, so that the page's
 // timer is exact (5 us) rather than coarsened to 100 us.
 //   node bench/web/run.mjs [--rounds N] [--frames N] [--only stress|journey|launch]
+//                          [--launch-runs N] [--start-rounds N]
 import { spawnSync } from 'node:child_process';
 import { readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { writeFile } from 'node:fs/promises';
@@ -281,7 +282,7 @@ for (let i = 0; i < option('--launch-runs', 2); ++i) {
                   longest: longest.map(([g, t]) => `${g.toFixed(0)} ms at ${(t / 1000).toFixed(2)} s`).join(', ') });
   await context.close();
 }
-say('launch with the page\'s CPU slowed 4x, navigation to the dress-up room, 2 runs:');
+say(`launch with the page's CPU slowed 4x, navigation to the dress-up room, ${slowRuns.length} runs:`);
 for (const r of slowRuns) {
   say(`  reached ${r.scene || 'nothing'}; ${r.frames} frames, longest gap ${r.worst.toFixed(1)} ms, ` +
       `${r.over50} gaps over 50 ms, ${r.over34} over 34 ms (longest: ${r.longest})`);

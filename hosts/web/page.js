@@ -236,8 +236,11 @@
     const streamed = typeof WebAssembly.compileStreaming === 'function' && !!response.body &&
       /^application\/wasm/i.test(response.headers.get('Content-Type') || '');
     const counted = readBytes(streamed ? response.clone() : response, count).catch(loadFailure);
+    const whole = () => counted.then((bytes) => WebAssembly.compile(bytes));
     try {
-      const compiled = streamed ? WebAssembly.compileStreaming(response) : counted.then((bytes) => WebAssembly.compile(bytes));
+      // A compile as it comes that fails is tried again on the whole file:
+      // some browsers say only "out of memory" of a file cut short.
+      const compiled = streamed ? WebAssembly.compileStreaming(response).catch(whole) : whole();
       const [module] = await Promise.all([compiled, counted]);
       return module;
     } catch (e) {
