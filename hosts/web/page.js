@@ -586,14 +586,14 @@
 
   // Hundreds of fetches at once hold a slow CPU in bursts (their starts, then
   // their answers landing together), and the frames wait behind them: they
-  // start from animation frames, as many a frame as the frames allow (twice
-  // as many after a frame that came on time, half as many after a late one),
-  // and no more are under way at once than that. A hidden page has no
-  // animation frames: there a timer stands in for them.
+  // start from animation frames, as many a frame as the frames allow (back to
+  // a few after a late frame, twice as many after every third frame on time
+  // in a row), and no more are under way at once than that. A hidden page has
+  // no animation frames: there a timer stands in for them.
   const FRAME_LATE_MS = 20;
-  function fetchesPaced({ first = 16, fewest = 2, most = 256 } = {}) {
+  function fetchesPaced({ first = 6, fewest = 4, most = 256 } = {}) {
     const waiting = [];
-    let perFrame = first, startsLeft = 0, running = 0, last = 0, scheduled = false;
+    let perFrame = first, startsLeft = 0, running = 0, last = 0, onTime = 0, scheduled = false;
     function startSome() {
       while (waiting.length && running < perFrame && startsLeft > 0) {
         running += 1;
@@ -608,7 +608,11 @@
     }
     function frame(now) {
       scheduled = false;
-      if (last && now) perFrame = now - last > FRAME_LATE_MS ? Math.max(fewest, perFrame >> 1) : Math.min(most, perFrame * 2);
+      if (last && now) {
+        onTime = now - last > FRAME_LATE_MS ? 0 : onTime + 1;
+        if (onTime === 0) perFrame = fewest;
+        else if (onTime % 3 === 0) perFrame = Math.min(most, perFrame * 2);
+      }
       last = now;
       startsLeft = perFrame;
       startSome();
