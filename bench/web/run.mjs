@@ -10,6 +10,7 @@
 // The server sends the cross-origin isolation headers, so that the page's
 // timer is exact (5 us) rather than coarsened to 100 us.
 //   node bench/web/run.mjs [--rounds N] [--frames N] [--only stress|journey|launch]
+//                          [--launch-runs N] [--start-rounds N]
 import { spawnSync } from 'node:child_process';
 import { readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { writeFile } from 'node:fs/promises';
@@ -230,28 +231,7 @@ const peakMiB = Math.max(0, ...memory) / 1048576;
 goal('memory over the journey (JS heap + module memory)', peakMiB, 200, ' MiB');
 writeFileSync(join(repo, 'build/bench-web-memory.json'), JSON.stringify({ peakMiB }) + '\n');
 
-// --- start-up and download ------------------------------------------------------
-// Cold (a fresh profile, from the server) and warm (the same profile again,
-// from the offline copy) in turns.
-const cold = [], warm = [];
-for (let i = 0; i < 3; ++i) {
-  const fresh = await browser.newContext({ viewport: { width: 384, height: 512 } });
-  const p = await fresh.newPage();
-  await p.goto(server.address + 'index.html');
-  await p.waitForFunction(() => window.glimmer && window.glimmer.firstFrameMs, null, { timeout: 30000 });
-  cold.push(await p.evaluate(() => window.glimmer.firstFrameMs));
-  // The offline copy is complete once the worker is active.
-  await p.evaluate(() => navigator.serviceWorker.ready);
-  await p.goto(server.address + 'index.html');
-  await p.waitForFunction(() => window.glimmer && window.glimmer.firstFrameMs, null, { timeout: 30000 });
-  const fromCopy = await p.evaluate(() => !!navigator.serviceWorker.controller);
-  warm.push(fromCopy ? await p.evaluate(() => window.glimmer.firstFrameMs) : NaN);
-  await fresh.close();
-}
-goal('navigation to the loading screen\'s first frame (median of 3, cold cache)', median(cold), 1500, ' ms');
-const warmOverCold = warm.map((w, i) => w / cold[i]);
-goal('first frame from the offline copy / from the server (same profile, turns)', median(warmOverCold), 0.8, 'x',
-     `, warm ${median(warm).toFixed(0)} ms, cold ${median(cold).toFixed(0)} ms, spread ${spread(warmOverCold)}`);
+// --- download -------------------------------------------------------------------
 const gz = (f) => gzipSync(readFileSync(join(webDir, f)), { level: 9 }).length;
 goal('glimmer.wasm + glimmer.js, gzip', (gz('glimmer.wasm') + gz('glimmer.js')) / 1048576, 1.5, ' MB');
 const walk = (dir) => readdirSync(dir).reduce((sum, name) => {
@@ -302,7 +282,7 @@ for (let i = 0; i < option('--launch-runs', 2); ++i) {
                   longest: longest.map(([g, t]) => `${g.toFixed(0)} ms at ${(t / 1000).toFixed(2)} s`).join(', ') });
   await context.close();
 }
-say('launch with the page\'s CPU slowed 4x, navigation to the dress-up room, 2 runs:');
+say(`launch with the page's CPU slowed 4x, navigation to the dress-up room, ${slowRuns.length} runs:`);
 for (const r of slowRuns) {
   say(`  reached ${r.scene || 'nothing'}; ${r.frames} frames, longest gap ${r.worst.toFixed(1)} ms, ` +
       `${r.over50} gaps over 50 ms, ${r.over34} over 34 ms (longest: ${r.longest})`);
@@ -312,6 +292,29 @@ say(`${reached ? 'ok    ' : 'MISSED'}   every run reached the dress-up room`);
 if (!reached) missed += 1;
 goal('  gaps over 50 ms (most of the runs)', Math.max(...slowRuns.map((r) => r.over50)), 0, '');
 goal('  gaps over 34 ms (most of the runs)', Math.max(...slowRuns.map((r) => r.over34)), 3, '');
+
+// --- the warm start ------------------------------------------------------------------
+// Cold (a fresh profile, from the server) and warm (the same profile again,
+// from the offline copy) in turns; each pair's ratio, their median and spread.
+const cold = [], warm = [];
+for (let i = 0; i < option('--start-rounds', 5); ++i) {
+  const fresh = await browser.newContext({ viewport: { width: 384, height: 512 } });
+  const p = await fresh.newPage();
+  await p.goto(server.address + 'index.html');
+  await p.waitForFunction(() => window.glimmer && window.glimmer.firstFrameMs, null, { timeout: 30000 });
+  cold.push(await p.evaluate(() => window.glimmer.firstFrameMs));
+  // The offline copy is complete once the worker is active.
+  await p.evaluate(() => navigator.serviceWorker.ready);
+  await p.goto(server.address + 'index.html');
+  await p.waitForFunction(() => window.glimmer && window.glimmer.firstFrameMs, null, { timeout: 30000 });
+  const fromCopy = await p.evaluate(() => !!navigator.serviceWorker.controller);
+  warm.push(fromCopy ? await p.evaluate(() => window.glimmer.firstFrameMs) : NaN);
+  await fresh.close();
+}
+goal('navigation to the loading screen\'s first frame (median, cold cache)', median(cold), 1500, ' ms');
+const warmOverCold = warm.map((w, i) => w / cold[i]);
+goal('first frame from the offline copy / from the server (same profile, turns)', median(warmOverCold), 0.8, 'x',
+     `, warm ${median(warm).toFixed(0)} ms, cold ${median(cold).toFixed(0)} ms, spread ${spread(warmOverCold)}`);
 
 // The launch frame at full speed, timed to its finished pixels (the scripted
 // run's first frame: the game's launch and first scene, drawn and read back).

@@ -15,6 +15,7 @@ namespace webhost {
 namespace {
 
 constexpr double kLongestFrame = 0.25;  // a stalled tab is not replayed at once
+constexpr double kStartStepMs = 6;      // of a frame, for the start's steps
 
 }  // namespace
 
@@ -29,55 +30,77 @@ PlayedGame::~PlayedGame() {
 int PlayedGame::start(const hosts::CommandLine& cl) {
     view_.fitToWindow();
     view_.readSafeArea();
-    devices_ = Devices::forCanvas(view_);
+    devices_ = Devices::forCanvas(view_, Devices::WarmUp::Later);
     if (!devices_) {
         reportFailure("WebGL is not available");
         return 1;
     }
-    hosts::SessionOptions options;
-    options.assetsDir = cl.assets;
-    options.eventLimit = 1000;  // nobody reads the history of a played session
-    options.bars = eng::BarStyle::Backdrop;
-    session_ = std::make_unique<hosts::Session>(options, devices_->engineDevices(&view_));
-    input_ = std::make_unique<web::TouchInput>(view_, [this](eng::TouchPhase phase, int id, eng::Vec2 p) {
-        if (!hidden_) eng::director().queueTouch(phase, id, p);
-    });
-    try {
-        prepareFirstScreen(*devices_);
-        session_->launch();
-    } catch (const std::exception& e) {
-        reportFailure(e.what());
-        return 1;
-    }
-    lastFrameMs_ = emscripten_get_now();
+    assetsDir_ = cl.assets;
+    // The warm-up and the launch go on in the frames to come, behind the page's
+    // loading bar; the game's first frame follows them.
     looping_ = true;
     emscripten_set_main_loop_arg(&PlayedGame::frameOf, this, 0, 0);
-    reportStarted();
     return 0;
 }
 
 void PlayedGame::frameOf(void* game) { static_cast<PlayedGame*>(game)->frame(); }
 
+// Steps while this frame's share lasts: one a frame on a slow CPU, a few
+// together on a fast one.
+void PlayedGame::startInSteps() {
+    const double begun = emscripten_get_now();
+    do {
+        if (!startStep()) return launch();
+    } while (emscripten_get_now() - begun < kStartStepMs);
+}
+
+bool PlayedGame::startStep() {
+    if (!session_) {
+        devices_->drawWarmUp();
+        hosts::SessionOptions options;
+        options.assetsDir = assetsDir_;
+        options.eventLimit = 1000;  // nobody reads the history of a played session
+        options.bars = eng::BarStyle::Backdrop;
+        session_ = std::make_unique<hosts::Session>(options, devices_->engineDevices(&view_));
+        warmUp_ = std::make_unique<FirstScreenWarmUp>(*devices_);
+        return true;
+    }
+    return warmUp_->step();
+}
+
+void PlayedGame::launch() {
+    warmUp_.reset();
+    session_->launch();
+    input_ = std::make_unique<web::TouchInput>(view_, [this](eng::TouchPhase phase, int id, eng::Vec2 p) {
+        if (!hidden_) eng::director().queueTouch(phase, id, p);
+    });
+    lastFrameMs_ = emscripten_get_now();
+    reportStarted();
+}
+
 void PlayedGame::frame() {
-    const double now = emscripten_get_now();
-    const double dt = std::min(kLongestFrame, (now - lastFrameMs_) / 1000.0);
-    lastFrameMs_ = now;
-    view_.fitToWindow();
-    view_.readSafeArea();
     try {
+        if (!input_) return startInSteps();
+        const double now = emscripten_get_now();
+        const double dt = std::min(kLongestFrame, (now - lastFrameMs_) / 1000.0);
+        lastFrameMs_ = now;
+        view_.fitToWindow();
+        view_.readSafeArea();
         eng::director().mainLoop(dt);
         drawFrame(*devices_);
         if (!drawn_) reportFirstFrame();
         drawn_ = true;
     } catch (const eng::AssetError& e) {
-        reportFailure(hosts::assetFailureLine(e));
-        emscripten_cancel_main_loop();
-        looping_ = false;
+        stop(hosts::assetFailureLine(e));
     } catch (const std::exception& e) {
-        reportFailure(e.what());
-        emscripten_cancel_main_loop();
-        looping_ = false;
+        stop(e.what());
     }
+}
+
+void PlayedGame::stop(const std::string& failure) {
+    reportFailure(failure);
+    emscripten_cancel_main_loop();
+    looping_ = false;
 }
 
 void PlayedGame::setHidden(bool hidden) {

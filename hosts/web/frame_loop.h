@@ -3,9 +3,11 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "hosts/command_line.h"
 #include "hosts/session.h"
+#include "hosts/web/first_screen.h"
 #include "hosts/web/web_backend.h"
 #include "platform/web/browser_page.h"
 
@@ -21,7 +23,8 @@ public:
     PlayedGame(const PlayedGame&) = delete;
     PlayedGame& operator=(const PlayedGame&) = delete;
 
-    // Launches the game and starts the frame loop; 1 (the page told why) if it cannot.
+    // Starts the frame loop, whose first frames warm up the first screen and
+    // launch the game; 1 (the page told why) if there is no WebGL.
     int start(const hosts::CommandLine& cl);
     // Hidden, the page is an app sent to the background: held touches are
     // cancelled, the clock and the sound stop; shown again, both go on from
@@ -32,10 +35,20 @@ public:
 private:
     static void frameOf(void* game);
     void frame();
+    void startInSteps();
+    // One step of the start (the renderer's warm-up and the session, then the
+    // first screen's); false once there is none left.
+    bool startStep();
+    // The application launched on the warmed-up first screen, its fingers
+    // listened to: the page's loader gives way to the game.
+    void launch();
+    void stop(const std::string& failure);
 
     web::CanvasView view_{"#canvas"};
     std::unique_ptr<Devices> devices_;
     std::unique_ptr<hosts::Session> session_;
+    std::unique_ptr<FirstScreenWarmUp> warmUp_;  // until the game is launched
+    std::string assetsDir_;
     std::unique_ptr<web::TouchInput> input_;
     double lastFrameMs_ = 0;
     bool hidden_ = false;

@@ -152,9 +152,19 @@
     return response;
   }
 
-  async function fetchBytes(url, onBytes) {
-    const response = await checkedFetch(url);
-    if (!response.body || !onBytes) return new Uint8Array(await response.arrayBuffer());
+  // A file's bytes; onBytes hears of them as they come (a file under
+  // STREAMED_FROM bytes, in one piece: a read a chunk is a task a chunk).
+  const STREAMED_FROM = 256 << 10;
+  async function fetchBytes(url, onBytes, expected = Infinity) {
+    return readBytes(await checkedFetch(url), onBytes, expected);
+  }
+
+  async function readBytes(response, onBytes, expected = Infinity) {
+    if (!response.body || !onBytes || expected < STREAMED_FROM) {
+      const bytes = new Uint8Array(await response.arrayBuffer());
+      if (onBytes) onBytes(bytes.length);
+      return bytes;
+    }
     const reader = response.body.getReader();
     const parts = [];
     let length = 0;
@@ -165,6 +175,7 @@
       length += value.length;
       onBytes(value.length);
     }
+    if (parts.length === 1) return parts[0];
     const out = new Uint8Array(length);
     let at = 0;
     for (const part of parts) {
@@ -210,18 +221,30 @@
     if (typeof window.createGlimmer !== 'function') failStart('The game could not be loaded', 'glimmer.js is not the game');
   }
 
-  // The module itself, fetched with the progress bar and compiled here, so that
-  // a missing or damaged file is a message and not the runtime's abort.
+  // The module itself, compiled here as it downloads (where the server names
+  // it as WebAssembly; a browser that has compiled the same file before may
+  // take its code from then), the progress bar counting its bytes, so that a
+  // missing or damaged file is a message and not the runtime's abort.
   async function loadModule(count) {
-    let bytes;
+    const loadFailure = (e) => failStart('The game could not be loaded', e.message);
+    let response;
     try {
-      bytes = await fetchBytes('glimmer.wasm', count);
+      response = await checkedFetch('glimmer.wasm');
     } catch (e) {
-      failStart('The game could not be loaded', e.message);
+      loadFailure(e);
     }
+    const streamed = typeof WebAssembly.compileStreaming === 'function' && !!response.body &&
+      /^application\/wasm/i.test(response.headers.get('Content-Type') || '');
+    const counted = readBytes(streamed ? response.clone() : response, count).catch(loadFailure);
+    const whole = () => counted.then((bytes) => WebAssembly.compile(bytes));
     try {
-      return await WebAssembly.compile(bytes);
+      // A compile as it comes that fails is tried again on the whole file:
+      // some browsers say only "out of memory" of a file cut short.
+      const compiled = streamed ? WebAssembly.compileStreaming(response).catch(whole) : whole();
+      const [module] = await Promise.all([compiled, counted]);
+      return module;
     } catch (e) {
+      if (e instanceof StartFailure) throw e;
       failStart('The game file is damaged', 'glimmer.wasm: ' + (e.message || e));
     }
   }
@@ -294,11 +317,11 @@
   // the bytes compared in full when the pixels are taken. The pixels are
   // straight RGBA, as the module's decoder gives them.
   const PICTURES_AHEAD_BYTES = 48 << 20; // decoded and not yet taken by the module
-  // The loading screen's pictures, decoded before the game starts, and its
-  // font: its first frame shows them, and the module makes them ready before
-  // that frame (window.glimmer.firstScreen).
+  // The loading screen's pictures, decoded before the game starts, its font
+  // and the music the launch starts: its first frame shows them, and the
+  // module makes them ready before that frame (window.glimmer.firstScreen).
   const FIRST_SCREEN = ['mainbg.png', 'mainbg_backdrop.png', 'loading_portrait.png', 'Loadinddot.png', 'Loadindbar_1.png', 'Loadindbar_2.png',
-    'fonts/arial.ttf'];
+    'fonts/arial.ttf', 'BG.mp3'];
 
   // The pixels come from a WebGL texture read back, never through a 2D
   // canvas: a 2D canvas keeps its pixels premultiplied, so every engine loses
@@ -561,16 +584,71 @@
     });
   }
 
-  // Hundreds of fetches started in one task hold a slow CPU for a tenth of a
-  // second: they start a few at a time, a task each.
-  function fetchesInTurns(perTurn = 16) {
-    let started = 0;
-    let ready = Promise.resolve();
-    return () => {
-      if (started > 0 && started % perTurn === 0) ready = ready.then(() => new Promise((r) => setTimeout(r, 0)));
-      started += 1;
-      return ready;
+  // Hundreds of fetches at once hold a slow CPU in bursts (their starts, then
+  // their answers landing together), and the frames wait behind them: they
+  // start from animation frames, as many a frame as the frames allow (back to
+  // a few after a late frame, twice as many after every third frame on time
+  // in a row), and no more are under way at once than that. A hidden page has
+  // no animation frames: there a timer stands in for them.
+  const FRAME_LATE_MS = 20;
+  function fetchesPaced({ first = 6, fewest = 4, most = 256 } = {}) {
+    const waiting = [];
+    let perFrame = first, startsLeft = 0, running = 0, last = 0, onTime = 0, scheduled = false;
+    function startSome() {
+      while (waiting.length && running < perFrame && startsLeft > 0) {
+        running += 1;
+        startsLeft -= 1;
+        waiting.shift()();
+      }
+      if (waiting.length && !scheduled) {
+        scheduled = true;
+        if (document.hidden) setTimeout(() => frame(0), 16);
+        else requestAnimationFrame(frame);
+      }
+    }
+    function frame(now) {
+      scheduled = false;
+      if (last && now) {
+        onTime = now - last > FRAME_LATE_MS ? 0 : onTime + 1;
+        if (onTime === 0) perFrame = fewest;
+        else if (onTime % 3 === 0) perFrame = Math.min(most, perFrame * 2);
+      }
+      last = now;
+      startsLeft = perFrame;
+      startSome();
+    }
+    const finished = () => {
+      running -= 1;
+      startSome();
     };
+    return (work) => {
+      const started = new Promise((resolve) => waiting.push(resolve)).then(work);
+      started.then(finished, finished);
+      startSome();
+      return started;
+    };
+  }
+
+  // Work that would hold a slow CPU past a frame goes in slices: after each
+  // SLICE_MS the browser has its turn (a frame, an event) before the next.
+  const SLICE_MS = 4;
+  function browserTurn() {
+    return new Promise((resolve) => {
+      const channel = new MessageChannel();
+      channel.port1.onmessage = () => resolve();
+      channel.port2.postMessage(null);
+    });
+  }
+
+  async function inSlices(items, each) {
+    let begun = performance.now();
+    for (const item of items) {
+      if (performance.now() - begun >= SLICE_MS) {
+        await browserTurn();
+        begun = performance.now();
+      }
+      each(item);
+    }
   }
 
   async function start() {
@@ -580,27 +658,34 @@
     }
     if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function')
       return show('Glimmer needs a browser with WebAssembly. Please update your browser.');
-    if (!hasWebGL()) return show(noWebGL);
-    if (await takeNewBuild()) return;
-    // The sound glue is a file of its own, loaded before this one.
-    if (!glimmer.audio) failStart('The game could not be loaded', await scriptProblem('audio_glue.js'));
-
     const params = new URLSearchParams(location.search);
     const script = params.get('script');
-    let scriptText = null;
+    let scriptUrl = null;
     if (script) {
       // A script from elsewhere is refused before anything is fetched.
-      let url;
       try {
-        url = sameOriginScript(script);
+        scriptUrl = sameOriginScript(script);
       } catch (e) {
         show(e.message);
         return endScript(e.message, 1);
       }
-      scriptText = fetchScript(script, url);
+    }
+    // The asset list is on its way while WebGL is tested, in a task of its
+    // own: making the context holds a tablet's CPU for tens of milliseconds.
+    const listed = loadListing();
+    listed.catch(() => {});
+    await browserTurn();
+    if (!hasWebGL()) return show(noWebGL);
+    if (await takeNewBuild()) return;
+    // The sound glue is a file of its own, loaded before this one.
+    if (!glimmer.audio) failStart('The game could not be loaded', await scriptProblem('audio_glue.js'));
+    let scriptText = null;
+    if (scriptUrl) {
+      scriptText = fetchScript(script, scriptUrl);
       scriptText.catch(() => {});
     }
-    const { text: listingText, listing } = await loadListing();
+    const { text: listingText, listing } = await listed;
+    await browserTurn();
     const wasmSize = Number(document.documentElement.dataset.wasmBytes) || 1500000;
     const total = wasmSize + listing.reduce((sum, entry) => sum + entry.bytes, 0);
     let received = 0;
@@ -613,12 +698,12 @@
     // once every picture is decoded. The game starts with the loading
     // screen's, and takes the others as they come.
     const pictures = (glimmer.pictures = pictureDecoder(script ? Infinity : PICTURES_AHEAD_BYTES));
+    await browserTurn();
     const firstScreen = [];
-    const turn = fetchesInTurns();
+    const inTurn = fetchesPaced();
     const assets = Promise.all(
       listing.map((entry, order) =>
-        turn()
-          .then(() => fetchBytes('assets/' + entry.name.split('/').map(encodeURIComponent).join('/'), count))
+        inTurn(() => fetchBytes('assets/' + entry.name.split('/').map(encodeURIComponent).join('/'), count, entry.bytes))
           .then((bytes) => {
             files.set(entry.name, bytes);
             if (!/\.png$/i.test(entry.name)) return;
@@ -635,7 +720,9 @@
     const [compiled] = await Promise.all([wasm, assets, loadModuleCode()]);
     files.set('manifest.txt', new TextEncoder().encode(listingText));
     const sounds = listing.filter(isEffect).filter((e) => files.has(e.name));
-    const decoded = glimmer.audio.decodeAhead(sounds.map((e) => ({ key: assetPath(e.name), bytes: files.get(e.name) })));
+    const decoding = [];
+    await inSlices(sounds, (e) => decoding.push(glimmer.audio.decodeAhead([{ key: assetPath(e.name), bytes: files.get(e.name) }])));
+    const decoded = Promise.all(decoding);
 
     const args = [];
     let scriptLines = null;
@@ -651,7 +738,8 @@
     }
     const module = await createModule(compiled);
     glimmer.module = module;
-    for (const [name, bytes] of files) writeFile(module.FS, assetPath(name), bytes);
+    await browserTurn();
+    await inSlices(files, ([name, bytes]) => writeFile(module.FS, assetPath(name), bytes));
     if (scriptLines !== null) module.FS.writeFile('/script.txt', scriptLines);
     glimmer.dump = () => module.UTF8ToString(module._glimmer_dump(module.glimmerPage || 0));
     glimmer.readFile = (path) => {
@@ -669,6 +757,7 @@
     glimmer.firstScreen = FIRST_SCREEN;
     watchVisibility(module);
     coverLostContext();
+    await browserTurn();
     loader.classList.toggle('hidden', !!script);
     module.callMain(args);
   }
@@ -714,7 +803,9 @@
         /* exists */
       }
     }
-    FS.writeFile(path, bytes);
+    // The file system keeps the fetched bytes themselves (nothing writes to
+    // them): no copy of the whole package.
+    FS.writeFile(path, bytes, { canOwn: true });
   }
 
   // Hidden, the page is an app in the background: the clock and the sound stop.

@@ -44,11 +44,21 @@ async function precache(cache, copies, [path, hash]) {
   return cache.put(url, new Response(await response.blob(), { status, statusText, headers }));
 }
 
+// A few at a time, as a browser asks a server: all at once, the answers would
+// crowd the page's own downloads on a first visit.
+async function inTurns(items, atOnce, each) {
+  let next = 0;
+  const lane = async () => {
+    while (next < items.length) await each(items[next++]);
+  };
+  await Promise.all(Array.from({ length: Math.min(atOnce, items.length) }, lane));
+}
+
 self.addEventListener('install', (event) => {
   event.waitUntil(
     (async () => {
       const [cache, copies] = await Promise.all([ownCache(), olderCopies()]);
-      await Promise.all(FILES.map((file) => precache(cache, copies, file)));
+      await inTurns(FILES, 6, (file) => precache(cache, copies, file));
       const hashes = FILES.map(([path, hash]) => [new URL(path, self.registration.scope).href, hash]);
       await cache.put(HASHES, new Response(JSON.stringify(hashes), { headers: { 'Content-Type': 'application/json' } }));
     })()

@@ -32,7 +32,7 @@ class ScriptBackend : public headless::Backend {
 public:
     ScriptBackend(int width, int height) : view_(kCanvas) {
         view_.setFixedSize(width, height);
-        devices_ = Devices::forCanvas(view_);
+        devices_ = Devices::forCanvas(view_, Devices::WarmUp::Waited);
         if (!devices_) throw std::runtime_error("WebGL is not available");
     }
     eng::MediaDecoder& decoder() override { return devices_->decoder(); }
@@ -71,9 +71,11 @@ private:
 // hundreds of milliseconds, which would land in the middle of the game (the
 // first frame of a scene that first uses a blend). One frame that uses every
 // kind of picture and blend once, before the game's first frame, pays it there:
-// its pixels are read back, since glFinish in a browser only flushes and the
-// work would otherwise still be queued when the first frame waits for its own.
-void warmUp(gl::GlRenderDevice& renderer) {
+// its pixels are read back (by the caller: now, or once the page has shown a
+// frame, when the device has mostly done it), since glFinish in a browser only
+// flushes and the work would otherwise still be queued when the first frame
+// waits for its own.
+void drawWarmUpFrame(gl::GlRenderDevice& renderer) {
     auto picture = [](int w, int h, bool opaque) {
         eng::Image image{w, h,
                          std::vector<uint8_t>(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 255)};
@@ -108,7 +110,8 @@ void warmUp(gl::GlRenderDevice& renderer) {
             }
         }
     }
-    drawUnseen(renderer, quads);
+    renderer.drawFrame(quads);
+    renderer.drawFrame({});
     for (eng::TextureHandle texture : textures) renderer.destroyTexture(texture);
 }
 
@@ -119,13 +122,7 @@ void waitForPixels() {
     glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
 }
 
-void drawUnseen(gl::GlRenderDevice& renderer, const std::vector<eng::Quad>& quads) {
-    renderer.drawFrame(quads);
-    renderer.drawFrame({});
-    waitForPixels();
-}
-
-std::unique_ptr<Devices> Devices::forCanvas(const web::CanvasView& view) {
+std::unique_ptr<Devices> Devices::forCanvas(const web::CanvasView& view, WarmUp warm) {
     std::unique_ptr<Devices> devices(new Devices);
     Devices* raw = devices.get();
     // A restored context gets its pictures from the texture cache again (the
@@ -147,9 +144,14 @@ std::unique_ptr<Devices> Devices::forCanvas(const web::CanvasView& view) {
         std::fprintf(stderr, "glimmer: WebGL: %s\n", error.c_str());
         return nullptr;
     }
-    warmUp(*devices->renderer_);
+    if (warm == WarmUp::Waited) {
+        devices->drawWarmUp();
+        waitForPixels();
+    }
     return devices;
 }
+
+void Devices::drawWarmUp() { drawWarmUpFrame(*renderer_); }
 
 std::unique_ptr<headless::Backend> scriptBackend(int width, int height) {
     return std::make_unique<ScriptBackend>(width, height);

@@ -18,12 +18,19 @@ namespace webhost {
 
 class Devices {
 public:
+    // The renderer's warm-up frame (every kind of picture and blend drawn once)
+    // drawn and waited for, or left for later (drawWarmUp).
+    enum class WarmUp { Waited, Later };
     // Null if the page has no WebGL. A lost context comes back with its
     // pictures uploaded again from the texture cache.
-    static std::unique_ptr<Devices> forCanvas(const web::CanvasView& view);
+    static std::unique_ptr<Devices> forCanvas(const web::CanvasView& view, WarmUp warm);
+
+    // Draws the renderer's warm-up frame; the next wait for pixels pays what
+    // the device has not done of it by then.
+    void drawWarmUp();
 
     eng::MediaDecoder& decoder() { return decoder_; }
-    eng::AudioDevice& audio() { return audio_; }
+    web::WebAudioDevice& audio() { return audio_; }
     gl::GlRenderDevice& renderer() { return *renderer_; }
     hosts::Devices engineDevices(eng::View* view) { return {&decoder_, renderer_.get(), &audio_, view}; }
     // One draw list, reused frame after frame.
@@ -43,9 +50,6 @@ private:
 // Waits until everything drawn so far is finished pixels: a one-pixel read,
 // since glFinish in a browser only flushes.
 void waitForPixels();
-// Draws the quads once, clears them away and waits for the pixels: a frame no
-// one sees that pays first-use costs before the game's first frame.
-void drawUnseen(gl::GlRenderDevice& renderer, const std::vector<eng::Quad>& quads);
 
 // A scripted run's backend: a canvas of the simulated screen's size.
 std::unique_ptr<headless::Backend> scriptBackend(int width, int height);

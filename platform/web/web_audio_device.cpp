@@ -1,5 +1,7 @@
 #include "platform/web/web_audio_device.h"
 
+#include <utility>
+
 #include "platform/engine/devices/sound_check.h"
 
 // The glue's entry points (web_audio_library.js, then audio_glue.js).
@@ -18,10 +20,21 @@ void glimmer_audio_page_hidden(int hidden);
 
 namespace web {
 
+eng::SoundVerdict WebAudioDevice::judge(const std::vector<uint8_t>& bytes) const {
+    if (judgedBytes_.empty() || bytes != judgedBytes_) return eng::judgeSound(bytes);
+    std::vector<uint8_t>().swap(judgedBytes_);
+    return std::move(judged_);
+}
+
+void WebAudioDevice::judgeAhead(std::vector<uint8_t> bytes) {
+    judged_ = eng::judgeSound(bytes);
+    judgedBytes_ = std::move(bytes);
+}
+
 bool WebAudioDevice::loadEffect(const std::string& path, const std::vector<uint8_t>& bytes,
                                 double* lengthSeconds) {
-    // The browser decodes only what the game's verdict lets through, as on the desktop.
-    if (eng::judgeSound(bytes).use == eng::SoundUse::Refused) return false;
+    // The audio front has judged the bytes already: what it refuses never comes
+    // here, so they are not walked a second time (the music's walk is felt at launch).
     // < -1.5: the browser could not decode it; -1: not decoded yet (length unknown).
     const double length =
         glimmer_audio_effect_length(path.c_str(), bytes.data(), static_cast<int>(bytes.size()));
@@ -40,7 +53,6 @@ void WebAudioDevice::resumeEffects() { glimmer_audio_pause_effects(0); }
 void WebAudioDevice::setEffectsVolume(float volume0to1) { glimmer_audio_effects_volume(volume0to1); }
 
 bool WebAudioDevice::playMusic(const std::string& path, const std::vector<uint8_t>& bytes, bool loop) {
-    if (eng::judgeSound(bytes).use == eng::SoundUse::Refused) return false;
     return glimmer_audio_play_music(path.c_str(), bytes.data(), static_cast<int>(bytes.size()),
                                     loop ? 1 : 0) != 0;
 }

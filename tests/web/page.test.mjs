@@ -27,12 +27,21 @@ const truncated = (req, res) => {
   res.end(bytes.subarray(0, bytes.length >> 1));
 };
 
+// The module as a host that does not know WebAssembly sends it: the page
+// compiles it once it is all there instead of as it comes.
+const asPlainFile = (bytesOf) => (req, res) => {
+  res.writeHead(200, { 'Content-Type': 'application/octet-stream' });
+  res.end(bytesOf());
+};
+const wasmBytes = () => readFileSync(join(webDir, 'glimmer.wasm'));
+
 // What fails on the server, what the page must say, and the detail it keeps.
 const failures = [
   { name: 'the asset list missing', path: '/assets/manifest.txt', answer: notFound, says: /pictures and sounds/, detail: /manifest\.txt: HTTP 404/ },
   { name: 'the asset list served as the site page', path: '/assets/manifest.txt', answer: sitePage, says: /pictures and sounds/, detail: /manifest\.txt: the server sent a web page/ },
   { name: 'the module missing', path: '/glimmer.wasm', answer: notFound, says: /could not be loaded/, detail: /glimmer\.wasm: HTTP 404/ },
   { name: 'the module truncated', path: '/glimmer.wasm', answer: truncated, says: /damaged/, detail: /glimmer\.wasm: .*(CompileError|compil|validation error|parse)/i },
+  { name: 'the module truncated, from a host that names no type', path: '/glimmer.wasm', answer: asPlainFile(() => wasmBytes().subarray(0, 4096)), says: /damaged/, detail: /glimmer\.wasm: .*(CompileError|compil|validation error|parse)/i },
   { name: "the module's code missing", path: '/glimmer.js', answer: notFound, says: /could not be loaded/, detail: /glimmer\.js: HTTP 404/ },
   { name: "the page's loader missing", path: '/page.js', answer: notFound, says: /could not be loaded/, detail: /page\.js: not loaded/ },
   { name: 'the sound glue missing', path: '/audio_glue.js', answer: notFound, says: /could not be loaded/, detail: /^audio_glue\.js: HTTP 404$/ },
@@ -64,6 +73,42 @@ describe('a page that says what is wrong', { concurrency: true }, () => {
 });
 
 describe('where the page is opened', { concurrency: true }, () => {
+  // Each starts the game with every file: the module from a host that names
+  // no type for it, and a page hidden while it loads (no animation frames to
+  // start its downloads from).
+  const starts = [
+    { name: 'the module from a host that names no type for it', overrides: { '/glimmer.wasm': asPlainFile(wasmBytes) } },
+    { name: 'a page hidden while it loads', overrides: {}, hidden: true },
+  ];
+  for (const { name, overrides, hidden } of starts) {
+    test(`${name}: the game starts with every file`, { timeout: 60000 }, async () => {
+      const server = await serveWith(env.server.address, overrides);
+      const context = await env.browser.newContext({ viewport });
+      try {
+        if (hidden) {
+          await context.addInitScript(() => {
+            Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+            Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+          });
+        }
+        const page = await context.newPage();
+        await page.goto(server.address + 'index.html');
+        await page.waitForFunction(() => window.glimmer && (window.glimmer.started || window.glimmer.error), null, { timeout: 45000 });
+        const listed = readFileSync(join(webDir, 'assets/manifest.txt'), 'utf8').split('\n')
+          .filter((line) => line && !line.startsWith('#')).map((line) => line.split('|')[1].trim());
+        const loaded = await page.evaluate((names) => ({
+          error: window.glimmer.error,
+          missing: window.glimmer.assetErrors,
+          notInModule: names.filter((name) => window.glimmer.readFile('/assets/' + name) === null),
+        }), listed);
+        assert.deepEqual(loaded, { error: null, missing: [], notInModule: [] });
+      } finally {
+        await context.close();
+        await server.close();
+      }
+    });
+  }
+
   test('at a folder named without its slash, on a host that does not redirect, the page goes on to the slash and plays', { timeout: 60000 }, async () => {
     // A host that answers the folder's name with the page itself.
     const host = await serveWith(env.server.address, { '/games/glimmer': sitePage });
