@@ -478,24 +478,13 @@ void GlRenderDevice::drawFrame(const std::vector<eng::Quad>& quads, const eng::F
 
 namespace {
 
-// Sends `bytes` into a buffer, grown with room to spare, so that a growing
-// scene soon keeps one size.
-void fill(GLuint buffer, size_t& capacity, const void* data, size_t bytes) {
-    if (!bytes) return;
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    if (bytes > capacity) {
-        capacity = std::max(bytes + bytes / 2, size_t{64} << 10);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
-}
-
 struct Part {
     const void* data;
     size_t bytes;
 };
 
-// The same for parts laid one after the other.
+// Sends parts, laid one after the other, into a buffer grown with room to
+// spare, so that a growing scene soon keeps one size.
 void fill(GLuint buffer, size_t& capacity, std::initializer_list<Part> parts) {
     size_t bytes = 0;
     for (const Part& p : parts) bytes += p.bytes;
@@ -530,7 +519,7 @@ void GlRenderDevice::State::upload() {
     const size_t vertexBytes = vertices.size() * sizeof(GlVertex);
     const size_t cornerBytes = instances.size() * sizeof(GlInstance);
     const size_t turnedBytes = turned.size() * sizeof(GlTurned);
-    fill(vertexBuffers[vertexBuffer], vertexBufferBytes[vertexBuffer], vertices.data(), vertexBytes);
+    fill(vertexBuffers[vertexBuffer], vertexBufferBytes[vertexBuffer], {{vertices.data(), vertexBytes}});
     fill(instanceBuffers[vertexBuffer], instanceBufferBytes[vertexBuffer],
          {{instances.data(), cornerBytes}, {turned.data(), turnedBytes}});
     stats.uploadedBytes = vertexBytes + cornerBytes + turnedBytes;
