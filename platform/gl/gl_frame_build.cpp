@@ -94,12 +94,8 @@ void GlRenderDevice::State::appendTurnedVertices(const eng::TurnedQuad& t, const
     const UvRect uv = picture ? picture->uv : UvRect{0.5f, 0.5f, 0.5f, 0.5f};
     const float du = uv.u1 - uv.u0, dv = uv.v1 - uv.v0;
     const CosSin turn = turnOf(t.degrees);
-    // The node's transform (scaled, turned, moved) and then the parent's.
-    const float la = t.scaleX * turn.c, lb = -t.scaleX * turn.s, lc = t.scaleY * turn.s,
-                ld = t.scaleY * turn.c;
-    const float a = t.a * la + t.c * lb, b = t.b * la + t.d * lb;
-    const float c = t.a * lc + t.c * ld, d = t.b * lc + t.d * ld;
-    const float tx = t.a * t.x + t.c * t.y + t.tx, ty = t.b * t.x + t.d * t.y + t.ty;
+    const eng::Affine m = eng::turnedToScreen(t, turn.c, turn.s);
+    const float a = m.a, b = m.b, c = m.c, d = m.d, tx = m.tx, ty = m.ty;
     const float u0 = uv.u0 + t.u0 * du, v0 = uv.v0 + t.v0 * dv, u1 = uv.u0 + t.u1 * du,
                 v1 = uv.v0 + t.v1 * dv;
     const float ax0 = a * t.x0, ax1 = a * t.x1, cy0 = c * t.y0, cy1 = c * t.y1;

@@ -23,14 +23,10 @@ Quad withCorners(const Quad& q) {
     const TurnedQuad& t = q.turned;
     const float radians = t.degrees * std::numbers::pi_v<float> / 180.0f;
     const float cosR = std::cos(radians), sinR = std::sin(radians);
-    // The node's local transform (its anchor already taken off the rectangle)
-    // followed by the parent's.
-    const float la = t.scaleX * cosR, lb = -t.scaleX * sinR, lc = t.scaleY * sinR, ld = t.scaleY * cosR;
-    const float a = t.a * la + t.c * lb, b = t.b * la + t.d * lb;
-    const float c = t.a * lc + t.c * ld, d = t.b * lc + t.d * ld;
-    const float tx = t.a * t.x + t.c * t.y + t.tx, ty = t.b * t.x + t.d * t.y + t.ty;
+    const Affine m = turnedToScreen(t, cosR, sinR);
     const auto corner = [&](float x, float y, float u, float v) {
-        return Vertex{a * x + c * y + tx, b * x + d * y + ty, u, v, t.r, t.g, t.b8, t.alpha};
+        const Vec2 p = m.apply({x, y});
+        return Vertex{p.x, p.y, u, v, t.r, t.g, t.b8, t.alpha};
     };
     Quad out;
     out.texture = q.texture;

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/engine/core/affine.h"
+
 namespace eng {
 
 using TextureHandle = uint32_t;  // 0 = none
@@ -54,6 +56,14 @@ struct Quad {
     };
 };
 static_assert(sizeof(TurnedQuad) == sizeof(Vertex) * 4, "a turned quad takes the corners' room");
+
+// A turned quad's node-to-screen transform for its turn's cosine and sine: the
+// node's own (scaled, turned, moved; its anchor is already off the rectangle)
+// followed by the parent's.
+inline Affine turnedToScreen(const TurnedQuad& t, float cosR, float sinR) {
+    const Affine parent{t.a, t.b, t.c, t.d, t.tx, t.ty};
+    return parent * Affine{t.scaleX * cosR, -t.scaleX * sinR, t.scaleY * sinR, t.scaleY * cosR, t.x, t.y};
+}
 
 // The quad by its corners: a turned one worked out on the CPU (the same
 // corners up to rounding), any other as it is.
