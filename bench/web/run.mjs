@@ -248,7 +248,9 @@ if (want('launch')) {
 // through the loading screen, the title, the spa, the loading screen and the
 // makeup table to the dress-up room (the forward buttons tapped), the page's
 // loader included; a gap between two frames is a stall the player sees.
-const tap = (page, x, y) => page.mouse.click(x, 1024 - y); // design units, origin lower left
+// A finger's tap: pressed, held as briefly as a child's (70 ms), lifted. The
+// press and the lift fall in different frames, as on a tablet.
+const tap = (page, x, y) => page.mouse.click(x, 1024 - y, { delay: 70 }); // design units, origin lower left
 const slowRuns = [];
 for (let i = 0; i < option('--launch-runs', 2); ++i) {
   const context = await browser.newContext({ viewport: { width: 768, height: 1024 }, deviceScaleFactor: 1 });

@@ -21,9 +21,13 @@ void glimmer_audio_page_hidden(int hidden);
 namespace web {
 
 eng::SoundVerdict WebAudioDevice::judge(const std::vector<uint8_t>& bytes) const {
-    if (judgedBytes_.empty() || bytes != judgedBytes_) return eng::judgeSound(bytes);
-    std::vector<uint8_t>().swap(judgedBytes_);
-    return std::move(judged_);
+    if (!judgedBytes_.empty() && bytes == judgedBytes_) return judged_;
+    eng::SoundVerdict verdict = eng::judgeSound(bytes);
+    if (bytes.size() >= kKeptVerdictBytes) {
+        judgedBytes_ = bytes;
+        judged_ = verdict;
+    }
+    return verdict;
 }
 
 void WebAudioDevice::judgeAhead(std::vector<uint8_t> bytes) {

@@ -16,10 +16,14 @@ namespace web {
 class WebAudioDevice : public eng::AudioDevice {
 public:
     bool available() const override { return true; }
-    // The verdict the audio front asks for before a device sees a sound. Bytes
-    // judged ahead (judgeAhead) are not walked again when they come: their
-    // verdict is kept with a copy of them until then, for that one use.
+    // The verdict the audio front asks for before a device sees a sound. The
+    // last long sound judged (the music, judged ahead or at its first play) is
+    // not walked again when it comes back: its verdict is kept with a copy of
+    // its bytes, which is compared in a fraction of the walk's time.
     eng::SoundVerdict judge(const std::vector<uint8_t>& bytes) const override;
+    // Sounds this long are worth keeping a verdict for: walking them costs a
+    // tablet's frame milliseconds, and every scene starts the music again.
+    static constexpr size_t kKeptVerdictBytes = size_t{256} << 10;
     // Judges a sound before the game asks: the first screen's music, while the
     // page still shows its loading bar, so that the launch does not walk it.
     void judgeAhead(std::vector<uint8_t> bytes);
@@ -41,7 +45,7 @@ public:
     static void setPageHidden(bool hidden);
 
 private:
-    // The page has one thread: the front's const judge may take the kept copy.
+    // The page has one thread: the front's const judge may keep a verdict.
     mutable std::vector<uint8_t> judgedBytes_;
     mutable eng::SoundVerdict judged_;
 };

@@ -219,6 +219,30 @@ TEST_F(Emitters, UnreadableFileThrowsUnderStrictAssets) {
     EXPECT_THROW(ParticleSystem::create("strictly-missing.plist"), eng::AssetError);
 }
 
+// The same file is parsed once, but a file that changes under the same name
+// (a damaged one, or one replaced on disk) gives what it now says.
+TEST_F(Emitters, AFileThatChangesGivesItsNewSettings) {
+    const std::filesystem::path root = std::filesystem::path(testing::TempDir()) / "emitter-changes";
+    std::filesystem::create_directories(root);
+    std::ifstream in(std::string(GLIMMER_TEST_DATA) + "/endless.plist");
+    const std::string original((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string changed = original;
+    const std::string from = "<integer>100</integer>";
+    ASSERT_NE(changed.find(from), std::string::npos);
+    changed.replace(changed.find(from), from.size(), "<integer>7</integer>");
+    eng::assets().setRoot(root.string());
+    const auto write = [&](const std::string& text) { std::ofstream(root / "emitter.plist") << text; };
+    const std::pair<const std::string*, int> steps[] = {
+        {&original, 100}, {&original, 100}, {&changed, 7}, {&original, 100}};
+    for (const auto& [text, most] : steps) {
+        write(*text);
+        EXPECT_EQ(ParticleSystem::create("emitter.plist")->config().maxParticles, most);
+    }
+    write("not an emitter");
+    EXPECT_FALSE(ParticleSystem::create("emitter.plist")->isActive());
+    EXPECT_TRUE(logNames("emitter.plist"));
+}
+
 // --- simulation ------------------------------------------------------------
 
 TEST_F(Emitters, SameSeedGivesTheSameParticles) {

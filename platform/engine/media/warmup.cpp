@@ -262,39 +262,38 @@ std::string Warmup::peekInline() const {
 }
 
 // Without workers: files while this frame's budget lasts, each only if its
-// expected cost fits in what is left. A picture still being decoded elsewhere
-// waits for a later frame; one that could not fit in a whole frame's budget is
-// left for its first use.
+// expected cost fits in what is left; one over the budget goes alone in a
+// frame of its own (see InlinePacing). A picture still being decoded elsewhere
+// waits for a later frame.
 void Warmup::prepareInline(double start) {
     if (inline_.starting) {
         inline_.starting = false;
         return;
     }
+    bool tookAny = false;
     for (std::string file; !(file = peekInline()).empty();) {
-        const double left = kInlineBudgetMs - (nowMs() - start);
-        if (left <= 0) return;
-        double decodeMs = 0, pixels = 0;
+        const double spent = nowMs() - start;
+        if (spent >= kInlineBudgetMs) return;
+        double decodeMs = 0, pixels = 0, cost = 0;
         if (isPicture(file)) {
             if (const auto bytes = assets_.read(file)) {
                 decodeMs = inline_.decoder->expectedDecodeMs(*bytes);
                 if (decodeMs < 0) return;
                 pixels = pixelsOf(*bytes);
             }
-            const double cost = decodeMs + pixels * inlineMsPerPixel_;
-            if (cost > kInlineBudgetMs) {
+            cost = pacing_.expectedMs(decodeMs, pixels);
+            const InlinePacing::Turn turn = InlinePacing::turnOf(cost, spent, tookAny);
+            if (turn == InlinePacing::Turn::Never) {
                 skipInline();
                 continue;
             }
-            if (cost > left) return;
+            if (turn == InlinePacing::Turn::NextFrame) return;
         }
         const double before = nowMs();
         if (!prepareNext(true, inline_.decoder, inline_.audio)) return;
-        // What framing a picture costs here, beyond its decoding: learned, with
-        // a slow fall so that one quick picture does not hide a slow one.
-        if (pixels > 0) {
-            const double seen = std::max(0.0, nowMs() - before - decodeMs) / pixels;
-            inlineMsPerPixel_ = std::max(seen, 0.75 * inlineMsPerPixel_ + 0.25 * seen);
-        }
+        if (pixels > 0) pacing_.learn(nowMs() - before - decodeMs, pixels);
+        if (InlinePacing::goesAlone(cost)) return;
+        tookAny = true;
     }
 }
 

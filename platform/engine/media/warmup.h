@@ -15,6 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/engine/media/inline_pacing.h"
 #include "platform/engine/media/texture.h"
 
 namespace eng {
@@ -65,7 +66,7 @@ public:
                             std::vector<std::string>* particles);
     static constexpr size_t kMostWorkers = 4;
     // Where no worker thread can start, what a frame spends decoding for the warm-up.
-    static constexpr double kInlineBudgetMs = 4;
+    static constexpr double kInlineBudgetMs = InlinePacing::kBudgetMs;
 
 private:
     struct Ready {
@@ -104,7 +105,7 @@ private:
         // (a launch, a loading screen) and has no time to spare.
         bool starting = false;
     } inline_;
-    double inlineMsPerPixel_ = 4e-6;              // framing a picture on the frames' thread
+    InlinePacing pacing_;                         // framing pictures on the frames' thread
     std::vector<std::string> pictures_, sounds_;  // what the workers take, in order
     size_t nextPicture_ = 0, nextSound_ = 0;
     std::unordered_set<std::string> keptWhole_;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/engine/media/texture.h"
+#include "platform/engine/particles/particle_config.h"
 
 namespace eng::detail {
 
@@ -22,6 +23,10 @@ struct EmitterTextures {
     std::unordered_map<const Texture*, std::pair<std::weak_ptr<Texture>, TexturePtr>> whole;
     TexturePtr dot;
     RenderDevice* device = nullptr;
+    // Emitter files as parsed, by name, with the bytes they were parsed from: a
+    // scene makes the same emitter several times, and bytes compare far faster
+    // than they parse.
+    std::unordered_map<std::string, std::pair<std::vector<uint8_t>, EmitterConfig>> parsed;
 
     void followDevice();
 };

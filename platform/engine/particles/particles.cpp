@@ -55,6 +55,17 @@ std::optional<std::vector<uint8_t>> readFile(const std::string& name) {
     return detail::treeServices().assets.read(name);
 }
 
+// The emitter file's settings, parsed once for the same bytes.
+std::optional<EmitterConfig> parsedEmitter(const std::string& file, std::vector<uint8_t> bytes,
+                                           std::string* why) {
+    auto& parsed = detail::treeServices().emitterTextures.parsed;
+    if (auto it = parsed.find(file); it != parsed.end() && it->second.first == bytes)
+        return it->second.second;
+    std::optional<EmitterConfig> config = parseEmitterPlist(std::string(bytes.begin(), bytes.end()), why);
+    if (config) parsed.insert_or_assign(file, std::pair{std::move(bytes), *config});
+    return config;
+}
+
 }  // namespace
 
 void ParticleSystem::seedRandom(uint32_t seed) { randomEngine().seed(seed); }
@@ -124,7 +135,7 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
     std::string why;
     std::optional<EmitterConfig> config;
     if (auto bytes = readFile(plistFile)) {
-        config = parseEmitterPlist(std::string(bytes->begin(), bytes->end()), &why);
+        config = parsedEmitter(plistFile, std::move(*bytes), &why);
     } else {
         why = "cannot read the particle list";
     }
