@@ -10,7 +10,7 @@
 // The server sends the cross-origin isolation headers, so that the page's
 // timer is exact (5 us) rather than coarsened to 100 us.
 //   node bench/web/run.mjs [--rounds N] [--frames N] [--only stress|journey|launch]
-//                          [--launch-runs N] [--start-rounds N]
+//                          [--launch-runs N] [--start-rounds N] [--tap-hold MS]
 import { spawnSync } from 'node:child_process';
 import { readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { writeFile } from 'node:fs/promises';
@@ -248,9 +248,11 @@ if (want('launch')) {
 // through the loading screen, the title, the spa, the loading screen and the
 // makeup table to the dress-up room (the forward buttons tapped), the page's
 // loader included; a gap between two frames is a stall the player sees.
-// A finger's tap: pressed, held as briefly as a child's (70 ms), lifted. The
-// press and the lift fall in different frames, as on a tablet.
-const tap = (page, x, y) => page.mouse.click(x, 1024 - y, { delay: 70 }); // design units, origin lower left
+// A finger's tap: pressed, held as briefly as a child's (70 ms unless
+// --tap-hold says otherwise), lifted. The press and the lift fall in
+// different frames, as on a tablet.
+const tapHold = option('--tap-hold', 70);
+const tap = (page, x, y) => page.mouse.click(x, 1024 - y, { delay: tapHold }); // design units, origin lower left
 const slowRuns = [];
 for (let i = 0; i < option('--launch-runs', 2); ++i) {
   const context = await browser.newContext({ viewport: { width: 768, height: 1024 }, deviceScaleFactor: 1 });
@@ -284,7 +286,7 @@ for (let i = 0; i < option('--launch-runs', 2); ++i) {
                   longest: longest.map(([g, t]) => `${g.toFixed(0)} ms at ${(t / 1000).toFixed(2)} s`).join(', ') });
   await context.close();
 }
-say(`launch with the page's CPU slowed 4x, navigation to the dress-up room, ${slowRuns.length} runs:`);
+say(`launch with the page's CPU slowed 4x, navigation to the dress-up room, ${slowRuns.length} runs (taps held ${tapHold} ms):`);
 for (const r of slowRuns) {
   say(`  reached ${r.scene || 'nothing'}; ${r.frames} frames, longest gap ${r.worst.toFixed(1)} ms, ` +
       `${r.over50} gaps over 50 ms, ${r.over34} over 34 ms (longest: ${r.longest})`);
@@ -292,8 +294,8 @@ for (const r of slowRuns) {
 const reached = slowRuns.every((r) => r.scene === 'dressup_view');
 say(`${reached ? 'ok    ' : 'MISSED'}   every run reached the dress-up room`);
 if (!reached) missed += 1;
-goal('  gaps over 50 ms (most of the runs)', Math.max(...slowRuns.map((r) => r.over50)), 0, '');
-goal('  gaps over 34 ms (most of the runs)', Math.max(...slowRuns.map((r) => r.over34)), 3, '');
+goal('  gaps over 50 ms (the worst run)', Math.max(...slowRuns.map((r) => r.over50)), 0, '');
+goal('  gaps over 34 ms (the worst run)', Math.max(...slowRuns.map((r) => r.over34)), 3, '');
 
 // --- the warm start ------------------------------------------------------------------
 // Cold (a fresh profile, from the server) and warm (the same profile again,
