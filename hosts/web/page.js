@@ -91,8 +91,9 @@
     }
   }
 
-  // A new build waiting in the service worker takes over before anything is
-  // loaded, so a page never mixes files of two builds.
+  // A new build waiting in the service worker takes over before the game
+  // starts, and the page loads again: until then the worker in charge answers
+  // every file from its own build's copy, so a game never mixes two builds.
   async function takeNewBuild() {
     if (!('serviceWorker' in navigator) || !window.isSecureContext) return false;
     try {
@@ -375,11 +376,14 @@
       return pixels.every((v, i) => v === PROBE_PIXELS[i]) ? '' : 'the probe picture comes back changed';
     }
 
-    let verdict = null;
+    // The context is made as the worker starts, and the page told: the first
+    // WebGL context of a browser's life holds the thread that makes it for as
+    // long as the GPU's side takes to start.
+    const verdict = checkExact().catch((e) => String(e.message || e));
+    verdict.then(() => self.postMessage({ ready: true }));
     self.onmessage = async (event) => {
       const { id, bytes } = event.data;
       try {
-        verdict = verdict || checkExact().catch((e) => String(e.message || e));
         const inexact = await verdict;
         if (inexact) return self.postMessage({ id, inexact });
         const { width, height, pixels } = await decode(bytes);
@@ -397,9 +401,19 @@
     return n + ':' + crc;
   };
 
+  // Four bytes a step where both lie on a word's edge, as the module's and the
+  // fetched bytes do: a picture is up to megabytes, compared as the module
+  // takes its pixels.
   function samePictureBytes(a, b) {
     if (a.length !== b.length) return false;
-    for (let i = 0; i < a.length; ++i) if (a[i] !== b[i]) return false;
+    let from = 0;
+    if (a.byteOffset % 4 === 0 && b.byteOffset % 4 === 0) {
+      const words = a.length >> 2;
+      const wa = new Int32Array(a.buffer, a.byteOffset, words), wb = new Int32Array(b.buffer, b.byteOffset, words);
+      for (let i = 0; i < words; ++i) if (wa[i] !== wb[i]) return false;
+      from = words << 2;
+    }
+    for (let i = from; i < a.length; ++i) if (a[i] !== b[i]) return false;
     return true;
   }
 
@@ -415,6 +429,9 @@
     let ahead = 0, nextId = 1, sorted = true;
     let lastReady = null; // the entry state() last found ready, with where its bytes were
     const waiting = new Map();
+    let workerReady = () => {};
+    // Once a worker has made its WebGL context (or found it has none).
+    const ready = new Promise((resolve) => (workerReady = resolve));
     if (canDecode) {
       try {
         const url = URL.createObjectURL(new Blob(['(' + decodeWorkerMain.toString() + ')()'], { type: 'text/javascript' }));
@@ -422,8 +439,11 @@
         for (let i = 0; i < count; ++i) {
           const worker = new Worker(url);
           worker.busy = null;
-          worker.onmessage = (event) => finished(worker, event.data);
-          worker.onerror = () => finished(worker, { id: worker.busy && worker.busy.id, failed: 'worker error' });
+          worker.onmessage = (event) => (event.data.ready ? workerReady() : finished(worker, event.data));
+          worker.onerror = () => {
+            workerReady();
+            finished(worker, { id: worker.busy && worker.busy.id, failed: 'worker error' });
+          };
           workers.push(worker);
         }
       } catch (e) {
@@ -470,10 +490,24 @@
       if (list.length === 0) entries.delete(entry.key);
     }
 
-    // In the module's order; past the bytes ahead, only the one it waits for.
+    // In the module's order, wanted ones first; past the bytes ahead, only the
+    // one it waits for.
+    const before = (a, b) => (b.wanted ? 1 : 0) - (a.wanted ? 1 : 0) || a.order - b.order;
+    // Into its place: hundreds come one by one, and sorting the queue for each
+    // would hold a slow CPU while the answers land.
+    function enqueue(entry) {
+      let low = 0, high = queue.length;
+      while (low < high) {
+        const mid = (low + high) >> 1;
+        if (before(queue[mid], entry) <= 0) low = mid + 1;
+        else high = mid;
+      }
+      queue.splice(low, 0, entry);
+    }
+
     function pump() {
       if (sorted === false) {
-        queue.sort((a, b) => (b.wanted ? 1 : 0) - (a.wanted ? 1 : 0) || a.order - b.order);
+        queue.sort(before);
         sorted = true;
       }
       for (const worker of workers) {
@@ -491,8 +525,10 @@
       return list.find((entry) => samePictureBytes(entry.bytes, bytes)) || null;
     }
 
+    if (workers.length === 0) workerReady();
     const api = {
       stats,
+      ready,
       // Queues a picture to decode in `order` (lowest first); a negative order
       // is needed before the game starts, whatever is ahead. Resolves when done.
       add(bytes, order, into = null) {
@@ -501,9 +537,8 @@
         const entry = { id: nextId++, key, bytes, order, state: 'pending', wanted: order < 0 };
         if (!entries.has(key)) entries.set(key, []);
         entries.get(key).push(entry);
-        queue.push(entry);
+        enqueue(entry);
         if (into) into.entry = entry;
-        sorted = false;
         const done = new Promise((resolve) => waiting.set(entry, resolve)).then(() => waiting.delete(entry));
         pump();
         return done;
@@ -651,6 +686,9 @@
     }
   }
 
+  // How long the page waits for a picture worker's context before it makes its own.
+  const WORKER_CONTEXT_MS = 2000;
+
   async function start() {
     if (location.protocol === 'file:') {
       glimmer.error = 'opened from a file: needs a web server';
@@ -671,12 +709,23 @@
       }
     }
     // The asset list is on its way while WebGL is tested, in a task of its
-    // own: making the context holds a tablet's CPU for tens of milliseconds.
+    // own, once a picture worker has made its context: the first context
+    // waits for the GPU's side to start (a tenth of a second or more on a
+    // tablet), and the page's own is then made at once.
     const listed = loadListing();
     listed.catch(() => {});
+    // A scripted run's frames follow each other without the page's events in
+    // between, so no picture decoded on the way could reach them: it starts
+    // once every picture is decoded. The game starts with the loading
+    // screen's, and takes the others as they come.
+    const pictures = (glimmer.pictures = pictureDecoder(script ? Infinity : PICTURES_AHEAD_BYTES));
+    await Promise.race([pictures.ready, new Promise((resolve) => setTimeout(resolve, WORKER_CONTEXT_MS))]);
     await browserTurn();
     if (!hasWebGL()) return show(noWebGL);
-    if (await takeNewBuild()) return;
+    // The check for a new build asks the server while the files come from
+    // the offline copy (the worker answers from its own build's files until it
+    // is told to give way): the module does not start before it is answered.
+    const newBuild = takeNewBuild();
     // The sound glue is a file of its own, loaded before this one.
     if (!glimmer.audio) failStart('The game could not be loaded', await scriptProblem('audio_glue.js'));
     let scriptText = null;
@@ -693,11 +742,6 @@
 
     const wasm = loadModule(count);
     const files = new Map();
-    // A scripted run's frames follow each other without the page's events in
-    // between, so no picture decoded on the way could reach them: it starts
-    // once every picture is decoded. The game starts with the loading
-    // screen's, and takes the others as they come.
-    const pictures = (glimmer.pictures = pictureDecoder(script ? Infinity : PICTURES_AHEAD_BYTES));
     await browserTurn();
     const firstScreen = [];
     const inTurn = fetchesPaced();
@@ -736,6 +780,7 @@
       if (params.get('stats')) args.push('--stats');
       if (params.get('strict-assets')) args.push('--strict-assets');
     }
+    if (await newBuild) return;
     const module = await createModule(compiled);
     glimmer.module = module;
     await browserTurn();
