@@ -94,15 +94,33 @@
   // A new build waiting in the service worker takes over before the game
   // starts, and the page loads again: until then the worker in charge answers
   // every file from its own build's copy, so a game never mixes two builds.
+  // The build the server's worker names, '' where it names none; null offline.
+  async function serverBuild() {
+    try {
+      const response = await fetch('sw.js', { cache: 'no-store' });
+      if (!response.ok) return '';
+      const named = /const BUILD = '([0-9a-f]+)'/.exec(await response.text());
+      return named ? named[1] : '';
+    } catch (e) {
+      return null;
+    }
+  }
+
   async function takeNewBuild() {
     if (!('serviceWorker' in navigator) || !window.isSecureContext) return false;
     try {
       const registration = await navigator.serviceWorker.register('sw.js');
       if (!navigator.serviceWorker.controller) return false; // the first visit: nothing to replace
-      try {
-        await registration.update(); // has the server a new build?
-      } catch (e) {
-        return false; // offline: play the build we have
+      if (!registration.installing && !registration.waiting) {
+        // Has the server a new build? Asked of it directly: the browser's own
+        // check (update()) can wait seconds behind the copy it has just stored.
+        const served = await serverBuild();
+        if (served === null || served === build) return false; // offline, or the build we have
+        try {
+          await registration.update();
+        } catch (e) {
+          return false;
+        }
       }
       const incoming = registration.installing || registration.waiting;
       if (!incoming) return false;
