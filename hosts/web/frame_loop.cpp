@@ -43,36 +43,61 @@ int PlayedGame::start(const hosts::CommandLine& cl) {
 void PlayedGame::frameOf(void* game) { static_cast<PlayedGame*>(game)->frame(); }
 
 // Steps while this frame's share lasts: one a frame on a slow CPU, a few
-// together on a fast one. The launch (the first scene built, its music started)
-// is a frame's work of its own: it starts a frame, never follows a step.
+// together on a fast one. A step follows another only where the longest so
+// far would still fit: a short step (the session) followed by a long one (the
+// first picture) would hold a slow CPU's frame for both. The launch (the first
+// scene built, its music started) is a frame's work of its own: it starts a
+// frame, never follows a step.
 void PlayedGame::startInSteps() {
     const double begun = emscripten_get_now();
     bool stepped = false;
-    do {
+    if (start_ == StartStage::Page) {
+        startStep();
+        return;
+    }
+    for (;;) {
+        const double stepBegun = emscripten_get_now();
         if (!startStep()) {
             if (!stepped && looping_) launch();
             return;
         }
         stepped = true;
-    } while (emscripten_get_now() - begun < kStartStepMs);
+        const double now = emscripten_get_now();
+        longestStepMs_ = std::max(longestStepMs_, now - stepBegun);
+        if (now - begun + longestStepMs_ >= kStartStepMs) return;
+    }
 }
 
 bool PlayedGame::startStep() {
-    if (!devices_) {
-        devices_ = Devices::forCanvas(view_, Devices::WarmUp::Later);
-        if (devices_) return true;
-        stop("WebGL is not available");
-        return false;
-    }
-    if (!session_) {
-        devices_->drawWarmUp();
-        hosts::SessionOptions options;
-        options.assetsDir = assetsDir_;
-        options.eventLimit = 1000;  // nobody reads the history of a played session
-        options.bars = eng::BarStyle::Backdrop;
-        session_ = std::make_unique<hosts::Session>(options, devices_->engineDevices(&view_));
-        warmUp_ = std::make_unique<FirstScreenWarmUp>(*devices_);
-        return true;
+    switch (start_) {
+        case StartStage::Page:
+            // The frame the module started in has had that task's work.
+            start_ = StartStage::Devices;
+            return true;
+        case StartStage::Devices:
+            devices_ = Devices::forCanvas(view_, Devices::WarmUp::Later);
+            if (!devices_) {
+                stop("WebGL is not available");
+                return false;
+            }
+            start_ = StartStage::WarmUpFrame;
+            return true;
+        case StartStage::WarmUpFrame:
+            devices_->drawWarmUp();
+            start_ = StartStage::Session;
+            return true;
+        case StartStage::Session: {
+            hosts::SessionOptions options;
+            options.assetsDir = assetsDir_;
+            options.eventLimit = 1000;  // nobody reads the history of a played session
+            options.bars = eng::BarStyle::Backdrop;
+            session_ = std::make_unique<hosts::Session>(options, devices_->engineDevices(&view_));
+            warmUp_ = std::make_unique<FirstScreenWarmUp>(*devices_);
+            start_ = StartStage::FirstScreen;
+            return true;
+        }
+        case StartStage::FirstScreen:
+            break;
     }
     return warmUp_->step();
 }

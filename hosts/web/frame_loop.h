@@ -36,8 +36,9 @@ private:
     static void frameOf(void* game);
     void frame();
     void startInSteps();
-    // One step of the start (the devices, the renderer's warm-up and the
-    // session, then the first screen's); false once there is none left.
+    // One step of the start (a frame for the task that started the module,
+    // the devices, the renderer's warm-up frame, the session, then the first
+    // screen's); false once there is none left.
     bool startStep();
     // The application launched on the warmed-up first screen, its fingers
     // listened to: the page's loader gives way to the game.
@@ -48,9 +49,11 @@ private:
     std::unique_ptr<Devices> devices_;
     std::unique_ptr<hosts::Session> session_;
     std::unique_ptr<FirstScreenWarmUp> warmUp_;  // until the game is launched
+    enum class StartStage { Page, Devices, WarmUpFrame, Session, FirstScreen } start_ = StartStage::Page;
     std::string assetsDir_;
     std::unique_ptr<web::TouchInput> input_;
     double lastFrameMs_ = 0;
+    double longestStepMs_ = 0;  // of the start's steps so far
     bool hidden_ = false;
     bool drawn_ = false;
     bool looping_ = false;
