@@ -338,8 +338,10 @@
   const PICTURES_AHEAD_BYTES = 48 << 20; // decoded and not yet taken by the module
   // The loading screen's pictures, decoded before the game starts, its font
   // and the music the launch starts: its first frame shows them, and the
-  // module makes them ready before that frame (window.glimmer.firstScreen).
-  const FIRST_SCREEN = ['mainbg.png', 'mainbg_backdrop.png', 'loading_portrait.png', 'Loadinddot.png', 'Loadindbar_1.png', 'Loadindbar_2.png',
+  // module makes them ready before that frame (window.glimmer.firstScreen),
+  // one a step, the smallest first: the first step also runs the module's
+  // code for them for the first time, which the browser compiles then.
+  const FIRST_SCREEN = ['Loadinddot.png', 'Loadindbar_1.png', 'Loadindbar_2.png', 'loading_portrait.png', 'mainbg.png', 'mainbg_backdrop.png',
     'fonts/arial.ttf', 'BG.mp3'];
 
   // The pixels come from a WebGL texture read back, never through a 2D
