@@ -43,11 +43,8 @@ int PlayedGame::start(const hosts::CommandLine& cl) {
 void PlayedGame::frameOf(void* game) { static_cast<PlayedGame*>(game)->frame(); }
 
 // Steps while this frame's share lasts: one a frame on a slow CPU, a few
-// together on a fast one. A step follows another only where the longest so
-// far would still fit: a short step (the session) followed by a long one (the
-// first picture) would hold a slow CPU's frame for both. The launch (the first
-// scene built, its music started) is a frame's work of its own: it starts a
-// frame, never follows a step.
+// together on a fast one. The launch (the first scene built, its music started)
+// is a frame's work of its own: it starts a frame, never follows a step.
 void PlayedGame::startInSteps() {
     const double begun = emscripten_get_now();
     bool stepped = false;
@@ -55,17 +52,13 @@ void PlayedGame::startInSteps() {
         startStep();
         return;
     }
-    for (;;) {
-        const double stepBegun = emscripten_get_now();
+    do {
         if (!startStep()) {
             if (!stepped && looping_) launch();
             return;
         }
         stepped = true;
-        const double now = emscripten_get_now();
-        longestStepMs_ = std::max(longestStepMs_, now - stepBegun);
-        if (now - begun + longestStepMs_ >= kStartStepMs) return;
-    }
+    } while (emscripten_get_now() - begun < kStartStepMs);
 }
 
 bool PlayedGame::startStep() {

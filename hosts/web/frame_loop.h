@@ -53,7 +53,6 @@ private:
     std::string assetsDir_;
     std::unique_ptr<web::TouchInput> input_;
     double lastFrameMs_ = 0;
-    double longestStepMs_ = 0;  // of the start's steps so far
     bool hidden_ = false;
     bool drawn_ = false;
     bool looping_ = false;

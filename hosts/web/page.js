@@ -377,6 +377,7 @@
     // whether it decodes the probe exactly.
     async function checkExact() {
       const context = new OffscreenCanvas(1, 1).getContext('webgl', { premultipliedAlpha: false, antialias: false });
+      self.postMessage({ ready: true });
       if (!context) return 'no WebGL in workers';
       context.pixelStorei(context.UNPACK_PREMULTIPLY_ALPHA_WEBGL, false);
       context.pixelStorei(context.UNPACK_COLORSPACE_CONVERSION_WEBGL, context.NONE);
@@ -399,8 +400,10 @@
     // The context is made as the worker starts, and the page told: the first
     // WebGL context of a browser's life holds the thread that makes it for as
     // long as the GPU's side takes to start.
-    const verdict = checkExact().catch((e) => String(e.message || e));
-    verdict.then(() => self.postMessage({ ready: true }));
+    const verdict = checkExact().catch((e) => {
+      self.postMessage({ ready: true });
+      return String(e.message || e);
+    });
     self.onmessage = async (event) => {
       const { id, bytes } = event.data;
       try {
@@ -643,10 +646,11 @@
   // their answers landing together), and the frames wait behind them: they
   // start from animation frames, as many a frame as the frames allow (back to
   // a few after a late frame, twice as many after every third frame on time
-  // in a row), and no more are under way at once than that. A hidden page has
-  // no animation frames: there a timer stands in for them.
+  // in a row, or after each one where the offline copy answers, with no
+  // network to share), and no more are under way at once than that. A hidden
+  // page has no animation frames: there a timer stands in for them.
   const FRAME_LATE_MS = 20;
-  function fetchesPaced({ first = 6, fewest = 4, most = 256 } = {}) {
+  function fetchesPaced({ first = 6, fewest = 4, most = 256, doubleAfter = 3 } = {}) {
     const waiting = [];
     let perFrame = first, startsLeft = 0, running = 0, last = 0, onTime = 0, scheduled = false;
     function startSome() {
@@ -666,7 +670,7 @@
       if (last && now) {
         onTime = now - last > FRAME_LATE_MS ? 0 : onTime + 1;
         if (onTime === 0) perFrame = fewest;
-        else if (onTime % 3 === 0) perFrame = Math.min(most, perFrame * 2);
+        else if (onTime % doubleAfter === 0) perFrame = Math.min(most, perFrame * 2);
       }
       last = now;
       startsLeft = perFrame;
@@ -728,10 +732,6 @@
         return endScript(e.message, 1);
       }
     }
-    // The asset list is on its way while WebGL is tested, in a task of its
-    // own, once a picture worker has made its context: the first context
-    // waits for the GPU's side to start (a tenth of a second or more on a
-    // tablet), and the page's own is then made at once.
     const listed = loadListing();
     listed.catch(() => {});
     // A scripted run's frames follow each other without the page's events in
@@ -739,9 +739,6 @@
     // once every picture is decoded. The game starts with the loading
     // screen's, and takes the others as they come.
     const pictures = (glimmer.pictures = pictureDecoder(script ? Infinity : PICTURES_AHEAD_BYTES));
-    await Promise.race([pictures.ready, new Promise((resolve) => setTimeout(resolve, WORKER_CONTEXT_MS))]);
-    await browserTurn();
-    if (!hasWebGL()) return show(noWebGL);
     // The check for a new build asks the server while the files come from
     // the offline copy (the worker answers from its own build's files until it
     // is told to give way): the module does not start before it is answered.
@@ -761,10 +758,12 @@
     const count = (n) => progress((received += n), total);
 
     const wasm = loadModule(count);
+    wasm.catch(() => {}); // a failure is the page's message once WebGL is there
     const files = new Map();
     await browserTurn();
     const firstScreen = [];
-    const inTurn = fetchesPaced();
+    const fromCopy = 'serviceWorker' in navigator && !!navigator.serviceWorker.controller;
+    const inTurn = fetchesPaced({ doubleAfter: fromCopy ? 1 : 3 });
     const assets = Promise.all(
       listing.map((entry, order) =>
         inTurn(() => fetchBytes('assets/' + entry.name.split('/').map(encodeURIComponent).join('/'), count, entry.bytes))
@@ -781,6 +780,13 @@
           })
       )
     );
+    // WebGL is tested while the files come, in a task of its own, once a
+    // picture worker has made its context: the first context of a browser's
+    // life waits for the GPU's side to start (a tenth of a second or more on
+    // a tablet), and the page's own is then made at once.
+    await Promise.race([pictures.ready, new Promise((resolve) => setTimeout(resolve, WORKER_CONTEXT_MS))]);
+    await browserTurn();
+    if (!hasWebGL()) return show(noWebGL);
     const [compiled] = await Promise.all([wasm, assets, loadModuleCode()]);
     files.set('manifest.txt', new TextEncoder().encode(listingText));
     const sounds = listing.filter(isEffect).filter((e) => files.has(e.name));
