@@ -91,9 +91,6 @@
     }
   }
 
-  // A new build waiting in the service worker takes over before the game
-  // starts, and the page loads again: until then the worker in charge answers
-  // every file from its own build's copy, so a game never mixes two builds.
   // The build the server's worker names, '' where it names none; null offline.
   async function serverBuild() {
     try {
@@ -106,6 +103,9 @@
     }
   }
 
+  // A new build waiting in the service worker takes over before the game
+  // starts, and the page loads again: until then the worker in charge answers
+  // every file from its own build's copy, so a game never mixes two builds.
   async function takeNewBuild() {
     if (!('serviceWorker' in navigator) || !window.isSecureContext) return false;
     try {
