@@ -323,7 +323,7 @@ goal('first frame from the offline copy / from the server (same profile, turns)'
 // The launch frame at full speed, timed to its finished pixels (the scripted
 // run's first frame: the game's launch and first scene, drawn and read back).
 await writeFile(join(repo, 'build/bench-launch.txt'), 'wait 0.1\n');
-const launchFrames = [];
+const launchFrames = [], launchParts = [];
 for (let i = 0; i < 5; ++i) {
   const context = await browser.newContext({ viewport: { width: 768, height: 1024 }, deviceScaleFactor: 1 });
   const page = await context.newPage();
@@ -331,8 +331,10 @@ for (let i = 0; i < 5; ++i) {
   await page.waitForFunction(() => window.glimmer && window.glimmer.done, null, { timeout: 60000 });
   const [first] = await page.evaluate(() => window.glimmer.frameLog || []);
   launchFrames.push(first ? first[1] + first[2] + first[3] : NaN);
+  launchParts.push(first ? first.slice(1) : [NaN, NaN, NaN]);
   await context.close();
 }
+say(`launch frame, each run's engine / submission / wait for pixels: ${launchParts.map((p) => p.map((x) => x.toFixed(1)).join(' / ')).join(', ')} ms`);
 goal('launch frame to pixels, the slowest of 5 runs at full speed', Math.max(...launchFrames), 16.7, ' ms',
      ` (${launchFrames.map((x) => x.toFixed(1)).join(', ')})`);
 }

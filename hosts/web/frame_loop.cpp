@@ -30,14 +30,11 @@ PlayedGame::~PlayedGame() {
 int PlayedGame::start(const hosts::CommandLine& cl) {
     view_.fitToWindow();
     view_.readSafeArea();
-    devices_ = Devices::forCanvas(view_, Devices::WarmUp::Later);
-    if (!devices_) {
-        reportFailure("WebGL is not available");
-        return 1;
-    }
     assetsDir_ = cl.assets;
-    // The warm-up and the launch go on in the frames to come, behind the page's
-    // loading bar; the game's first frame follows them.
+    // The devices, the warm-up and the launch come in the frames to come,
+    // behind the page's loading bar; the game's first frame follows them. The
+    // renderer compiles its shaders as it is made, work enough for a frame of
+    // a slow tablet's on its own: not in the task that starts the module.
     looping_ = true;
     emscripten_set_main_loop_arg(&PlayedGame::frameOf, this, 0, 0);
     return 0;
@@ -46,24 +43,54 @@ int PlayedGame::start(const hosts::CommandLine& cl) {
 void PlayedGame::frameOf(void* game) { static_cast<PlayedGame*>(game)->frame(); }
 
 // Steps while this frame's share lasts: one a frame on a slow CPU, a few
-// together on a fast one.
+// together on a fast one. The launch (the first scene built, its music started)
+// is a frame's work of its own: it starts a frame, never follows a step.
 void PlayedGame::startInSteps() {
     const double begun = emscripten_get_now();
+    bool stepped = false;
+    if (start_ == StartStage::Page) {
+        startStep();
+        return;
+    }
     do {
-        if (!startStep()) return launch();
+        if (!startStep()) {
+            if (!stepped && looping_) launch();
+            return;
+        }
+        stepped = true;
     } while (emscripten_get_now() - begun < kStartStepMs);
 }
 
 bool PlayedGame::startStep() {
-    if (!session_) {
-        devices_->drawWarmUp();
-        hosts::SessionOptions options;
-        options.assetsDir = assetsDir_;
-        options.eventLimit = 1000;  // nobody reads the history of a played session
-        options.bars = eng::BarStyle::Backdrop;
-        session_ = std::make_unique<hosts::Session>(options, devices_->engineDevices(&view_));
-        warmUp_ = std::make_unique<FirstScreenWarmUp>(*devices_);
-        return true;
+    switch (start_) {
+        case StartStage::Page:
+            // The frame the module started in has had that task's work.
+            start_ = StartStage::Devices;
+            return true;
+        case StartStage::Devices:
+            devices_ = Devices::forCanvas(view_, Devices::WarmUp::Later);
+            if (!devices_) {
+                stop("WebGL is not available");
+                return false;
+            }
+            start_ = StartStage::WarmUpFrame;
+            return true;
+        case StartStage::WarmUpFrame:
+            devices_->drawWarmUp();
+            start_ = StartStage::Session;
+            return true;
+        case StartStage::Session: {
+            hosts::SessionOptions options;
+            options.assetsDir = assetsDir_;
+            options.eventLimit = 1000;  // nobody reads the history of a played session
+            options.bars = eng::BarStyle::Backdrop;
+            session_ = std::make_unique<hosts::Session>(options, devices_->engineDevices(&view_));
+            warmUp_ = std::make_unique<FirstScreenWarmUp>(*devices_);
+            start_ = StartStage::FirstScreen;
+            return true;
+        }
+        case StartStage::FirstScreen:
+            break;
     }
     return warmUp_->step();
 }

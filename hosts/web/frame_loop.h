@@ -23,8 +23,8 @@ public:
     PlayedGame(const PlayedGame&) = delete;
     PlayedGame& operator=(const PlayedGame&) = delete;
 
-    // Starts the frame loop, whose first frames warm up the first screen and
-    // launch the game; 1 (the page told why) if there is no WebGL.
+    // Starts the frame loop, whose first frames make the devices, warm up the
+    // first screen and launch the game (or tell the page there is no WebGL).
     int start(const hosts::CommandLine& cl);
     // Hidden, the page is an app sent to the background: held touches are
     // cancelled, the clock and the sound stop; shown again, both go on from
@@ -36,8 +36,9 @@ private:
     static void frameOf(void* game);
     void frame();
     void startInSteps();
-    // One step of the start (the renderer's warm-up and the session, then the
-    // first screen's); false once there is none left.
+    // One step of the start (a frame for the task that started the module,
+    // the devices, the renderer's warm-up frame, the session, then the first
+    // screen's); false once there is none left.
     bool startStep();
     // The application launched on the warmed-up first screen, its fingers
     // listened to: the page's loader gives way to the game.
@@ -48,6 +49,7 @@ private:
     std::unique_ptr<Devices> devices_;
     std::unique_ptr<hosts::Session> session_;
     std::unique_ptr<FirstScreenWarmUp> warmUp_;  // until the game is launched
+    enum class StartStage { Page, Devices, WarmUpFrame, Session, FirstScreen } start_ = StartStage::Page;
     std::string assetsDir_;
     std::unique_ptr<web::TouchInput> input_;
     double lastFrameMs_ = 0;

@@ -91,17 +91,36 @@
     }
   }
 
-  // A new build waiting in the service worker takes over before anything is
-  // loaded, so a page never mixes files of two builds.
+  // The build the server's worker names, '' where it names none; null offline.
+  async function serverBuild() {
+    try {
+      const response = await fetch('sw.js', { cache: 'no-store' });
+      if (!response.ok) return '';
+      const named = /const BUILD = '([0-9a-f]+)'/.exec(await response.text());
+      return named ? named[1] : '';
+    } catch (e) {
+      return null;
+    }
+  }
+
+  // A new build waiting in the service worker takes over before the game
+  // starts, and the page loads again: until then the worker in charge answers
+  // every file from its own build's copy, so a game never mixes two builds.
   async function takeNewBuild() {
     if (!('serviceWorker' in navigator) || !window.isSecureContext) return false;
     try {
       const registration = await navigator.serviceWorker.register('sw.js');
       if (!navigator.serviceWorker.controller) return false; // the first visit: nothing to replace
-      try {
-        await registration.update(); // has the server a new build?
-      } catch (e) {
-        return false; // offline: play the build we have
+      if (!registration.installing && !registration.waiting) {
+        // Has the server a new build? Asked of it directly: the browser's own
+        // check (update()) can wait seconds behind the copy it has just stored.
+        const served = await serverBuild();
+        if (served === null || served === build) return false; // offline, or the build we have
+        try {
+          await registration.update();
+        } catch (e) {
+          return false;
+        }
       }
       const incoming = registration.installing || registration.waiting;
       if (!incoming) return false;
@@ -319,8 +338,10 @@
   const PICTURES_AHEAD_BYTES = 48 << 20; // decoded and not yet taken by the module
   // The loading screen's pictures, decoded before the game starts, its font
   // and the music the launch starts: its first frame shows them, and the
-  // module makes them ready before that frame (window.glimmer.firstScreen).
-  const FIRST_SCREEN = ['mainbg.png', 'mainbg_backdrop.png', 'loading_portrait.png', 'Loadinddot.png', 'Loadindbar_1.png', 'Loadindbar_2.png',
+  // module makes them ready before that frame (window.glimmer.firstScreen),
+  // one a step, the smallest first: the first step also runs the module's
+  // code for them for the first time, which the browser compiles then.
+  const FIRST_SCREEN = ['Loadinddot.png', 'Loadindbar_1.png', 'Loadindbar_2.png', 'loading_portrait.png', 'mainbg.png', 'mainbg_backdrop.png',
     'fonts/arial.ttf', 'BG.mp3'];
 
   // The pixels come from a WebGL texture read back, never through a 2D
@@ -356,6 +377,7 @@
     // whether it decodes the probe exactly.
     async function checkExact() {
       const context = new OffscreenCanvas(1, 1).getContext('webgl', { premultipliedAlpha: false, antialias: false });
+      self.postMessage({ ready: true });
       if (!context) return 'no WebGL in workers';
       context.pixelStorei(context.UNPACK_PREMULTIPLY_ALPHA_WEBGL, false);
       context.pixelStorei(context.UNPACK_COLORSPACE_CONVERSION_WEBGL, context.NONE);
@@ -375,11 +397,16 @@
       return pixels.every((v, i) => v === PROBE_PIXELS[i]) ? '' : 'the probe picture comes back changed';
     }
 
-    let verdict = null;
+    // The context is made as the worker starts, and the page told: the first
+    // WebGL context of a browser's life holds the thread that makes it for as
+    // long as the GPU's side takes to start.
+    const verdict = checkExact().catch((e) => {
+      self.postMessage({ ready: true });
+      return String(e.message || e);
+    });
     self.onmessage = async (event) => {
       const { id, bytes } = event.data;
       try {
-        verdict = verdict || checkExact().catch((e) => String(e.message || e));
         const inexact = await verdict;
         if (inexact) return self.postMessage({ id, inexact });
         const { width, height, pixels } = await decode(bytes);
@@ -397,9 +424,19 @@
     return n + ':' + crc;
   };
 
+  // Four bytes a step where both lie on a word's edge, as the module's and the
+  // fetched bytes do: a picture is up to megabytes, compared as the module
+  // takes its pixels.
   function samePictureBytes(a, b) {
     if (a.length !== b.length) return false;
-    for (let i = 0; i < a.length; ++i) if (a[i] !== b[i]) return false;
+    let from = 0;
+    if (a.byteOffset % 4 === 0 && b.byteOffset % 4 === 0) {
+      const words = a.length >> 2;
+      const wa = new Int32Array(a.buffer, a.byteOffset, words), wb = new Int32Array(b.buffer, b.byteOffset, words);
+      for (let i = 0; i < words; ++i) if (wa[i] !== wb[i]) return false;
+      from = words << 2;
+    }
+    for (let i = from; i < a.length; ++i) if (a[i] !== b[i]) return false;
     return true;
   }
 
@@ -415,6 +452,9 @@
     let ahead = 0, nextId = 1, sorted = true;
     let lastReady = null; // the entry state() last found ready, with where its bytes were
     const waiting = new Map();
+    let workerReady = () => {};
+    // Once a worker has made its WebGL context (or found it has none).
+    const ready = new Promise((resolve) => (workerReady = resolve));
     if (canDecode) {
       try {
         const url = URL.createObjectURL(new Blob(['(' + decodeWorkerMain.toString() + ')()'], { type: 'text/javascript' }));
@@ -422,8 +462,11 @@
         for (let i = 0; i < count; ++i) {
           const worker = new Worker(url);
           worker.busy = null;
-          worker.onmessage = (event) => finished(worker, event.data);
-          worker.onerror = () => finished(worker, { id: worker.busy && worker.busy.id, failed: 'worker error' });
+          worker.onmessage = (event) => (event.data.ready ? workerReady() : finished(worker, event.data));
+          worker.onerror = () => {
+            workerReady();
+            finished(worker, { id: worker.busy && worker.busy.id, failed: 'worker error' });
+          };
           workers.push(worker);
         }
       } catch (e) {
@@ -470,10 +513,24 @@
       if (list.length === 0) entries.delete(entry.key);
     }
 
-    // In the module's order; past the bytes ahead, only the one it waits for.
+    // In the module's order, wanted ones first; past the bytes ahead, only the
+    // one it waits for.
+    const before = (a, b) => (b.wanted ? 1 : 0) - (a.wanted ? 1 : 0) || a.order - b.order;
+    // Into its place: hundreds come one by one, and sorting the queue for each
+    // would hold a slow CPU while the answers land.
+    function enqueue(entry) {
+      let low = 0, high = queue.length;
+      while (low < high) {
+        const mid = (low + high) >> 1;
+        if (before(queue[mid], entry) <= 0) low = mid + 1;
+        else high = mid;
+      }
+      queue.splice(low, 0, entry);
+    }
+
     function pump() {
       if (sorted === false) {
-        queue.sort((a, b) => (b.wanted ? 1 : 0) - (a.wanted ? 1 : 0) || a.order - b.order);
+        queue.sort(before);
         sorted = true;
       }
       for (const worker of workers) {
@@ -491,8 +548,10 @@
       return list.find((entry) => samePictureBytes(entry.bytes, bytes)) || null;
     }
 
+    if (workers.length === 0) workerReady();
     const api = {
       stats,
+      ready,
       // Queues a picture to decode in `order` (lowest first); a negative order
       // is needed before the game starts, whatever is ahead. Resolves when done.
       add(bytes, order, into = null) {
@@ -501,9 +560,8 @@
         const entry = { id: nextId++, key, bytes, order, state: 'pending', wanted: order < 0 };
         if (!entries.has(key)) entries.set(key, []);
         entries.get(key).push(entry);
-        queue.push(entry);
+        enqueue(entry);
         if (into) into.entry = entry;
-        sorted = false;
         const done = new Promise((resolve) => waiting.set(entry, resolve)).then(() => waiting.delete(entry));
         pump();
         return done;
@@ -588,10 +646,11 @@
   // their answers landing together), and the frames wait behind them: they
   // start from animation frames, as many a frame as the frames allow (back to
   // a few after a late frame, twice as many after every third frame on time
-  // in a row), and no more are under way at once than that. A hidden page has
-  // no animation frames: there a timer stands in for them.
+  // in a row, or after each one where the offline copy answers, with no
+  // network to share), and no more are under way at once than that. A hidden
+  // page has no animation frames: there a timer stands in for them.
   const FRAME_LATE_MS = 20;
-  function fetchesPaced({ first = 6, fewest = 4, most = 256 } = {}) {
+  function fetchesPaced({ first = 6, fewest = 4, most = 256, doubleAfter = 3 } = {}) {
     const waiting = [];
     let perFrame = first, startsLeft = 0, running = 0, last = 0, onTime = 0, scheduled = false;
     function startSome() {
@@ -611,7 +670,7 @@
       if (last && now) {
         onTime = now - last > FRAME_LATE_MS ? 0 : onTime + 1;
         if (onTime === 0) perFrame = fewest;
-        else if (onTime % 3 === 0) perFrame = Math.min(most, perFrame * 2);
+        else if (onTime % doubleAfter === 0) perFrame = Math.min(most, perFrame * 2);
       }
       last = now;
       startsLeft = perFrame;
@@ -651,6 +710,9 @@
     }
   }
 
+  // How long the page waits for a picture worker's context before it makes its own.
+  const WORKER_CONTEXT_MS = 2000;
+
   async function start() {
     if (location.protocol === 'file:') {
       glimmer.error = 'opened from a file: needs a web server';
@@ -670,13 +732,17 @@
         return endScript(e.message, 1);
       }
     }
-    // The asset list is on its way while WebGL is tested, in a task of its
-    // own: making the context holds a tablet's CPU for tens of milliseconds.
     const listed = loadListing();
     listed.catch(() => {});
-    await browserTurn();
-    if (!hasWebGL()) return show(noWebGL);
-    if (await takeNewBuild()) return;
+    // A scripted run's frames follow each other without the page's events in
+    // between, so no picture decoded on the way could reach them: it starts
+    // once every picture is decoded. The game starts with the loading
+    // screen's, and takes the others as they come.
+    const pictures = (glimmer.pictures = pictureDecoder(script ? Infinity : PICTURES_AHEAD_BYTES));
+    // The check for a new build asks the server while the files come from
+    // the offline copy (the worker answers from its own build's files until it
+    // is told to give way): the module does not start before it is answered.
+    const newBuild = takeNewBuild();
     // The sound glue is a file of its own, loaded before this one.
     if (!glimmer.audio) failStart('The game could not be loaded', await scriptProblem('audio_glue.js'));
     let scriptText = null;
@@ -692,15 +758,12 @@
     const count = (n) => progress((received += n), total);
 
     const wasm = loadModule(count);
+    wasm.catch(() => {}); // a failure is the page's message once WebGL is there
     const files = new Map();
-    // A scripted run's frames follow each other without the page's events in
-    // between, so no picture decoded on the way could reach them: it starts
-    // once every picture is decoded. The game starts with the loading
-    // screen's, and takes the others as they come.
-    const pictures = (glimmer.pictures = pictureDecoder(script ? Infinity : PICTURES_AHEAD_BYTES));
     await browserTurn();
     const firstScreen = [];
-    const inTurn = fetchesPaced();
+    const fromCopy = 'serviceWorker' in navigator && !!navigator.serviceWorker.controller;
+    const inTurn = fetchesPaced({ doubleAfter: fromCopy ? 1 : 3 });
     const assets = Promise.all(
       listing.map((entry, order) =>
         inTurn(() => fetchBytes('assets/' + entry.name.split('/').map(encodeURIComponent).join('/'), count, entry.bytes))
@@ -717,6 +780,13 @@
           })
       )
     );
+    // WebGL is tested while the files come, in a task of its own, once a
+    // picture worker has made its context: the first context of a browser's
+    // life waits for the GPU's side to start (a tenth of a second or more on
+    // a tablet), and the page's own is then made at once.
+    await Promise.race([pictures.ready, new Promise((resolve) => setTimeout(resolve, WORKER_CONTEXT_MS))]);
+    await browserTurn();
+    if (!hasWebGL()) return show(noWebGL);
     const [compiled] = await Promise.all([wasm, assets, loadModuleCode()]);
     files.set('manifest.txt', new TextEncoder().encode(listingText));
     const sounds = listing.filter(isEffect).filter((e) => files.has(e.name));
@@ -736,6 +806,7 @@
       if (params.get('stats')) args.push('--stats');
       if (params.get('strict-assets')) args.push('--strict-assets');
     }
+    if (await newBuild) return;
     const module = await createModule(compiled);
     glimmer.module = module;
     await browserTurn();

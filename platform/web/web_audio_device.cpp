@@ -1,5 +1,8 @@
 #include "platform/web/web_audio_device.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "platform/engine/devices/sound_check.h"
@@ -19,9 +22,27 @@ void glimmer_audio_page_hidden(int hidden);
 }
 
 namespace web {
+namespace {
+
+// Eight bytes a step: the music is megabytes, and the C library's compare goes
+// a byte at a time in the module, which the launch frame would feel.
+bool sameBytes(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    if (a.size() != b.size()) return false;
+    const size_t words = a.size() / 8;
+    for (size_t i = 0; i < words; ++i) {
+        uint64_t x = 0, y = 0;
+        std::memcpy(&x, a.data() + i * 8, 8);
+        std::memcpy(&y, b.data() + i * 8, 8);
+        if (x != y) return false;
+    }
+    return std::equal(a.begin() + static_cast<std::ptrdiff_t>(words * 8), a.end(),
+                      b.begin() + static_cast<std::ptrdiff_t>(words * 8));
+}
+
+}  // namespace
 
 eng::SoundVerdict WebAudioDevice::judge(const std::vector<uint8_t>& bytes) const {
-    if (!judgedBytes_.empty() && bytes == judgedBytes_) return judged_;
+    if (!judgedBytes_.empty() && sameBytes(bytes, judgedBytes_)) return judged_;
     eng::SoundVerdict verdict = eng::judgeSound(bytes);
     if (bytes.size() >= kKeptVerdictBytes) {
         judgedBytes_ = bytes;

@@ -103,3 +103,36 @@ test('decoded pictures are the native pixels byte for byte, or left to the modul
   }
   await context.close();
 });
+
+// The module's bytes lie anywhere in its memory; a file of the same length and
+// the same last chunk (every PNG's IEND) is found only if every byte is the same.
+test('decoded pixels are handed over for the very bytes decoded, wherever they lie', { timeout: 60000 }, async () => {
+  writeFileSync(join(dir, 'small.png'), lowAlphaPicture(13, 7).png);
+  const context = await env.browser.newContext({ viewport: { width: 390, height: 844 } });
+  const page = await context.newPage();
+  await page.goto(env.server.address + 'index.html');
+  await page.waitForFunction(() => window.glimmer && window.glimmer.started, null, { timeout: 60000 });
+  const got = await page.evaluate(async () => {
+    const pictures = window.glimmer.pictures;
+    const bytes = new Uint8Array(await (await fetch('/fixture/small.png')).arrayBuffer());
+    await pictures.add(bytes, 0);
+    const n = bytes.length;
+    // A copy at `offset` in a buffer of its own, with the byte at `at` changed.
+    const state = (offset, at) => {
+      const copy = new Uint8Array(new ArrayBuffer(n + 16), offset, n);
+      copy.set(bytes);
+      if (at !== null) copy[at] ^= 0x40;
+      return pictures.state(copy, [0, 0]);
+    };
+    const out = { inexact: pictures.stats.inexact, n, cases: [] };
+    for (const offset of [0, 1, 8]) {
+      for (const at of [null, 0, n >> 1, (n & ~3) - 1, n - 1]) out.cases.push([offset, at, state(offset, at)]);
+    }
+    return out;
+  });
+  if (got.inexact) return console.log(`${engine}: pictures decoded in the module (${got.inexact})`);
+  assert.notEqual(got.n % 4, 0, 'the fixture has bytes past its last whole word');
+  const wrong = got.cases.filter(([, at, s]) => s !== (at === null ? 2 : 0));
+  assert.deepEqual(wrong, [], '[offset, changed byte, state]: 2 only for the same bytes, 0 for any other');
+  await context.close();
+});
