@@ -119,12 +119,12 @@ Color4B patchMean(const Image& image, int x0, int y0, int x1, int y1) {
 constexpr int kPackLevel = 1;
 
 std::shared_ptr<const std::vector<uint8_t>> packedPixels(const std::vector<uint8_t>& pixels) {
-    std::vector<uint8_t> out(ZSTD_compressBound(pixels.size()));
-    const size_t n = ZSTD_compress(out.data(), out.size(), pixels.data(), pixels.size(), kPackLevel);
+    // Left uninitialised: only the pages the packed bytes reach are touched.
+    const size_t bound = ZSTD_compressBound(pixels.size());
+    const std::unique_ptr<uint8_t[]> out(new uint8_t[bound]);
+    const size_t n = ZSTD_compress(out.get(), bound, pixels.data(), pixels.size(), kPackLevel);
     if (ZSTD_isError(n)) return nullptr;
-    out.resize(n);
-    out.shrink_to_fit();
-    return std::make_shared<const std::vector<uint8_t>>(std::move(out));
+    return std::make_shared<const std::vector<uint8_t>>(out.get(), out.get() + n);
 }
 
 // The picture's pixels from its packed copy, or null if they do not come back whole.
@@ -203,7 +203,8 @@ void TextureCache::uploadTaken(size_t mostPixels) {
     while (nextTaken_ < taken_.size() && (pixels == 0 || pixels < mostPixels)) {
         TexturePtr t = taken_[nextTaken_++].lock();
         if (!t || t->handle || !device_) continue;
-        const size_t size = t->image || t->packed ? t->pixelBytes() / 4 : 0;
+        // A packed picture is unpacked first, which costs about as much again.
+        const size_t size = t->image ? t->pixelBytes() / 4 : t->packed ? t->pixelBytes() / 2 : 0;
         if (pixels != 0 && pixels + size > mostPixels) {
             --nextTaken_;  // the next frame's
             break;

@@ -117,8 +117,9 @@ public:
     // the time the fade shows it, without one frame paying for them all.
     static constexpr size_t kUploadPixelsPerFrame = size_t{1} << 20;
     // Uploads pictures that nodes took (get) and no frame has drawn yet, in
-    // the order they were taken, up to `mostPixels` (at least one). A picture
-    // drawn before its turn is uploaded by that frame (handleFor).
+    // the order they were taken, up to `mostPixels` (at least one; a packed
+    // picture counts twice). A picture drawn before its turn is uploaded by
+    // that frame (handleFor).
     void uploadTaken(size_t mostPixels = kUploadPixelsPerFrame);
     // Pictures taken and not yet uploaded (some may have been let go).
     size_t uploadsWaiting() const { return taken_.size() - nextTaken_; }
