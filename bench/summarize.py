@@ -327,7 +327,7 @@ def main():
             f"(goal <= {WINDOW_PEAK_MIB}: {verdict(peak <= WINDOW_PEAK_MIB, peak)}); the window alone before the game "
             f"{w['window_rss_MiB']:.1f}, pictures on the device {w['device_textures_MiB']:.1f} "
             f"in {w['atlas_pages']:.0f} atlas pages and their own textures"
-            + (f", pictures decoded ahead and waiting on the CPU {w['cpu_pictures_MiB']:.1f}"
+            + (f", pictures held on the CPU (packed, or decoded and waiting) {w['cpu_pictures_MiB']:.1f}"
                if "cpu_pictures_MiB" in w else ""))
     else:
         say(f"   whole journey in the window: MISSED (no run)")

@@ -84,7 +84,7 @@ class Summary(unittest.TestCase):
                 text = self.summarize([[dict(memory, peak_rss_MiB=peak)]], browser_mib=80.5, headless_mib=114.5)
                 window = self.line(text, "whole journey in the window")
                 self.assertIn(f"goal <= 160: {verdict}", window)
-                self.assertIn("waiting on the CPU 34.4", window)
+                self.assertIn("held on the CPU (packed, or decoded and waiting) 34.4", window)
                 self.assertIn("114.5 MiB", self.line(text, "whole journey in its own process"))
                 self.assertIn("80.5 MiB", self.line(text, "whole journey in the browser"))
 

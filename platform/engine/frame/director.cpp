@@ -137,6 +137,10 @@ void Director::mainLoop(double dt) {
     advanceFade(dt);
     s_.audio.tick(s_.clock.seconds);
     s_.autoreleasePool.drain();
+    if (sceneReleased_) {
+        sceneReleased_ = false;
+        s_.textures.releaseUnheld();
+    }
     s_.warmup.adoptReady(kWarmupBudgetMs);
     s_.textures.uploadTaken();
 }
@@ -256,6 +260,7 @@ void Director::releaseScene(Scene* scene) {
     if (scene->isRunning()) scene->onExit();
     scene->cleanup();
     scene->release();
+    sceneReleased_ = true;
 }
 
 void Director::buildDrawList(DrawContext& ctx) {

@@ -174,6 +174,7 @@ private:
     std::vector<Node*> frameNodes_;
     bool frameNodesHeld_ = false;
     bool frameNodesKept_ = false;
+    bool sceneReleased_ = false;  // this frame: its pictures go from the device after the drain
     std::vector<Node*> phaseNodes_;
 };
 

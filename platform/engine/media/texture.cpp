@@ -7,6 +7,10 @@
 
 #include "platform/engine/media/assets.h"
 
+#ifdef GLIMMER_PACKED_PICTURES
+#include <zstd.h>
+#endif
+
 namespace eng {
 namespace {
 
@@ -109,6 +113,36 @@ Color4B patchMean(const Image& image, int x0, int y0, int x1, int y1) {
                    static_cast<uint8_t>(a / n)};
 }
 
+#ifdef GLIMMER_PACKED_PICTURES
+// The fastest level that still packs the pictures tightly: the packing runs
+// on the warm-up's workers, the unpacking on the frames' thread.
+constexpr int kPackLevel = 1;
+
+std::shared_ptr<const std::vector<uint8_t>> packedPixels(const std::vector<uint8_t>& pixels) {
+    // Left uninitialised: only the pages the packed bytes reach are touched.
+    const size_t bound = ZSTD_compressBound(pixels.size());
+    const std::unique_ptr<uint8_t[]> out(new uint8_t[bound]);
+    const size_t n = ZSTD_compress(out.get(), bound, pixels.data(), pixels.size(), kPackLevel);
+    if (ZSTD_isError(n)) return nullptr;
+    return std::make_shared<const std::vector<uint8_t>>(out.get(), out.get() + n);
+}
+
+// The picture's pixels from its packed copy, or null if they do not come back whole.
+std::shared_ptr<Image> unpackedImage(const Texture& t) {
+    auto image = std::make_shared<Image>();
+    image->width = static_cast<int>(t.part.size.width);
+    image->height = static_cast<int>(t.part.size.height);
+    image->pixels.resize(t.pixelBytes());
+    const size_t n =
+        ZSTD_decompress(image->pixels.data(), image->pixels.size(), t.packed->data(), t.packed->size());
+    if (ZSTD_isError(n) || n != image->pixels.size()) return nullptr;
+    return image;
+}
+#else
+std::shared_ptr<const std::vector<uint8_t>> packedPixels(const std::vector<uint8_t>&) { return nullptr; }
+std::shared_ptr<Image> unpackedImage(const Texture&) { return nullptr; }
+#endif
+
 }  // namespace
 
 std::shared_ptr<const EdgeColors> edgeColorsOf(const Image& image) {
@@ -169,7 +203,8 @@ void TextureCache::uploadTaken(size_t mostPixels) {
     while (nextTaken_ < taken_.size() && (pixels == 0 || pixels < mostPixels)) {
         TexturePtr t = taken_[nextTaken_++].lock();
         if (!t || t->handle || !device_) continue;
-        const size_t size = t->image ? t->image->pixels.size() / 4 : 0;
+        // A packed picture is unpacked first, which costs about as much again.
+        const size_t size = t->image ? t->pixelBytes() / 4 : t->packed ? t->pixelBytes() / 2 : 0;
         if (pixels != 0 && pixels + size > mostPixels) {
             --nextTaken_;  // the next frame's
             break;
@@ -239,10 +274,18 @@ TexturePtr TextureCache::prepare(const std::string& file, Image image, bool keep
     return t;
 }
 
+bool TextureCache::pack(Texture& t) {
+    if (!t.image || t.image->pixels.size() != t.pixelBytes()) return false;
+    t.packed = packedPixels(t.image->pixels);
+    if (!t.packed) return false;
+    t.image.reset();
+    return true;
+}
+
 void TextureCache::adopt(TexturePtr prepared) {
     if (!prepared || has(prepared->file)) return;
     // Left for its first use, which decodes it again or refuses it.
-    const size_t bytes = prepared->image ? prepared->image->pixels.size() : 0;
+    const size_t bytes = prepared->image || prepared->packed ? prepared->pixelBytes() : 0;
     if (!fitsBudget(bytes)) return;
     count(*prepared);
     const std::string file = prepared->file;
@@ -265,7 +308,7 @@ void TextureCache::preload(const std::string& file) {
 }
 
 void TextureCache::count(Texture& t) {
-    t.budgetBytes = t.image ? t.image->pixels.size() : 0;
+    t.budgetBytes = t.image || t.packed ? t.pixelBytes() : 0;
     pictureBytes_ += t.budgetBytes;
 }
 
@@ -317,6 +360,7 @@ void TextureCache::forgetHandles(bool destroy) {
 }
 
 TextureHandle TextureCache::upload(Texture& t) {
+    if (!t.image && t.packed) t.image = unpackedImage(t);
     if (!t.image && !t.file.empty()) {
         // The pixels were dropped after an earlier upload to another device.
         if (auto bytes = assets_.read(t.file); bytes && decoder_) {
@@ -335,6 +379,12 @@ TextureHandle TextureCache::upload(Texture& t) {
     return t.handle;
 }
 
+void TextureCache::releaseUnheld() {
+    for (auto& [name, t] : byName_) {
+        if (t.use_count() == 1 && t->handle && t->packed) discard(*t);
+    }
+}
+
 void TextureCache::discard(Texture& t) {
     if (t.handle && device_) {
         device_->destroyTexture(t.handle);
@@ -350,6 +400,7 @@ size_t TextureCache::cpuPictureBytes() const {
     for (const auto& [name, t] : byName_) {
         if (t->image) bytes += t->image->pixels.size();
         if (t->whole) bytes += t->whole->pixels.size();
+        if (t->packed) bytes += t->packed->size();
     }
     return bytes;
 }

@@ -43,6 +43,16 @@ struct Texture {
     TextureHandle handle = 0;
     bool placeholder = false;      // stands in for a picture that could not be loaded
     std::shared_ptr<Image> image;  // kept until a device uploads it
+    // A picture decoded ahead of its first use waits packed instead (lossless,
+    // a small fraction of the pixels' bytes, and unpacked many times faster
+    // than the file decodes). The packed copy stays after the upload, so the
+    // device copy can go while nothing draws it and come back without
+    // decoding the file again.
+    std::shared_ptr<const std::vector<uint8_t>> packed;
+    // The bytes of the pixels the device holds for it (the part).
+    size_t pixelBytes() const {
+        return static_cast<size_t>(part.size.width) * static_cast<size_t>(part.size.height) * 4;
+    }
     // The whole picture with its border, when trimmed, kept for an emitter
     // (which draws whole squares) until one takes it.
     std::shared_ptr<Image> whole;
@@ -71,6 +81,9 @@ public:
     // A named picture made ready to be cached, without its transparent border;
     // touches no cache state, so it may run on any thread.
     static TexturePtr prepare(const std::string& file, Image image, bool keepWhole = false);
+    // Packs a prepared picture's pixels (see Texture::packed), where the build
+    // can; touches no cache state. False when it stays as it was.
+    static bool pack(Texture& t);
     // Caches a prepared picture, unless the file is cached already; it is
     // uploaded when a node first takes it (uploading a large picture costs
     // milliseconds, which a frame of the loading screen cannot spare).
@@ -93,8 +106,9 @@ public:
     RenderDevice* device() const { return device_; }
     // The device lost every picture it held (a graphics reset) and is ready
     // again: each picture is uploaded anew when next drawn, a named one
-    // decoded again from its file, so that no copy of what the device holds
-    // has to wait on the CPU for a loss that may never come.
+    // unpacked or else decoded again from its file, so that no unpacked copy
+    // of what the device holds has to wait on the CPU for a loss that may
+    // never come.
     void devicePicturesLost();
     // Uploads (if needed) and returns the device handle.
     TextureHandle handleFor(Texture& t) { return t.handle || !device_ ? t.handle : upload(t); }
@@ -103,13 +117,18 @@ public:
     // the time the fade shows it, without one frame paying for them all.
     static constexpr size_t kUploadPixelsPerFrame = size_t{1} << 20;
     // Uploads pictures that nodes took (get) and no frame has drawn yet, in
-    // the order they were taken, up to `mostPixels` (at least one). A picture
-    // drawn before its turn is uploaded by that frame (handleFor).
+    // the order they were taken, up to `mostPixels` (at least one; a packed
+    // picture counts twice). A picture drawn before its turn is uploaded by
+    // that frame (handleFor).
     void uploadTaken(size_t mostPixels = kUploadPixelsPerFrame);
     // Pictures taken and not yet uploaded (some may have been let go).
     size_t uploadsWaiting() const { return taken_.size() - nextTaken_; }
     // Frees the device copy of a texture nobody draws any more (labels re-render).
     void discard(Texture& t);
+    // Frees the device copies of the named pictures that no node holds and
+    // that come back from a packed copy (a scene that went leaves them): the
+    // next node to take one has it unpacked and uploaded again.
+    void releaseUnheld();
     // The edge colours of the picture uploaded under this handle, or null.
     const EdgeColors* edgesFor(TextureHandle handle) const;
     // A picture with edge colours on the device: a scene's background, maybe.
@@ -128,9 +147,9 @@ public:
     size_t size() const { return byName_.size(); }
     // Pixel bytes of every texture uploaded through handleFor and not discarded.
     size_t deviceBytes() const { return deviceBytes_; }
-    // Pixel bytes the named pictures hold on the CPU: decoded and not yet on
-    // the device (made ready ahead of their first use), or kept whole for an
-    // emitter.
+    // Bytes the named pictures hold on the CPU: decoded and not yet on the
+    // device (made ready ahead of their first use, packed or not), packed
+    // copies, or pixels kept whole for an emitter.
     size_t cpuPictureBytes() const;
 
     // Named pictures share one budget of pixel bytes, whether their pixels

@@ -69,6 +69,16 @@ bool isSound(std::string_view file) {
            (file.substr(file.size() - 4) == ".mp3" || file.substr(file.size() - 4) == ".wav");
 }
 
+// Set on the warm-up's own threads: they pack the pictures they decode, which
+// the frames' thread, decoding without them, has no time for.
+thread_local bool onWorker = false;
+
+// The bytes a prepared picture waits in.
+size_t waitingBytes(const Texture& t) {
+    if (t.image) return t.image->pixels.size();
+    return t.packed ? t.packed->size() : 0;
+}
+
 double nowMs() {
     using namespace std::chrono;
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
@@ -200,6 +210,7 @@ std::string Warmup::nextFile(bool takesSounds) {
 }
 
 void Warmup::work(bool takesSounds, MediaDecoder* decoder, AudioDevice* audio) {
+    onWorker = true;
     while (prepareNext(takesSounds, decoder, audio)) {
     }
 }
@@ -217,7 +228,7 @@ bool Warmup::prepareNext(bool takesSounds, MediaDecoder* decoder, AudioDevice* a
             // decodes it, or refuses it, as without the warm-up.
             r = Ready{};
         }
-        const size_t bytes = ok && r.texture && r.texture->image ? r.texture->image->pixels.size() : 0;
+        const size_t bytes = ok && r.texture ? waitingBytes(*r.texture) : 0;
         std::lock_guard lock(mutex_);
         --queued_;
         // Pictures wait for the frames within a budget of their own.
@@ -244,6 +255,7 @@ bool Warmup::prepare(const std::string& file, MediaDecoder* decoder, AudioDevice
         auto image = decoder->decodeImage(*bytes);
         if (!image || image->width <= 0 || image->height <= 0) return false;
         out->texture = TextureCache::prepare(file, std::move(*image), keptWhole_.count(file) != 0);
+        if (onWorker) TextureCache::pack(*out->texture);
         return true;
     }
     out->sound = true;

@@ -36,8 +36,8 @@ public:
     static constexpr double kLongestEffectSeconds = 10;
     // The package's listing of everything it holds ("kind | name | size | bytes").
     static constexpr const char* kListing = "manifest.txt";
-    // Pixel bytes decoded and not yet taken by the frames; a picture past it
-    // is left for its first use.
+    // Bytes of pictures decoded (packed where the build can) and not yet
+    // taken by the frames; a picture past it is left for its first use.
     static constexpr size_t kReadyBudgetBytes = size_t{256} << 20;
 
     // The pictures and short sounds of the package listing, in its order.
@@ -74,7 +74,7 @@ private:
         TexturePtr texture;   // a picture
         double seconds = -1;  // a sound's length, < 0 unknown
         bool sound = false;
-        size_t bytes = 0;  // a picture's pixels
+        size_t bytes = 0;  // what a picture waits in
     };
 
     void work(bool takesSounds, MediaDecoder* decoder, AudioDevice* audio);
