@@ -267,15 +267,18 @@ void Node::visit(DrawContext& ctx, const Affine& parentTransform, float parentOp
     visitSelfAndChildren(ctx, tree, parentOpacity);
 }
 
+// Out of the walk's line, so that the walk by corners stays small enough to be
+// inlined into the loop over the children.
+void Node::visitTurned(DrawContext& ctx, Node& parent, float parentOpacity) {
+    // The device turns it: its own transforms wait for a frame that needs them.
+    worldDirty_ = true;
+    displayedOpacity_ = parentOpacity * static_cast<float>(opacity_) / 255.0f;
+    drawTurned(ctx, parent.screenTransform(ctx));
+}
+
 inline void Node::visitTree(DrawContext& ctx, detail::TreeState& tree, Node& parent, float parentOpacity) {
     if (!visible_) return;
-    if (goesTurned(ctx)) {
-        // The device turns it: its own transforms wait for a frame that needs them.
-        worldDirty_ = true;
-        displayedOpacity_ = parentOpacity * static_cast<float>(opacity_) / 255.0f;
-        drawTurned(ctx, parent.screenTransform(ctx));
-        return;
-    }
+    if (goesTurned(ctx)) return visitTurned(ctx, parent, parentOpacity);
     if (worldDirty_ || parentWorldSeen_ != parent.worldVersion_) {
         drawTransform_ = parent.drawTransform_ * nodeToParentTransform();
         worldVersion_ = tree.nextWorldVersion();

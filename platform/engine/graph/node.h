@@ -241,6 +241,7 @@ private:
     // Children first need a tidy vector (no gaps, drawing order).
     void tidyChildren();
     void visitTree(DrawContext& ctx, detail::TreeState& tree, Node& parent, float parentOpacity);
+    void visitTurned(DrawContext& ctx, Node& parent, float parentOpacity);
     bool goesTurned(const DrawContext& ctx) const {
         return drawsTurned_ && ctx.deviceTurns && rotation_ != 0 && children_.empty() &&
                !mayBeWholeQuarters(rotation_);

@@ -50,7 +50,8 @@ void Sprite::updateShape() {
     shapeKnown_ = true;
 }
 
-std::optional<TextureHandle> Sprite::prepareToDraw(Color4B color) {
+// Inline in both draws: a call a sprite costs the frame walk more than the checks.
+inline std::optional<TextureHandle> Sprite::prepareToDraw(Color4B color) {
     if (!texture_) return std::nullopt;
     const Size size = getContentSize();
     if (!shapeKnown_ || size.width != shapeSize_.width || size.height != shapeSize_.height) updateShape();
