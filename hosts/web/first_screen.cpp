@@ -23,6 +23,36 @@ eng::Quad wholePicture(const eng::Texture& t) {
 
 }  // namespace
 
+// The code the launch frame first runs (pictures, a label and a bar made into
+// nodes, the tree walked into a draw list), run once on a tree of its own
+// whose quads the warm-up draw shows: the browser compiles the module's code
+// as it first runs, and the launch frame then finds it compiled. Nothing of
+// the tree reaches the game: it is no scene's, and it goes with the first
+// frame's autorelease pass.
+void FirstScreenWarmUp::rehearseFrame() {
+    eng::Scene* scene = eng::Scene::create();
+    eng::Layer* layer = eng::Layer::create();
+    scene->addChild(layer);
+    for (const std::string& file : files_) {
+        if (!file.ends_with(".png") || !eng::textures().has(file)) continue;
+        eng::Sprite* sprite = eng::Sprite::create(file);
+        sprite->setPosition(32, 32);
+        sprite->setScale(0.5f, 0.25f);
+        layer->addChild(sprite);
+    }
+    eng::Label* label = eng::Label::createWithTTF("0 %", "fonts/arial.ttf", 30);
+    label->setPosition(64, 64);
+    layer->addChild(label);
+    if (!files_.empty() && files_.front().ends_with(".png") && eng::textures().has(files_.front())) {
+        eng::ProgressBar* bar = eng::ProgressBar::create(eng::Sprite::create(files_.front()));
+        bar->setPercentage(50);
+        layer->addChild(bar);
+    }
+    eng::DrawContext ctx;
+    scene->visit(ctx, eng::Affine{}, 1.0f);
+    quads_.insert(quads_.end(), ctx.quads.begin(), ctx.quads.end());
+}
+
 FirstScreenWarmUp::FirstScreenWarmUp(Devices& devices) : devices_(devices), files_(firstScreenFiles()) {}
 
 // The browser does its share of a picture's upload when it is first drawn, and
@@ -55,6 +85,10 @@ bool FirstScreenWarmUp::step() {
             [[fallthrough]];
         case Stage::Package:
             eng::warmup().readPackage();
+            stage_ = Stage::Rehearse;
+            return true;
+        case Stage::Rehearse:
+            rehearseFrame();
             stage_ = Stage::Draw;
             return true;
         case Stage::Draw:

@@ -25,12 +25,13 @@ public:
 
 private:
     void prepareFile(const std::string& file);
+    void rehearseFrame();
 
     Devices& devices_;
     std::vector<std::string> files_;
     size_t next_ = 0;
     std::vector<eng::Quad> quads_;
-    enum class Stage { Files, Package, Draw, Wait, Done } stage_ = Stage::Files;
+    enum class Stage { Files, Package, Rehearse, Draw, Wait, Done } stage_ = Stage::Files;
 };
 
 // Every step at once.
