@@ -40,9 +40,15 @@ void FirstScreenWarmUp::rehearseFrame() {
         sprite->setScale(0.5f, 0.25f);
         layer->addChild(sprite);
     }
-    eng::Label* label = eng::Label::createWithTTF("0 %", "fonts/arial.ttf", 30);
-    label->setPosition(64, 64);
-    layer->addChild(label);
+    // In the first screen's font, which the warm-up has read: a font the
+    // package lacks is the game's to report, once.
+    for (const std::string& file : files_) {
+        if (!file.ends_with(".ttf") || !eng::assets().holds(file)) continue;
+        eng::Label* label = eng::Label::createWithTTF("0 %", file, 30);
+        label->setPosition(64, 64);
+        layer->addChild(label);
+        break;
+    }
     if (!files_.empty() && files_.front().ends_with(".png") && eng::textures().has(files_.front())) {
         eng::ProgressBar* bar = eng::ProgressBar::create(eng::Sprite::create(files_.front()));
         bar->setPercentage(50);
