@@ -33,8 +33,10 @@ void FirstScreenWarmUp::rehearseFrame() {
     eng::Scene* scene = eng::Scene::create();
     eng::Layer* layer = eng::Layer::create();
     scene->addChild(layer);
+    const std::string* firstPicture = nullptr;
     for (const std::string& file : files_) {
         if (!file.ends_with(".png") || !eng::textures().has(file)) continue;
+        if (!firstPicture) firstPicture = &file;
         eng::Sprite* sprite = eng::Sprite::create(file);
         sprite->setPosition(32, 32);
         sprite->setScale(0.5f, 0.25f);
@@ -49,8 +51,8 @@ void FirstScreenWarmUp::rehearseFrame() {
         layer->addChild(label);
         break;
     }
-    if (!files_.empty() && files_.front().ends_with(".png") && eng::textures().has(files_.front())) {
-        eng::ProgressBar* bar = eng::ProgressBar::create(eng::Sprite::create(files_.front()));
+    if (firstPicture) {
+        eng::ProgressBar* bar = eng::ProgressBar::create(eng::Sprite::create(*firstPicture));
         bar->setPercentage(50);
         layer->addChild(bar);
     }
